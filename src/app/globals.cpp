@@ -1,0 +1,15 @@
+// SPDX-License-Identifier: MIT
+#include "globals.h"
+
+TMainForm *MainForm = nullptr;
+TfrmAbout *frmAbout = nullptr;
+TfrmOptions *frmOptions = nullptr;
+
+QString TasmPath;
+QString TlinkPath;
+
+QString IniFileName;
+bool WorkDirReadOnly = false;
+
+QString ApplicationTitle = QStringLiteral("Zelmar");
+QString ApplicationHelpFile;

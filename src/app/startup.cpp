@@ -1,0 +1,57 @@
+// SPDX-License-Identifier: MIT
+#include "startup.h"
+
+#include "app/globals.h"
+#include "app/mainform.h"
+#include "dialogs/about.h"
+#include "dialogs/options.h"
+#include "platform/commandguard.h"
+#include "platform/qtprompts.h"
+#include "platform/singleinstance.h"
+
+#include <QApplication>
+
+ZelmarWindows::ZelmarWindows(Prompts &prompts, const QStringList &arguments)
+{
+    main = std::make_unique<TMainForm>(prompts, arguments);
+    MainForm = main.get();
+    about = std::make_unique<TfrmAbout>();
+    frmAbout = about.get();
+    options = std::make_unique<TfrmOptions>(prompts);
+    frmOptions = options.get();
+}
+
+ZelmarWindows::~ZelmarWindows()
+{
+    frmOptions = nullptr;
+    options.reset();
+    frmAbout = nullptr;
+    about.reset();
+    MainForm = nullptr;
+    main.reset();
+}
+
+int runZelmar(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+
+    SingleInstance instance;
+    if (!instance.tryAcquire())
+        return 0;
+
+    QCoreApplication::setApplicationName(QStringLiteral("Zelmar"));
+    ApplicationTitle = QStringLiteral("Zelmar");
+    ApplicationHelpFile = QStringLiteral("Zelmar.hlp");
+    installQtRussianTranslations();
+
+    QtPrompts prompts;
+    runGuarded(prompts, [&] {
+        ZelmarWindows windows(prompts, QCoreApplication::arguments());
+        QObject::connect(windows.main.get(), &TMainForm::terminateRequested, &app, [] {
+            QCoreApplication::exit(0);
+        });
+        windows.main->show();
+        QApplication::exec();
+    });
+    return 0;
+}

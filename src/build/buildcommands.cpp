@@ -1,0 +1,5 @@
+// SPDX-License-Identifier: MIT
+#include "app/mainform.h"
+
+void TMainForm::BitBtn3Click() {}
+void TMainForm::BitBtn4Click() {}

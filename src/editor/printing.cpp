@@ -1,0 +1,4 @@
+// SPDX-License-Identifier: MIT
+#include "app/mainform.h"
+
+void TMainForm::mPrintClick() {}

@@ -1,0 +1,7 @@
+// SPDX-License-Identifier: MIT
+#include "paths.h"
+
+bool isPathSeparator(QChar c)
+{
+    return c == QLatin1Char('/');
+}

@@ -1,0 +1,5 @@
+// SPDX-License-Identifier: MIT
+#include "app/mainform.h"
+
+void TMainForm::LoadSettings() {}
+void TMainForm::SaveSettings() {}

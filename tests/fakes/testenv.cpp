@@ -1,0 +1,51 @@
+// SPDX-License-Identifier: MIT
+#include "testenv.h"
+
+#include "app/globals.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+TestFolder::TestFolder()
+    : m_previous(QDir::currentPath())
+{
+    QStandardPaths::setTestModeEnabled(true);
+    resetProgramGlobals();
+    QDir::setCurrent(m_dir.path());
+}
+
+TestFolder::~TestFolder()
+{
+    QDir::setCurrent(m_previous);
+    resetProgramGlobals();
+}
+
+void TestFolder::write(const QString &name, const QByteArray &bytes) const
+{
+    const QString path = filePath(name);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(bytes);
+}
+
+QByteArray TestFolder::read(const QString &name) const
+{
+    QFile file(filePath(name));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+void resetProgramGlobals()
+{
+    MainForm = nullptr;
+    frmAbout = nullptr;
+    frmOptions = nullptr;
+    TasmPath.clear();
+    TlinkPath.clear();
+    IniFileName.clear();
+    WorkDirReadOnly = false;
+}

@@ -1,0 +1,29 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+/// A clean temporary folder made the working directory for one test; the old working directory
+/// and the program's process-wide values are restored afterwards.
+class TestFolder
+{
+public:
+    TestFolder();
+    ~TestFolder();
+
+    bool isValid() const { return m_dir.isValid(); }
+    QString path() const { return m_dir.path(); }
+    QString filePath(const QString &name) const { return m_dir.filePath(name); }
+    void write(const QString &name, const QByteArray &bytes) const;
+    QByteArray read(const QString &name) const;
+
+private:
+    QString m_previous;
+    QTemporaryDir m_dir;
+};
+
+/// Puts the process-wide values (tool paths, settings file name, window pointers) back to how a
+/// new process has them.
+void resetProgramGlobals();

@@ -1,0 +1,389 @@
+// SPDX-License-Identifier: MIT
+// The main window: its controls, menus, layout rule, clock and creation handler.
+#include "app/globals.h"
+#include "app/mainform.h"
+#include "app/startup.h"
+#include "dialogs/about.h"
+#include "dialogs/options.h"
+#include "editor/memotext.h"
+#include "editor/sourcetext.h"
+#include "fakes/scriptedprompts.h"
+#include "fakes/testenv.h"
+
+#include <QAction>
+#include <QDir>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTest>
+#include <QTextEdit>
+#include <QTimer>
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void windowAndControls();
+    void mainMenu_data();
+    void mainMenu();
+    void popupMenus();
+    void resizeRule();
+    void clock();
+    void creationHandler();
+    void workDirReadOnly();
+    void commandLine_data();
+    void commandLine();
+    void commandLineFileKeepsEveryByte();
+    void windowsInTheirOrder();
+    void focusOnShow();
+};
+
+static QStringList visibleTabs(const TMainForm &form)
+{
+    QStringList out;
+    for (int i = 0; i < SlotCount; ++i) {
+        if (form.isShown(i))
+            out << form.pageCaption(i);
+    }
+    return out;
+}
+
+void TestMainWindow::windowAndControls()
+{
+    TestFolder folder;
+    ScriptedPrompts prompts;
+    TMainForm form(prompts, {QStringLiteral("zelmar")});
+    QCOMPARE(form.windowTitle(), QStringLiteral("Zelmar"));
+    QCOMPARE(form.font().family(), QStringLiteral("MS Sans Serif"));
+    QCOMPARE(form.font().pixelSize(), 11);
+    QCOMPARE(form.outerSize(), QSize(465, 358));
+    QCOMPARE(form.centralWidget()->minimumSize(), QSize(457, 312));
+
+    QCOMPARE(form.PageControl1->count(), 12);
+    QCOMPARE(visibleTabs(form), QStringList{"Новый_1"});
+    QCOMPARE(form.PageCount, 1);
+    QCOMPARE(form.activeIndex(), 0);
+    for (int k = 1; k <= 12; ++k) {
+        QPlainTextEdit *memo = form.Memos[k - 1];
+        QCOMPARE(memo->objectName(), QStringLiteral("Memo%1").arg(k));
+        QCOMPARE(form.Sheets[k - 1]->objectName(), QStringLiteral("tsEdit_%1").arg(k));
+        QCOMPARE(memo->parentWidget(), form.Sheets[k - 1]);
+        QCOMPARE(form.pageCaption(k - 1), QStringLiteral("Новый_%1").arg(k));
+        QCOMPARE(memo->font().family(), QStringLiteral("Fixedsys"));
+        QCOMPARE(memo->font().pixelSize(), 13);
+        QVERIFY(!memo->tabChangesFocus());
+        QCOMPARE(memo->lineWrapMode(), QPlainTextEdit::NoWrap);
+        QVERIFY(memo->toPlainText().isEmpty());
+        QVERIFY(!form.isModified(k - 1));
+        QVERIFY(form.FileNames[k - 1].isEmpty());
+    }
+    QCOMPARE(form.RichEdit1->parentWidget(), form.Sheets[0]);
+    QVERIFY(form.RichEdit1->isHidden());
+    QVERIFY(form.RichEdit1->isReadOnly());
+    QCOMPARE(form.RichEdit1->focusPolicy(), Qt::NoFocus);
+
+    QCOMPARE(form.Panel1->text(), QStringLiteral("1"));
+    QCOMPARE(form.Panel2->text(), QStringLiteral("1"));
+    QVERIFY(form.Panel3->text().isEmpty());
+    QCOMPARE(form.BitBtn3->text(), QStringLiteral("Транслятор"));
+    QCOMPARE(form.BitBtn4->text(), QStringLiteral("Компоновщик"));
+    QVERIFY(!form.BitBtn3->icon().isNull());
+    QVERIFY(!form.BitBtn4->icon().isNull());
+
+    // Tab order: the page control, then the two buttons.
+    QWidget *w = form.PageControl1;
+    QList<QWidget *> chain;
+    for (int guard = 0; guard < 200 && chain.size() < 2; ++guard) {
+        w = w->nextInFocusChain();
+        if (w == form.BitBtn3 || w == form.BitBtn4)
+            chain << w;
+    }
+    QCOMPARE(chain, (QList<QWidget *>{form.BitBtn3, form.BitBtn4}));
+
+    QCOMPARE(form.OpenDialog1.filter, QStringLiteral("Исходники на ассемблере|*.asm|Все файлы|*.*"));
+    QCOMPARE(form.SaveDialog1.filter, QStringLiteral("Исходник на ассемблере|*.asm|Все файлы|*.*"));
+    QCOMPARE(form.OpenDialog1.defaultExt, QStringLiteral("asm"));
+    QCOMPARE(form.SaveDialog1.defaultExt, QStringLiteral("asm"));
+    QVERIFY(form.SaveDialog1.overwritePrompt);
+    QVERIFY(!form.OpenDialog1.overwritePrompt);
+    QVERIFY(prompts.asked().isEmpty());
+}
+
+void TestMainWindow::mainMenu_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("shortcut");
+    QTest::addColumn<bool>("picture");
+    QTest::newRow("mNew") << "mNew" << "&Новый" << "Ctrl+N" << true;
+    QTest::newRow("mNewPage") << "mNewPage" << "Новая страни&ца" << "Ctrl+Alt+N" << true;
+    QTest::newRow("mPageClose") << "mPageClose" << "&Закрыть страницу" << "Ctrl+Alt+C" << true;
+    QTest::newRow("mOpen") << "mOpen" << "&Открыть" << "Ctrl+O" << true;
+    QTest::newRow("mSave") << "mSave" << "&Сохранить" << "Ctrl+S" << true;
+    QTest::newRow("mSaveAs") << "mSaveAs" << "Сохранить &как..." << "Ctrl+Alt+S" << true;
+    QTest::newRow("mPrint") << "mPrint" << "&Печать" << "Ctrl+P" << true;
+    QTest::newRow("mExit") << "mExit" << "&Выход" << "" << true;
+    QTest::newRow("mMain") << "mMain" << "&Главные" << "Ctrl+T" << true;
+    QTest::newRow("mCopy") << "mCopy" << "&Копировать" << "Ctrl+C" << true;
+    QTest::newRow("mCut") << "mCut" << "&Вырезать" << "Ctrl+X" << true;
+    QTest::newRow("mPaste") << "mPaste" << "Вс&тавить" << "Ctrl+V" << true;
+    QTest::newRow("mSelAll") << "mSelAll" << "В&ыделить все" << "Ctrl+A" << false;
+    QTest::newRow("mFont") << "mFont" << "&Шрифт" << "Ctrl+F" << true;
+    QTest::newRow("mHomePage") << "mHomePage" << "Домашняя страница &Dorvant" << "" << true;
+    QTest::newRow("mSupport") << "mSupport" << "&Техническая поддержка" << "" << true;
+    QTest::newRow("mHelpContent") << "mHelpContent" << "&Справка" << "F1" << true;
+    QTest::newRow("mAbout") << "mAbout" << "О програ&мме" << "Ctrl+F1" << true;
+}
+
+void TestMainWindow::mainMenu()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    QFETCH(QString, shortcut);
+    QFETCH(bool, picture);
+    TestFolder folder;
+    ScriptedPrompts prompts;
+    TMainForm form(prompts, {QStringLiteral("zelmar")});
+    auto *action = form.findChild<QAction *>(name);
+    QVERIFY(action);
+    QCOMPARE(action->text(), caption);
+    QCOMPARE(action->shortcut(), QKeySequence(shortcut));
+    QCOMPARE(!action->icon().isNull(), picture);
+    if (picture)
+        QVERIFY(!action->icon().pixmap(16, 16).isNull());
+}
+
+static QStringList itemTexts(const QMenu *menu)
+{
+    QStringList out;
+    for (const QAction *a : menu->actions())
+        out << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    return out;
+}
+
+void TestMainWindow::popupMenus()
+{
+    TestFolder folder;
+    ScriptedPrompts prompts;
+    TMainForm form(prompts, {QStringLiteral("zelmar")});
+
+    QStringList bar;
+    for (const QAction *a : form.menuBar()->actions())
+        bar << a->text();
+    QCOMPARE(bar, (QStringList{"&Файл", "&Настройки", "&Редактирование", "&Помощь"}));
+    const auto *file = form.findChild<QMenu *>(QStringLiteral("mFile"));
+    QVERIFY(file);
+    QCOMPARE(itemTexts(file),
+             (QStringList{"&Новый", "Новая страни&ца", "&Закрыть страницу", "&Открыть",
+                          "&Сохранить", "Сохранить &как...", "-", "&Печать", "-", "&Выход"}));
+
+    QCOMPARE(itemTexts(form.PopupMenu1),
+             (QStringList{"&Отменить", "-", "&Вырезать", "&Копировать", "Вст&авить", "-",
+                          "Выделить в&се", "-", "Открыть &файл под курсором"}));
+    QCOMPARE(itemTexts(form.PopupMenu2),
+             (QStringList{"&Очистить страницу", "&Закрыть страницу"}));
+    for (const QMenu *popup : {form.PopupMenu1, form.PopupMenu2}) {
+        for (const QAction *a : popup->actions()) {
+            QVERIFY(a->shortcut().isEmpty());
+            QVERIFY(a->icon().isNull());
+        }
+    }
+    QCOMPARE(form.Memos[4]->contextMenuPolicy(), Qt::CustomContextMenu);
+    QCOMPARE(form.PageControl1->contextMenuPolicy(), Qt::CustomContextMenu);
+}
+
+static void compareLayout(const TMainForm &form, int W, int H)
+{
+    QCOMPARE(form.outerSize(), QSize(W, H));
+    for (const QPlainTextEdit *memo : form.Memos)
+        QCOMPARE(memo->geometry(), QRect(0, 0, W - 15, H - 99));
+    QCOMPARE(form.PageControl1->geometry(), QRect(0, 0, W - 8, H - 46));
+    QCOMPARE(form.Panel1->geometry(), QRect(3, H - 71, 54, 19));
+    QCOMPARE(form.Panel2->geometry(), QRect(58, H - 71, 54, 19));
+    QCOMPARE(form.Panel3->geometry(), QRect(W - 103, H - 71, 91, 19));
+    QCOMPARE(form.BitBtn3->geometry(), QRect(W / 2 - 105, H - 72, 105, 21));
+    QCOMPARE(form.BitBtn4->geometry(), QRect(W / 2 + 8, H - 72, 105, 21));
+}
+
+void TestMainWindow::resizeRule()
+{
+    TestFolder folder;
+    ScriptedPrompts prompts;
+    TMainForm form(prompts, {QStringLiteral("zelmar")});
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    compareLayout(form, 465, 358);
+    QCOMPARE(form.Panel1->geometry(), QRect(3, 287, 54, 19));
+    QCOMPARE(form.BitBtn3->geometry(), QRect(127, 286, 105, 21));
+
+    form.setOuterSize(701, 500);
+    QTRY_COMPARE(form.outerSize(), QSize(701, 500));
+    compareLayout(form, 701, 500);
+
+    // The window cannot be made smaller than its minimum.
+    form.resize(200, 100);
+    QTRY_COMPARE(form.outerSize(), QSize(465, 358));
+    compareLayout(form, 465, 358);
+}
+
+void TestMainWindow::clock()
+{
+    TestFolder folder;
+    ScriptedPrompts prompts;
+    TMainForm form(prompts, {QStringLiteral("zelmar")});
+    QVERIFY(form.Timer1->isActive());
+    QCOMPARE(form.Timer1->interval(), 1000);
+    QVERIFY(form.Panel3->text().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Panel3->text().isEmpty(), 3000);
+    const QRegularExpression shape(QStringLiteral("^([01]\\d|2[0-3]):[0-5]\\d:[0-5]\\d$"));
+    QVERIFY2(shape.match(form.Panel3->text()).hasMatch(), qPrintable(form.Panel3->text()));
+    QCOMPARE(form.ClockText, form.Panel3->text());
+}
+
+void TestMainWindow::creationHandler()
+{
+    TestFolder folder;
+    folder.write(QStringLiteral("temp.tmp"), "the user's own file");
+    ScriptedPrompts prompts;
+    TMainForm form(prompts, {QStringLiteral("zelmar")});
+    QVERIFY(!WorkDirReadOnly);
+    QCOMPARE(IniFileName, folder.filePath(QStringLiteral("zelmar.ini")));
+    QCOMPARE(form.OpenDialog1.initialDir, folder.path());
+    QCOMPARE(form.SaveDialog1.initialDir, folder.path());
+    QVERIFY(!form.ParamFileLoaded);
+    QVERIFY(form.ParamFileName.isEmpty());
+    // The working-folder test leaves nothing behind and touches no file of the user's.
+    QCOMPARE(folder.read(QStringLiteral("temp.tmp")), QByteArray("the user's own file"));
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{"temp.tmp"});
+}
+
+void TestMainWindow::workDirReadOnly()
+{
+    TestFolder folder;
+    // A working folder that is gone: no file can be created there, whoever runs the test.
+    const QString gone = folder.filePath(QStringLiteral("gone"));
+    QVERIFY(QDir().mkdir(gone));
+    QVERIFY(QDir::setCurrent(gone));
+    QVERIFY(QDir().rmdir(gone));
+    ScriptedPrompts prompts;
+    TMainForm form(prompts, {QStringLiteral("zelmar")});
+    QVERIFY(WorkDirReadOnly);
+    QVERIFY(prompts.asked().isEmpty());
+}
+
+void TestMainWindow::commandLine_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("fileName"); // relative to the test folder; empty for none
+    QTest::addColumn<QString>("workDir");  // relative to the test folder
+    QTest::addColumn<QString>("box");      // text of the one box shown, or empty
+
+    QTest::newRow("none") << QStringList{"zelmar"} << "Новый_1" << "" << "" << "";
+    QTest::newRow("empty") << QStringList{"zelmar", ""} << "Новый_1" << "" << "" << "";
+    QTest::newRow("relative with blanks")
+        << QStringList{"zelmar", "my src/Test PROG.ASM"} << "test prog.asm"
+        << "my src/Test PROG.ASM" << "my src" << "";
+    QTest::newRow("missing") << QStringList{"zelmar", "nothere.asm"} << "Новый_1" << "" << ""
+                             << "Файл, указанный в параметрах, не найден.";
+    QTest::newRow("folder") << QStringList{"zelmar", "my src"} << "Новый_1" << "" << ""
+                            << "Cannot open file \"%1/my src\". Is a directory.";
+}
+
+void TestMainWindow::commandLine()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, caption);
+    QFETCH(QString, fileName);
+    QFETCH(QString, workDir);
+    QFETCH(QString, box);
+
+    TestFolder folder;
+    folder.write(QStringLiteral("my src/Test PROG.ASM"), "start:\r\n  mov ax, 4C00h\r\n  int 21h");
+    ScriptedPrompts prompts;
+    if (!box.isEmpty())
+        prompts.answerMessage(PromptAnswer::Ok);
+    TMainForm form(prompts, arguments);
+
+    QCOMPARE(prompts.pending(), 0);
+    if (box.isEmpty()) {
+        QVERIFY(prompts.asked().isEmpty());
+    } else {
+        QCOMPARE(prompts.messages().size(), 1);
+        const auto shown = prompts.messages().constFirst();
+        QCOMPARE(shown.text, box.contains(QLatin1String("%1")) ? box.arg(folder.path()) : box);
+        QCOMPARE(shown.icon, PromptIcon::Error);
+        QCOMPARE(shown.buttons, PromptButtons::Ok);
+        QCOMPARE(shown.caption,
+                 box.startsWith(QStringLiteral("Файл")) ? QStringLiteral("Ошибка!")
+                                                       : QStringLiteral("Zelmar"));
+    }
+    QCOMPARE(form.pageCaption(0), caption);
+    QCOMPARE(IniFileName, folder.filePath(QStringLiteral("zelmar.ini")));
+    QCOMPARE(QDir::currentPath(), workDir.isEmpty() ? folder.path() : folder.filePath(workDir));
+    QVERIFY(!form.isModified(0));
+    if (fileName.isEmpty()) {
+        QVERIFY(form.FileNames[0].isEmpty());
+        QVERIFY(!form.ParamFileLoaded);
+        QVERIFY(memoText(form.Memos[0]).isEmpty());
+    } else {
+        QCOMPARE(form.FileNames[0], folder.filePath(fileName));
+        QVERIFY(form.ParamFileLoaded);
+        QCOMPARE(memoText(form.Memos[0]), QStringLiteral("start:\n  mov ax, 4C00h\n  int 21h"));
+        QCOMPARE(form.OpenDialog1.initialDir, folder.filePath(workDir) + QLatin1Char('/'));
+        QCOMPARE(form.SaveDialog1.initialDir, folder.filePath(workDir) + QLatin1Char('/'));
+    }
+}
+
+void TestMainWindow::commandLineFileKeepsEveryByte()
+{
+    TestFolder folder;
+    QByteArray bytes;
+    for (int round = 0; round < 3; ++round) {
+        for (int b = 0; b < 256; ++b)
+            bytes.append(char(b));
+        bytes.append("\r\n");
+    }
+    folder.write(QStringLiteral("all.bin"), bytes);
+    ScriptedPrompts prompts;
+    TMainForm form(prompts, {QStringLiteral("zelmar"), folder.filePath(QStringLiteral("all.bin"))});
+    QCOMPARE(memoText(form.Memos[0]), decodeSourceBytes(bytes));
+    QCOMPARE(form.pageCaption(0), QStringLiteral("all.bin"));
+}
+
+void TestMainWindow::windowsInTheirOrder()
+{
+    TestFolder folder;
+    ScriptedPrompts prompts;
+    {
+        ZelmarWindows windows(prompts, {QStringLiteral("zelmar")});
+        QCOMPARE(MainForm, windows.main.get());
+        QCOMPARE(frmAbout, windows.about.get());
+        QCOMPARE(frmOptions, windows.options.get());
+        QCOMPARE(frmOptions->objectName(), QStringLiteral("frmOptions"));
+        QCOMPARE(frmAbout->objectName(), QStringLiteral("frmAbout"));
+        QVERIFY(frmAbout->isHidden());
+        QVERIFY(frmOptions->isHidden());
+    }
+    QVERIFY(!MainForm);
+    QVERIFY(!frmAbout);
+    QVERIFY(!frmOptions);
+}
+
+void TestMainWindow::focusOnShow()
+{
+    TestFolder folder;
+    ScriptedPrompts prompts;
+    TMainForm form(prompts, {QStringLiteral("zelmar")});
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QTRY_COMPARE(QApplication::focusWidget(), form.Memos[0]);
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

@@ -1,0 +1,342 @@
+// SPDX-License-Identifier: MIT
+// The twelve page slots, their commands and the unsaved-pages check of closing and exiting.
+#include "app/mainform.h"
+#include "editor/memotext.h"
+#include "fakes/scriptedprompts.h"
+#include "fakes/testenv.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+
+class TestPages : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void newPageAndCloseKeepSlotOrder();
+    void closingTheRightmostActivatesTheNewRightmost();
+    void limits();
+    void newEmptiesAndUnbinds();
+    void newAndCloseWithPrompt_data();
+    void newAndCloseWithPrompt();
+    void tabPopupItemsDoTheSame();
+    void userTabChangeFocusesItsMemo();
+    void unsavedCheckWalksInOrderAndCancelStops();
+    void unsavedCheckAnswers_data();
+    void unsavedCheckAnswers();
+    void exitCommand();
+
+private:
+    void type(int index, const QString &text);
+    QStringList visibleTabs() const;
+    QStringList promptTexts() const;
+
+    std::unique_ptr<TestFolder> m_folder;
+    std::unique_ptr<ScriptedPrompts> m_prompts;
+    std::unique_ptr<TMainForm> m_form;
+};
+
+void TestPages::init()
+{
+    m_folder = std::make_unique<TestFolder>();
+    m_prompts = std::make_unique<ScriptedPrompts>();
+    m_form = std::make_unique<TMainForm>(*m_prompts, QStringList{QStringLiteral("zelmar")});
+}
+
+void TestPages::cleanup()
+{
+    QCOMPARE(m_prompts->pending(), 0);
+    m_form.reset();
+    m_prompts.reset();
+    m_folder.reset();
+}
+
+void TestPages::type(int index, const QString &text)
+{
+    QTest::keyClicks(m_form->Memos[index], text);
+    QVERIFY(m_form->isModified(index));
+}
+
+QStringList TestPages::visibleTabs() const
+{
+    QStringList out;
+    for (int i = 0; i < SlotCount; ++i) {
+        if (m_form->isShown(i))
+            out << m_form->pageCaption(i);
+    }
+    return out;
+}
+
+QStringList TestPages::promptTexts() const
+{
+    QStringList out;
+    for (const auto &box : m_prompts->messages())
+        out << box.caption + QLatin1Char('|') + box.text;
+    return out;
+}
+
+void TestPages::newPageAndCloseKeepSlotOrder()
+{
+    TMainForm &f = *m_form;
+    f.mNewPageClick();
+    f.mNewPageClick();
+    QCOMPARE(visibleTabs(), (QStringList{"Новый_1", "Новый_2", "Новый_3"}));
+    QCOMPARE(f.PageCount, 3);
+    QCOMPARE(f.activeIndex(), 2);
+
+    f.setActivePage(1);
+    f.mPageCloseClick();
+    QCOMPARE(visibleTabs(), (QStringList{"Новый_1", "Новый_3"}));
+    QCOMPARE(f.activeIndex(), 2);
+    QCOMPARE(f.PageCount, 2);
+
+    // The lowest hidden slot comes back, between tabs 1 and 3, empty.
+    f.mNewPageClick();
+    QCOMPARE(visibleTabs(), (QStringList{"Новый_1", "Новый_2", "Новый_3"}));
+    QCOMPARE(f.activeIndex(), 1);
+    QCOMPARE(f.PageControl1->tabBar()->currentIndex(), 1);
+    QVERIFY(memoText(f.Memos[1]).isEmpty());
+    QVERIFY(!f.isModified(1));
+    QCOMPARE(f.PageCount, 3);
+    QVERIFY(m_prompts->asked().isEmpty());
+}
+
+void TestPages::closingTheRightmostActivatesTheNewRightmost()
+{
+    TMainForm &f = *m_form;
+    f.mNewPageClick();
+    f.mNewPageClick();
+    f.mNewPageClick();
+    f.setActivePage(2);
+    f.mPageCloseClick(); // tabs 1, 2, 4; slot 4 takes the closed tab's place
+    QCOMPARE(f.activeIndex(), 3);
+    f.mPageCloseClick(); // tabs 1, 2; slot 4 was the rightmost
+    QCOMPARE(visibleTabs(), (QStringList{"Новый_1", "Новый_2"}));
+    QCOMPARE(f.activeIndex(), 1);
+}
+
+void TestPages::limits()
+{
+    TMainForm &f = *m_form;
+    f.mPageCloseClick(); // one page shown: nothing happens
+    QCOMPARE(f.PageCount, 1);
+    QVERIFY(f.isShown(0));
+
+    for (int i = 0; i < 11; ++i)
+        f.mNewPageClick();
+    QCOMPARE(f.PageCount, 12);
+    QCOMPARE(visibleTabs().size(), 12);
+    f.setActivePage(4);
+    f.mNewPageClick(); // all twelve shown: nothing happens
+    QCOMPARE(f.PageCount, 12);
+    QCOMPARE(f.activeIndex(), 4);
+    QVERIFY(m_prompts->asked().isEmpty());
+
+    // Closing pages works down to the last one.
+    for (int i = 0; i < 15; ++i)
+        f.mPageCloseClick();
+    QCOMPARE(f.PageCount, 1);
+    QCOMPARE(visibleTabs().size(), 1);
+}
+
+void TestPages::newEmptiesAndUnbinds()
+{
+    TMainForm &f = *m_form;
+    f.mNewPageClick();
+    f.mNewPageClick();
+    // Slot 3 bound to a file, slot 1 holding the command-line file.
+    f.FileNames[2] = m_folder->filePath(QStringLiteral("prog.asm"));
+    f.setPageCaption(2, QStringLiteral("prog.asm"));
+    setMemoText(f.Memos[2], QStringLiteral("mov ax, bx"));
+    f.setModified(2, false);
+    f.ParamFileLoaded = true;
+
+    f.mNewClick(); // not modified: nothing asked
+    QVERIFY(m_prompts->asked().isEmpty());
+    QCOMPARE(f.pageCaption(2), QStringLiteral("Новый_3"));
+    QVERIFY(f.FileNames[2].isEmpty());
+    QVERIFY(memoText(f.Memos[2]).isEmpty());
+    QVERIFY(!f.isModified(2));
+    QVERIFY(!f.ParamFileLoaded);
+    QCOMPARE(f.PageCount, 3);
+    QCOMPARE(f.activeIndex(), 2);
+}
+
+void TestPages::newAndCloseWithPrompt_data()
+{
+    QTest::addColumn<bool>("close");
+    QTest::addColumn<PromptAnswer>("answer");
+    QTest::addColumn<bool>("changed");
+    // A Yes whose save does not happen changes nothing, like Cancel.
+    QTest::newRow("new, no") << false << PromptAnswer::No << true;
+    QTest::newRow("new, cancel") << false << PromptAnswer::Cancel << false;
+    QTest::newRow("new, yes unsaved") << false << PromptAnswer::Yes << false;
+    QTest::newRow("close, no") << true << PromptAnswer::No << true;
+    QTest::newRow("close, cancel") << true << PromptAnswer::Cancel << false;
+    QTest::newRow("close, yes unsaved") << true << PromptAnswer::Yes << false;
+}
+
+void TestPages::newAndCloseWithPrompt()
+{
+    QFETCH(bool, close);
+    QFETCH(PromptAnswer, answer);
+    QFETCH(bool, changed);
+    TMainForm &f = *m_form;
+    f.mNewPageClick();
+    f.FileNames[1] = m_folder->filePath(QStringLiteral("two.asm"));
+    f.setPageCaption(1, QStringLiteral("two.asm"));
+    f.ParamFileLoaded = true;
+    type(1, QStringLiteral("nop"));
+
+    m_prompts->answerMessage(answer);
+    if (close)
+        f.mPageCloseClick();
+    else
+        f.mNewClick();
+    QCOMPARE(promptTexts(),
+             QStringList{"Внимание|В Редакторе не сохраненный текст. Сохранить его?"});
+    const auto box = m_prompts->messages().constFirst();
+    QCOMPARE(box.icon, PromptIcon::Warning);
+    QCOMPARE(box.buttons, PromptButtons::YesNoCancel);
+
+    if (!changed) {
+        QCOMPARE(memoText(f.Memos[1]), QStringLiteral("nop"));
+        QVERIFY(f.isModified(1));
+        QCOMPARE(f.pageCaption(1), QStringLiteral("two.asm"));
+        QVERIFY(!f.FileNames[1].isEmpty());
+        QCOMPARE(f.PageCount, 2);
+        QVERIFY(f.isShown(1));
+        QVERIFY(f.ParamFileLoaded);
+        return;
+    }
+    QVERIFY(memoText(f.Memos[1]).isEmpty());
+    QVERIFY(!f.isModified(1));
+    QCOMPARE(f.pageCaption(1), QStringLiteral("Новый_2"));
+    QVERIFY(f.FileNames[1].isEmpty());
+    QCOMPARE(f.PageCount, close ? 1 : 2);
+    QCOMPARE(f.isShown(1), !close);
+    // Only New gives up the command-line file's special standing.
+    QCOMPARE(f.ParamFileLoaded, close);
+}
+
+void TestPages::tabPopupItemsDoTheSame()
+{
+    TMainForm &f = *m_form;
+    f.mNewPageClick();
+    f.FileNames[1] = QStringLiteral("/x/two.asm");
+    f.setPageCaption(1, QStringLiteral("two.asm"));
+    f.pmClear->trigger();
+    QCOMPARE(f.pageCaption(1), QStringLiteral("Новый_2"));
+    QVERIFY(f.FileNames[1].isEmpty());
+    f.pmClose->trigger();
+    QCOMPARE(f.PageCount, 1);
+    QVERIFY(!f.isShown(1));
+    // The menu items reach the same handlers.
+    f.mNewPage->trigger();
+    QCOMPARE(f.PageCount, 2);
+    f.mPageClose->trigger();
+    QCOMPARE(f.PageCount, 1);
+}
+
+void TestPages::userTabChangeFocusesItsMemo()
+{
+    TMainForm &f = *m_form;
+    f.show();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    f.mNewPageClick();
+    f.mNewPageClick();
+    QTRY_COMPARE(QApplication::focusWidget(), f.Memos[2]);
+    QTabBar *bar = f.PageControl1->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+    QCOMPARE(f.activeIndex(), 1);
+    QTRY_COMPARE(QApplication::focusWidget(), f.Memos[1]);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
+    QTRY_COMPARE(QApplication::focusWidget(), f.Memos[0]);
+}
+
+void TestPages::unsavedCheckWalksInOrderAndCancelStops()
+{
+    TMainForm &f = *m_form;
+    for (int i = 0; i < 5; ++i)
+        f.mNewPageClick();
+    type(1, QStringLiteral("two"));
+    type(4, QStringLiteral("five"));
+    f.setActivePage(0);
+
+    m_prompts->answerMessage(PromptAnswer::Cancel);
+    QCloseEvent refused;
+    QApplication::sendEvent(&f, &refused);
+    QVERIFY(!refused.isAccepted());
+    QCOMPARE(m_prompts->messages().size(), 1); // page 5 is not asked
+    QCOMPARE(f.activeIndex(), 1);
+    QVERIFY(f.isModified(1));
+    QVERIFY(f.isModified(4));
+
+    m_prompts->clear();
+    m_prompts->answerMessage(PromptAnswer::No);
+    m_prompts->answerMessage(PromptAnswer::No);
+    QCloseEvent accepted;
+    QApplication::sendEvent(&f, &accepted);
+    QVERIFY(accepted.isAccepted());
+    QCOMPARE(m_prompts->messages().size(), 2);
+    // The walk ends on the last shown slot; the texts are given up, not emptied.
+    QCOMPARE(f.activeIndex(), 5);
+    QCOMPARE(memoText(f.Memos[4]), QStringLiteral("five"));
+}
+
+void TestPages::unsavedCheckAnswers_data()
+{
+    QTest::addColumn<QList<PromptAnswer>>("answers");
+    QTest::addColumn<bool>("mayEnd");
+    QTest::newRow("nothing modified") << QList<PromptAnswer>{} << true;
+    QTest::newRow("no, no") << QList<PromptAnswer>{PromptAnswer::No, PromptAnswer::No} << true;
+    // A Yes whose save did not happen refuses, but only after the walk has gone on.
+    QTest::newRow("yes unsaved, no")
+        << QList<PromptAnswer>{PromptAnswer::Yes, PromptAnswer::No} << false;
+    QTest::newRow("no, cancel") << QList<PromptAnswer>{PromptAnswer::No, PromptAnswer::Cancel}
+                                << false;
+}
+
+void TestPages::unsavedCheckAnswers()
+{
+    QFETCH(QList<PromptAnswer>, answers);
+    QFETCH(bool, mayEnd);
+    TMainForm &f = *m_form;
+    f.mNewPageClick();
+    f.mNewPageClick();
+    if (!answers.isEmpty()) {
+        type(0, QStringLiteral("one"));
+        type(2, QStringLiteral("three"));
+    }
+    for (PromptAnswer a : answers)
+        m_prompts->answerMessage(a);
+    QCOMPARE(f.CheckUnsavedPages(), mayEnd);
+    QCOMPARE(m_prompts->messages().size(), answers.size());
+}
+
+void TestPages::exitCommand()
+{
+    TMainForm &f = *m_form;
+    QSignalSpy terminated(&f, &TMainForm::terminateRequested);
+    type(0, QStringLiteral("x"));
+    m_prompts->answerMessage(PromptAnswer::Cancel);
+    f.mExit->trigger();
+    QCOMPARE(terminated.size(), 0);
+
+    m_prompts->clear();
+    f.setModified(0, false);
+    f.mExit->trigger();
+    QCOMPARE(terminated.size(), 1);
+    QVERIFY(m_prompts->asked().isEmpty());
+}
+
+QTEST_MAIN(TestPages)
+#include "tst_pages.moc"
