@@ -2,6 +2,7 @@
 #include "mainform.h"
 
 #include "app/shellrules.h"
+#include "editor/memotext.h"
 #include "platform/commandguard.h"
 
 #include <QAction>
@@ -75,7 +76,7 @@ void TMainForm::createControls()
         auto *memo = new QPlainTextEdit(sheet);
         memo->setObjectName(QStringLiteral("Memo%1").arg(k));
         memo->setGeometry(layout.memo);
-        memo->setFont(FontDialog1.Font);
+        setMemoFont(memo, FontDialog1.Font);
         memo->setLineWrapMode(QPlainTextEdit::NoWrap);
         memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "memotext.h"
 
+#include <QFontMetricsF>
 #include <QPlainTextEdit>
 #include <QTextDocument>
 
@@ -14,4 +15,10 @@ QString memoText(const QPlainTextEdit *memo)
 void setMemoText(QPlainTextEdit *memo, const QString &text)
 {
     memo->setPlainText(text);
+}
+
+void setMemoFont(QPlainTextEdit *memo, const QFont &font)
+{
+    memo->setFont(font);
+    memo->setTabStopDistance(8 * QFontMetricsF(font).averageCharWidth());
 }

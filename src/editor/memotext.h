@@ -3,6 +3,7 @@
 
 #include <QString>
 
+class QFont;
 class QPlainTextEdit;
 
 /// A memo's whole text, lines joined by "\n", every character exactly as held (a no-break space
@@ -11,3 +12,7 @@ QString memoText(const QPlainTextEdit *memo);
 
 /// Replaces a memo's whole text; lines are separated by "\n".
 void setMemoText(QPlainTextEdit *memo, const QString &text);
+
+/// Gives a memo the editor font; tab stops stand every eight average characters, as in the
+/// classic editor control.
+void setMemoFont(QPlainTextEdit *memo, const QFont &font);
