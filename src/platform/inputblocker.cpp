@@ -1,0 +1,53 @@
+// SPDX-License-Identifier: MIT
+#include "inputblocker.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QWidget>
+
+InputBlocker::InputBlocker(QWidget *window)
+    : m_window(window)
+{
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+InputBlocker::~InputBlocker()
+{
+    QCoreApplication::instance()->removeEventFilter(this);
+}
+
+bool InputBlocker::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::Close:
+        break;
+    default:
+        return false;
+    }
+    if (event->type() == QEvent::Shortcut) {
+        // The window's menu commands are actions owned by it.
+        if (!watched->isWidgetType() && watched->parent() == m_window)
+            return true;
+    }
+    if (!watched->isWidgetType())
+        return false;
+    auto *widget = static_cast<QWidget *>(watched);
+    if (widget->window() != m_window)
+        return false;
+    if (event->type() == QEvent::ShortcutOverride) {
+        // Claimed for the widget, so that no shortcut fires; the key itself is then dropped.
+        event->accept();
+        return true;
+    }
+    event->ignore();
+    return true;
+}

@@ -1,0 +1,170 @@
+// SPDX-License-Identifier: MIT
+// Composing the tools' command lines and the argument lists that are actually run.
+#include "build/commandline.h"
+#include "build/tooloutput.h"
+
+#include <QTest>
+
+Q_DECLARE_METATYPE(ToolSwitch)
+
+class TestCommandLine : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void toolCommand_data();
+    void toolCommand();
+    void switchTablesKeepTheirOrder();
+    void runCommands_data();
+    void runCommands();
+    void targetNames_data();
+    void targetNames();
+    void outputLines();
+    void outputCodePages();
+};
+
+void TestCommandLine::toolCommand_data()
+{
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<QList<ToolSwitch>>("switches");
+    QTest::addColumn<QString>("extra");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("commandLine");
+    QTest::addColumn<QStringList>("arguments");
+
+    const QString tasm = QStringLiteral("/opt/tasm/TASM.EXE");
+    QTest::newRow("nothing ticked")
+        << tasm << QList<ToolSwitch>{{false, "/a", ""}} << "" << "prog.asm"
+        << "/opt/tasm/TASM.EXE prog.asm" << QStringList{"prog.asm"};
+    QTest::newRow("field glued to its switch")
+        << tasm << QList<ToolSwitch>({{true, "/d", "DEBUG"}, {true, "/m", "5"}}) << "" << "prog.asm"
+        << "/opt/tasm/TASM.EXE /dDEBUG /m5 prog.asm" << QStringList{"/dDEBUG", "/m5", "prog.asm"};
+    QTest::newRow("empty field") << tasm << QList<ToolSwitch>({{true, "/d", ""}}) << "" << ""
+                                 << "/opt/tasm/TASM.EXE /d" << QStringList{"/d"};
+    QTest::newRow("extra split, file whole")
+        << tasm << QList<ToolSwitch>({{true, "/zi", ""}}) << "/w2 \"/iC:/my inc\"" << "/src/my prog.asm"
+        << "/opt/tasm/TASM.EXE /zi /w2 \"/iC:/my inc\" /src/my prog.asm"
+        << QStringList{"/zi", "/w2", "/iC:/my inc", "/src/my prog.asm"};
+    QTest::newRow("extra of blanks is kept in the text")
+        << tasm << QList<ToolSwitch>{} << "   " << "p.asm" << "/opt/tasm/TASM.EXE     p.asm"
+        << QStringList{"p.asm"};
+    QTest::newRow("no file") << tasm << QList<ToolSwitch>{} << "" << "" << "/opt/tasm/TASM.EXE"
+                             << QStringList{};
+    QTest::newRow("path of blanks") << " " << QList<ToolSwitch>{} << "" << "p.asm" << "  p.asm"
+                                    << QStringList{"p.asm"};
+}
+
+void TestCommandLine::toolCommand()
+{
+    QFETCH(QString, tool);
+    QFETCH(QList<ToolSwitch>, switches);
+    QFETCH(QString, extra);
+    QFETCH(QString, file);
+    QFETCH(QString, commandLine);
+    QFETCH(QStringList, arguments);
+    const ToolCommand c = composeToolCommand(tool, switches, extra, file);
+    QCOMPARE(c.commandLine, commandLine);
+    QCOMPARE(c.program, tool);
+    QCOMPARE(c.arguments, arguments);
+}
+
+void TestCommandLine::switchTablesKeepTheirOrder()
+{
+    QStringList asmOrder, linkOrder;
+    for (const SwitchDef &d : AsmSwitchTable)
+        asmOrder << QLatin1String(d.text);
+    for (const SwitchDef &d : LinkSwitchTable)
+        linkOrder << QLatin1String(d.checkBox) + QLatin1Char('=') + QLatin1String(d.text);
+    QCOMPARE(asmOrder,
+             (QStringList{"/a", "/s", "/d", "/e", "/r", "/i", "/l", "/la", "/ml", "/mx", "/mu", "/m",
+                          "/t", "/z", "/zi", "/zd"}));
+    QCOMPARE(QLatin1String(AsmSwitchTable[5].checkBox), QLatin1String("CheckBox11"));
+    QCOMPARE(QLatin1String(AsmSwitchTable[5].edit), QLatin1String("Edit2"));
+    QCOMPARE(QLatin1String(AsmSwitchTable[11].edit), QLatin1String("Edit3"));
+    QCOMPARE(linkOrder,
+             (QStringList{"CheckBox17=/3", "CheckBox18=/c", "CheckBox19=/d", "CheckBox20=/l",
+                          "CheckBox21=/s", "CheckBox23=/t", "CheckBox22=/v", "CheckBox24=/x"}));
+}
+
+void TestCommandLine::runCommands_data()
+{
+    QTest::addColumn<bool>("debugger");
+    QTest::addColumn<QString>("debuggerPath");
+    QTest::addColumn<QString>("debuggerParams");
+    QTest::addColumn<QString>("programParams");
+    QTest::addColumn<QString>("commandLine");
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("program") << false << "" << "" << "" << "prog.exe" << "prog.exe" << QStringList{};
+    QTest::newRow("program with params")
+        << false << "" << "" << "a b" << "prog.exe a b" << "prog.exe" << QStringList{"a", "b"};
+    QTest::newRow("debugger") << true << "/opt/td/TD.EXE" << "" << "" << "/opt/td/TD.EXE prog.exe"
+                              << "/opt/td/TD.EXE" << QStringList{"prog.exe"};
+    QTest::newRow("debugger with both")
+        << true << "/opt/td/TD.EXE" << "-x" << "a b" << "/opt/td/TD.EXE -x prog.exe a b"
+        << "/opt/td/TD.EXE" << QStringList{"-x", "prog.exe", "a", "b"};
+    QTest::newRow("no debugger path") << true << "" << "" << "" << " prog.exe" << ""
+                                      << QStringList{"prog.exe"};
+}
+
+void TestCommandLine::runCommands()
+{
+    QFETCH(bool, debugger);
+    QFETCH(QString, debuggerPath);
+    QFETCH(QString, debuggerParams);
+    QFETCH(QString, programParams);
+    QFETCH(QString, commandLine);
+    QFETCH(QString, program);
+    QFETCH(QStringList, arguments);
+    const ToolCommand c = debugger ? composeDebuggerCommand(debuggerPath, debuggerParams,
+                                                            QStringLiteral("prog.exe"),
+                                                            programParams)
+                                   : composeProgramCommand(QStringLiteral("prog.exe"),
+                                                           programParams);
+    QCOMPARE(c.commandLine, commandLine);
+    QCOMPARE(c.program, program);
+    QCOMPARE(c.arguments, arguments);
+}
+
+void TestCommandLine::targetNames_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("obj");
+    QTest::addColumn<QString>("exe");
+    QTest::newRow("asm") << "prog.asm" << "prog.obj" << "prog.exe";
+    QTest::newRow("short extension") << "prog.s" << "prog.obj" << "prog.exe";
+    QTest::newRow("no extension") << "prog" << "prog.obj" << "prog.exe";
+    QTest::newRow("two dots") << "my.prog.asm" << "my.prog.obj" << "my.prog.exe";
+    QTest::newRow("short name") << "a" << "a.obj" << "a.exe";
+}
+
+void TestCommandLine::targetNames()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, obj);
+    QFETCH(QString, exe);
+    QCOMPARE(targetFileName(source, QStringLiteral("obj")), obj);
+    QCOMPARE(targetFileName(obj, QStringLiteral("exe")), exe);
+}
+
+void TestCommandLine::outputLines()
+{
+    ToolOutputDecoder d;
+    QCOMPARE(d.feed("first\r\nsec"), QStringList{"first"});
+    QCOMPARE(d.feed("ond\nthird"), QStringList{"second"});
+    QCOMPARE(d.feed(""), QStringList{});
+    QCOMPARE(d.flush(), QStringLiteral("third"));
+    QCOMPARE(d.flush(), QString());
+}
+
+void TestCommandLine::outputCodePages()
+{
+    // "Ошибка" from a DOS tool (code page 866) and from a UTF-8 one.
+    QCOMPARE(ToolOutputDecoder::decodeLine("\x8e\xe8\xa8\xa1\xaa\xa0"), QStringLiteral("Ошибка"));
+    QCOMPARE(ToolOutputDecoder::decodeLine("\xd0\x9e\xd1\x88\xd0\xb8\xd0\xb1\xd0\xba\xd0\xb0"),
+             QStringLiteral("Ошибка"));
+    QCOMPARE(ToolOutputDecoder::decodeLine("plain"), QStringLiteral("plain"));
+}
+
+QTEST_APPLESS_MAIN(TestCommandLine)
+#include "tst_commandline.moc"
