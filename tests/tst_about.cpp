@@ -132,7 +132,11 @@ void TestAbout::showTickAndShowAgain()
         QVERIFY(credits->animate());
         QCOMPARE(credits->scrollPosition(), start);
         QTRY_VERIFY(credits->scrollPosition() < start);
-        about.Button1->click();
+        // The OK button the first time, the title bar's close box the second.
+        if (showing == 1)
+            about.Button1->click();
+        else
+            about.close();
         QVERIFY(about.isHidden());
         QVERIFY(!credits->animate());
         QCOMPARE(credits->scrollPosition(), start);
