@@ -1,7 +1,46 @@
 // SPDX-License-Identifier: MIT
 #include "app/mainform.h"
 
-void TMainForm::mHomePageClick() {}
-void TMainForm::mSupportClick() {}
-void TMainForm::mHelpContentClick() {}
-void TMainForm::mAboutClick() {}
+#include "app/globals.h"
+#include "dialogs/about.h"
+#include "platform/shellopener.h"
+
+#include <QDir>
+#include <QUrl>
+
+ShellOpener &TMainForm::shellOpener()
+{
+    static QtShellOpener real;
+    return m_shellOpener ? *m_shellOpener : real;
+}
+
+void TMainForm::mHomePageClick()
+{
+    shellOpener().open(QUrl(QString::fromUtf8(ZELMAR_HOME_PAGE_URL)));
+}
+
+void TMainForm::mSupportClick()
+{
+    QUrl mail;
+    mail.setScheme(QStringLiteral("mailto"));
+    mail.setPath(QString::fromUtf8(ZELMAR_SUPPORT_MAIL));
+    mail.setQuery(QStringLiteral("subject=Zelmar"));
+    shellOpener().open(mail);
+}
+
+void TMainForm::mHelpContentClick()
+{
+    // The help file of the folder that is current now, not of the folder the program started in.
+    shellOpener().open(
+        QUrl::fromLocalFile(QDir::current().absoluteFilePath(QStringLiteral("Zelmar.hlp"))));
+}
+
+void TMainForm::mAboutClick()
+{
+    if (!frmAbout)
+        return;
+    // Near the middle of the main window; the box centres itself instead the first time it shows.
+    const QRect main = frameGeometry();
+    frmAbout->move(main.x() + main.width() / 2 - 129, main.y() + main.height() / 2 - 100);
+    m_prompts.execDialog(*frmAbout);
+}

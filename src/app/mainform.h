@@ -9,15 +9,19 @@
 #include <QString>
 
 #include <array>
+#include <memory>
 
 class QAction;
 class QLabel;
 class QMenu;
 class QPlainTextEdit;
+class QPrinter;
 class QPushButton;
 class QTabWidget;
 class QTextEdit;
 class QTimer;
+class PrintSpooler;
+class ShellOpener;
 
 /// The font dialog's state: its font is the editor font of all twelve memos.
 struct TFontDialogState
@@ -159,6 +163,14 @@ public:
     void mHelpContentClick();
     void mAboutClick();
 
+    // Printing and shell requests: the layers they go through. Tests set their own; the form does
+    // not own them, and null puts the real ones back.
+    void setPrintSpooler(PrintSpooler *spooler) { m_printSpooler = spooler; }
+    void setShellOpener(ShellOpener *opener) { m_shellOpener = opener; }
+    /// The print command's printer, kept for the run so that its dialog offers the printer
+    /// confirmed last; null until the first print command.
+    QPrinter *printer() const { return m_printer.get(); }
+
 signals:
     /// The exit command ends the application at once, without the close handler.
     void terminateRequested();
@@ -180,4 +192,11 @@ private:
     QWidget *m_central = nullptr;
     bool m_programChangesPage = false;
     bool m_placed = false;
+
+    // Printing and shell requests.
+    PrintSpooler &printSpooler();
+    ShellOpener &shellOpener();
+    PrintSpooler *m_printSpooler = nullptr;
+    ShellOpener *m_shellOpener = nullptr;
+    std::shared_ptr<QPrinter> m_printer; // shared_ptr: deleted where QPrinter is known
 };

@@ -110,6 +110,9 @@ bool QtPrompts::choosePrinter(QPrinter &printer)
 {
     QPrintDialog dialog(&printer);
     dialog.setWindowModality(Qt::ApplicationModal);
+    // The printer, its properties and the number of copies only: no page range, no selection,
+    // no printing to a file.
+    dialog.setOptions(QAbstractPrintDialog::PrintShowPageSize);
     return dialog.exec() == QDialog::Accepted;
 }
 

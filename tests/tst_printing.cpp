@@ -1,0 +1,320 @@
+// SPDX-License-Identifier: MIT
+// The print command: the print dialog, the layout in the page memo's font, one job per copy.
+#include "app/mainform.h"
+#include "editor/memotext.h"
+#include "fakes/recordingprinting.h"
+#include "fakes/scriptedprompts.h"
+#include "fakes/testenv.h"
+
+#include <QAction>
+#include <QFile>
+#include <QFontMetricsF>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextEdit>
+
+#include <cmath>
+
+class TestPrinting : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void longPageBreaksIntoPages_data();
+    void longPageBreaksIntoPages();
+    void printsInThePageMemosFont();
+    void longLinesWrap_data();
+    void longLinesWrap();
+    void oneJobPerCopy_data();
+    void oneJobPerCopy();
+    void cancelPrintsNothingAndNextDialogOffersLastPrinter();
+    void printerThatCannotStartShowsTheErrorBox();
+    void refusedCopyEndsTheCommand();
+
+private:
+    /// Queues a confirmed print dialog that prints to `fileName` with `copies` copies.
+    void answerPdf(const QString &fileName, int copies = 1);
+    QString pdf(const QString &name) const { return m_folder->filePath(name); }
+
+    std::unique_ptr<TestFolder> m_folder;
+    std::unique_ptr<ScriptedPrompts> m_prompts;
+    std::unique_ptr<TMainForm> m_form;
+    RecordingPrintSpooler m_spooler;
+};
+
+void TestPrinting::init()
+{
+    m_folder = std::make_unique<TestFolder>();
+    m_prompts = std::make_unique<ScriptedPrompts>();
+    m_form = std::make_unique<TMainForm>(*m_prompts, QStringList{QStringLiteral("zelmar")});
+    m_spooler = RecordingPrintSpooler();
+    m_form->setPrintSpooler(&m_spooler);
+}
+
+void TestPrinting::cleanup()
+{
+    QCOMPARE(m_prompts->pending(), 0);
+    m_form.reset();
+    m_prompts.reset();
+    m_folder.reset();
+}
+
+void TestPrinting::answerPdf(const QString &fileName, int copies)
+{
+    m_prompts->answerPrint([fileName, copies](QPrinter &printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(fileName);
+        printer.setCopyCount(copies);
+        return true;
+    });
+}
+
+static QString numberedLines(int count)
+{
+    QStringList lines;
+    for (int i = 1; i <= count; ++i)
+        lines << QStringLiteral("line %1").arg(i);
+    return lines.join(QLatin1Char('\n'));
+}
+
+/// The names of the fonts a PDF file embeds, without their subset prefix.
+static QSet<QString> pdfFonts(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QString text = QString::fromLatin1(file.readAll());
+    static const QRegularExpression baseFont(
+        QStringLiteral("/BaseFont\\s*/(?:[A-Z]{6}\\+)?([^\\s/>]+)"));
+    QSet<QString> fonts;
+    for (const QRegularExpressionMatch &m : baseFont.globalMatch(text))
+        fonts << m.captured(1);
+    return fonts;
+}
+
+void TestPrinting::longPageBreaksIntoPages_data()
+{
+    QTest::addColumn<QFont>("memoFont");
+    QTest::addColumn<qreal>("points");
+    QTest::addColumn<int>("fullPages");
+    QTest::addColumn<int>("moreLines");
+
+    // Pages filled to the last line that fits the printable area: any margin of the layout's own
+    // would push lines onto a further page.
+    QFont mono(QStringLiteral("DejaVu Sans Mono"));
+    mono.setPointSize(10);
+    QTest::newRow("10 points, two full pages") << mono << qreal(10) << 2 << 0;
+    QTest::newRow("10 points, one line more") << mono << qreal(10) << 2 << 1;
+    mono.setPointSize(20);
+    QTest::newRow("20 points, three pages and a half") << mono << qreal(20) << 3 << 17;
+    QTest::newRow("20 points, one line") << mono << qreal(20) << 0 << 1;
+    // The design font is sized in screen pixels: 13 pixels are 9.75 points on paper.
+    QFont design(QStringLiteral("DejaVu Sans Mono"));
+    design.setPixelSize(13);
+    QTest::newRow("13 pixels, two full pages") << design << qreal(13 * 72.0 / 96.0) << 2 << 0;
+}
+
+void TestPrinting::longPageBreaksIntoPages()
+{
+    QFETCH(QFont, memoFont);
+    QFETCH(qreal, points);
+    QFETCH(int, fullPages);
+    QFETCH(int, moreLines);
+
+    // The printer the dialog will hand out, measured beforehand with the font on paper.
+    QPrinter measure(QPrinter::HighResolution);
+    measure.setOutputFormat(QPrinter::PdfFormat);
+    QFont onPaper = memoFont;
+    onPaper.setPointSizeF(points);
+    const int perPage = int(measure.height() / QFontMetricsF(onPaper, &measure).height());
+    QVERIFY(perPage > moreLines);
+
+    m_form->Memos[0]->setFont(memoFont);
+    const QString text = numberedLines(fullPages * perPage + moreLines);
+    setMemoText(m_form->Memos[0], text);
+    answerPdf(pdf(QStringLiteral("long.pdf")));
+    m_form->mPrint->trigger();
+
+    QCOMPARE(m_spooler.jobs.size(), 1);
+    QCOMPARE(m_form->printer()->height(), measure.height());
+    QCOMPARE(pdfPageCount(pdf(QStringLiteral("long.pdf"))), fullPages + (moreLines > 0 ? 1 : 0));
+    QCOMPARE(memoText(m_form->Memos[0]), text);
+}
+
+void TestPrinting::printsInThePageMemosFont()
+{
+    // Another page than the first, its own font: the hidden print control's font is not used.
+    m_form->mNewPageClick();
+    QCOMPARE(m_form->activeIndex(), 1);
+    QFont font(QStringLiteral("DejaVu Serif"));
+    font.setPointSize(14);
+    font.setBold(true);
+    font.setItalic(true);
+    m_form->Memos[1]->setFont(font);
+    setMemoText(m_form->Memos[1], QStringLiteral("mov ax, 4C00h\n\nint 21h"));
+    setMemoText(m_form->Memos[0], QStringLiteral("not this page"));
+
+    answerPdf(pdf(QStringLiteral("font.pdf")));
+    m_form->mPrint->trigger();
+
+    QCOMPARE(pdfFonts(pdf(QStringLiteral("font.pdf"))),
+             QSet<QString>{QStringLiteral("DejaVuSerif-BoldItalic")});
+    // Every line, the empty one too, has that font.
+    for (QTextBlock block = m_form->RichEdit1->document()->begin(); block.isValid();
+         block = block.next()) {
+        QTextCursor cursor(block);
+        cursor.movePosition(QTextCursor::EndOfBlock);
+        const QFont printed = cursor.charFormat().font();
+        QCOMPARE(printed.family(), QStringLiteral("DejaVu Serif"));
+        QCOMPARE(printed.pointSizeF(), 14.0);
+        QVERIFY(printed.bold());
+        QVERIFY(printed.italic());
+    }
+    QCOMPARE(m_form->RichEdit1->document()->toPlainText(),
+             QStringLiteral("mov ax, 4C00h\n\nint 21h"));
+}
+
+void TestPrinting::longLinesWrap_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::newRow("words") << QStringLiteral("mov ax, bx ").repeated(2000);
+    QTest::newRow("one long word") << QStringLiteral("x").repeated(20000);
+}
+
+void TestPrinting::longLinesWrap()
+{
+    QFETCH(QString, line);
+    QFont mono(QStringLiteral("DejaVu Sans Mono"));
+    mono.setPointSize(10);
+    m_form->Memos[0]->setFont(mono);
+    setMemoText(m_form->Memos[0], line);
+    m_form->setModified(0, false);
+
+    answerPdf(pdf(QStringLiteral("wrap.pdf")));
+    m_form->mPrint->trigger();
+
+    QPrinter &printer = *m_form->printer();
+    const QFontMetricsF metrics(mono, &printer);
+    const qreal wrappedLines = metrics.horizontalAdvance(line) / printer.width();
+    const int perPage = int(printer.height() / metrics.height());
+    QVERIFY2(wrappedLines > 2 * perPage, "the line must fill more than two pages once wrapped");
+    QVERIFY(pdfPageCount(pdf(QStringLiteral("wrap.pdf")))
+            >= int(std::ceil(wrappedLines / perPage)));
+    QCOMPARE(memoText(m_form->Memos[0]), line);
+    QVERIFY(!m_form->isModified(0));
+}
+
+void TestPrinting::oneJobPerCopy_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("copies");
+    QTest::addColumn<int>("pagesEach");
+    QTest::newRow("three copies") << QStringLiteral("mov ax, bx\nret") << 3 << 1;
+    QTest::newRow("empty page, two copies") << QString() << 2 << 1;
+    QTest::newRow("long page, two copies") << numberedLines(200) << 2 << 3;
+}
+
+void TestPrinting::oneJobPerCopy()
+{
+    QFETCH(QString, text);
+    QFETCH(int, copies);
+    QFETCH(int, pagesEach);
+
+    QFont mono(QStringLiteral("DejaVu Sans Mono"));
+    mono.setPointSize(10);
+    m_form->Memos[0]->setFont(mono);
+    setMemoText(m_form->Memos[0], text);
+    m_spooler.separateFiles = pdf(QStringLiteral("copy"));
+    answerPdf(pdf(QStringLiteral("printer.pdf")), copies);
+    m_form->mPrint->trigger();
+
+    QCOMPARE(m_spooler.jobs.size(), copies);
+    for (int k = 1; k <= copies; ++k) {
+        const RecordingPrintSpooler::Job &job = m_spooler.jobs.at(k - 1);
+        QCOMPARE(job.title, QStringLiteral("Печать Zelmar"));
+        QCOMPARE(job.copyCount, 1);
+        QCOMPARE(job.fileName, pdf(QStringLiteral("copy-%1.pdf").arg(k)));
+        QCOMPARE(pdfPageCount(job.fileName), pagesEach);
+    }
+    // The dialog keeps the number of copies chosen for its next showing.
+    QCOMPARE(m_form->printer()->copyCount(), copies);
+    QVERIFY(m_prompts->messages().isEmpty());
+}
+
+void TestPrinting::cancelPrintsNothingAndNextDialogOffersLastPrinter()
+{
+    setMemoText(m_form->Memos[0], QStringLiteral("first"));
+    const QString chosen = pdf(QStringLiteral("chosen.pdf"));
+    answerPdf(chosen);
+    m_form->mPrint->trigger();
+    QCOMPARE(m_spooler.jobs.size(), 1);
+    QFile::remove(chosen);
+
+    setMemoText(m_form->Memos[0], QStringLiteral("second"));
+    const QPrinter *first = m_form->printer();
+    const QPrinter *offered = nullptr;
+    QString offeredFile;
+    m_prompts->answerPrint([&](QPrinter &printer) {
+        offered = &printer;
+        offeredFile = printer.outputFileName();
+        return false;
+    });
+    m_form->mPrint->trigger();
+
+    QCOMPARE(offered, first);
+    QCOMPARE(offeredFile, chosen);
+    QCOMPARE(m_spooler.jobs.size(), 1);
+    QVERIFY(!QFile::exists(chosen));
+    // The print control keeps the text of the last print.
+    QCOMPARE(m_form->RichEdit1->document()->toPlainText(), QStringLiteral("first"));
+    QVERIFY(m_prompts->messages().isEmpty());
+}
+
+void TestPrinting::printerThatCannotStartShowsTheErrorBox()
+{
+    m_folder->write(QStringLiteral("file.txt"), "a file, not a folder");
+    const QString impossible = pdf(QStringLiteral("file.txt/out.pdf"));
+    setMemoText(m_form->Memos[0], QStringLiteral("text"));
+    answerPdf(impossible, 2);
+    m_prompts->answerMessage(PromptAnswer::Ok);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("QPainter::begin")));
+    m_form->mPrint->trigger();
+
+    const auto boxes = m_prompts->messages();
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].caption, QStringLiteral("Zelmar"));
+    QCOMPARE(boxes[0].icon, PromptIcon::Error);
+    QCOMPARE(boxes[0].text, QStringLiteral("Не удалось создать файл печати «%1».").arg(impossible));
+    QVERIFY(m_spooler.jobs.isEmpty());
+    QCOMPARE(m_form->printer()->copyCount(), 2);
+}
+
+void TestPrinting::refusedCopyEndsTheCommand()
+{
+    setMemoText(m_form->Memos[0], QStringLiteral("text"));
+    m_spooler.separateFiles = pdf(QStringLiteral("copy"));
+    m_spooler.failAtJob = 2;
+    answerPdf(pdf(QStringLiteral("printer.pdf")), 3);
+    m_prompts->answerMessage(PromptAnswer::Ok);
+    m_form->mPrint->trigger();
+
+    // The first copy stays printed; the third is not tried.
+    QCOMPARE(m_spooler.jobs.size(), 1);
+    QCOMPARE(pdfPageCount(pdf(QStringLiteral("copy-1.pdf"))), 1);
+    QVERIFY(!QFile::exists(pdf(QStringLiteral("copy-3.pdf"))));
+    const auto boxes = m_prompts->messages();
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].text, QStringLiteral("Принтер отказал."));
+    QCOMPARE(boxes[0].caption, QStringLiteral("Zelmar"));
+}
+
+QTEST_MAIN(TestPrinting)
+#include "tst_printing.moc"
