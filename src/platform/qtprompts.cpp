@@ -110,9 +110,9 @@ bool QtPrompts::choosePrinter(QPrinter &printer)
 {
     QPrintDialog dialog(&printer);
     dialog.setWindowModality(Qt::ApplicationModal);
-    // The printer, its properties and the number of copies only: no page range, no selection,
-    // no printing to a file.
-    dialog.setOptions(QAbstractPrintDialog::PrintShowPageSize);
+    // The printer, its properties and the number of copies: no page range, no selection. Printing
+    // to a PDF file stays offered, since a machine without printers has no other way to print.
+    dialog.setOptions(QAbstractPrintDialog::PrintShowPageSize | QAbstractPrintDialog::PrintToFile);
     return dialog.exec() == QDialog::Accepted;
 }
 
