@@ -174,29 +174,39 @@ void TestPages::newAndCloseWithPrompt_data()
 {
     QTest::addColumn<bool>("close");
     QTest::addColumn<PromptAnswer>("answer");
+    QTest::addColumn<bool>("bound");
     QTest::addColumn<bool>("changed");
-    // A Yes whose save does not happen changes nothing, like Cancel.
-    QTest::newRow("new, no") << false << PromptAnswer::No << true;
-    QTest::newRow("new, cancel") << false << PromptAnswer::Cancel << false;
-    QTest::newRow("new, yes unsaved") << false << PromptAnswer::Yes << false;
-    QTest::newRow("close, no") << true << PromptAnswer::No << true;
-    QTest::newRow("close, cancel") << true << PromptAnswer::Cancel << false;
-    QTest::newRow("close, yes unsaved") << true << PromptAnswer::Yes << false;
+    QTest::newRow("new, no") << false << PromptAnswer::No << true << true;
+    QTest::newRow("new, cancel") << false << PromptAnswer::Cancel << true << false;
+    QTest::newRow("new, yes saved") << false << PromptAnswer::Yes << true << true;
+    // A Yes whose save does not happen (its save dialog cancelled) changes nothing, like Cancel.
+    QTest::newRow("new, yes unsaved") << false << PromptAnswer::Yes << false << false;
+    QTest::newRow("close, no") << true << PromptAnswer::No << true << true;
+    QTest::newRow("close, cancel") << true << PromptAnswer::Cancel << true << false;
+    QTest::newRow("close, yes saved") << true << PromptAnswer::Yes << true << true;
+    QTest::newRow("close, yes unsaved") << true << PromptAnswer::Yes << false << false;
 }
 
 void TestPages::newAndCloseWithPrompt()
 {
     QFETCH(bool, close);
     QFETCH(PromptAnswer, answer);
+    QFETCH(bool, bound);
     QFETCH(bool, changed);
     TMainForm &f = *m_form;
     f.mNewPageClick();
-    f.FileNames[1] = m_folder->filePath(QStringLiteral("two.asm"));
-    f.setPageCaption(1, QStringLiteral("two.asm"));
+    const QString file = m_folder->filePath(QStringLiteral("two.asm"));
+    if (bound) {
+        f.FileNames[1] = file;
+        f.setPageCaption(1, QStringLiteral("two.asm"));
+    }
+    const QString caption = f.pageCaption(1);
     f.ParamFileLoaded = true;
     type(1, QStringLiteral("nop"));
 
     m_prompts->answerMessage(answer);
+    if (answer == PromptAnswer::Yes && !bound)
+        m_prompts->answerSave(QString());
     if (close)
         f.mPageCloseClick();
     else
@@ -206,12 +216,15 @@ void TestPages::newAndCloseWithPrompt()
     const auto box = m_prompts->messages().constFirst();
     QCOMPARE(box.icon, PromptIcon::Warning);
     QCOMPARE(box.buttons, PromptButtons::YesNoCancel);
+    // Only a Yes writes the page, and only to its own file.
+    QCOMPARE(m_folder->read(QStringLiteral("two.asm")),
+             answer == PromptAnswer::Yes && bound ? QByteArray("nop") : QByteArray());
 
     if (!changed) {
         QCOMPARE(memoText(f.Memos[1]), QStringLiteral("nop"));
         QVERIFY(f.isModified(1));
-        QCOMPARE(f.pageCaption(1), QStringLiteral("two.asm"));
-        QVERIFY(!f.FileNames[1].isEmpty());
+        QCOMPARE(f.pageCaption(1), caption);
+        QCOMPARE(f.FileNames[1], bound ? file : QString());
         QCOMPARE(f.PageCount, 2);
         QVERIFY(f.isShown(1));
         QVERIFY(f.ParamFileLoaded);
@@ -301,6 +314,8 @@ void TestPages::unsavedCheckAnswers_data()
     // A Yes whose save did not happen refuses, but only after the walk has gone on.
     QTest::newRow("yes unsaved, no")
         << QList<PromptAnswer>{PromptAnswer::Yes, PromptAnswer::No} << false;
+    QTest::newRow("yes saved, no")
+        << QList<PromptAnswer>{PromptAnswer::Yes, PromptAnswer::No} << true;
     QTest::newRow("no, cancel") << QList<PromptAnswer>{PromptAnswer::No, PromptAnswer::Cancel}
                                 << false;
 }
@@ -316,10 +331,18 @@ void TestPages::unsavedCheckAnswers()
         type(0, QStringLiteral("one"));
         type(2, QStringLiteral("three"));
     }
-    for (PromptAnswer a : answers)
+    // A Yes on a page bound to no file opens the save dialog: cancelled, or given a name.
+    const QString saved = m_folder->filePath(QStringLiteral("one.asm"));
+    for (PromptAnswer a : answers) {
         m_prompts->answerMessage(a);
+        if (a == PromptAnswer::Yes)
+            m_prompts->answerSave(mayEnd ? saved : QString());
+    }
     QCOMPARE(f.CheckUnsavedPages(), mayEnd);
     QCOMPARE(m_prompts->messages().size(), answers.size());
+    if (answers.value(0) == PromptAnswer::Yes)
+        QCOMPARE(m_folder->read(QStringLiteral("one.asm")),
+                 mayEnd ? QByteArray("one") : QByteArray());
 }
 
 void TestPages::exitCommand()

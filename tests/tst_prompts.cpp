@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: MIT
 // The prompts layer: the standard error box, the filter form, and the real boxes in Russian.
 #include "fakes/scriptedprompts.h"
+#include "fakes/testenv.h"
 #include "platform/commandguard.h"
 #include "platform/qtprompts.h"
 #include "platform/zelmarerror.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -21,6 +25,8 @@ private slots:
     void guardLetsGoodCommandsRun();
     void fileFilter();
     void realBoxSpeaksRussian();
+    void realSaveDialogAddsTheDefaultExtension_data();
+    void realSaveDialogAddsTheDefaultExtension();
 };
 
 void TestPrompts::standardErrorBox_data()
@@ -92,6 +98,50 @@ void TestPrompts::realBoxSpeaksRussian()
     QCOMPARE(title, QStringLiteral("Внимание"));
     buttons.sort();
     QCOMPARE(buttons, (QStringList{"Да", "Нет", "Отмена"}));
+}
+
+void TestPrompts::realSaveDialogAddsTheDefaultExtension_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("confirmed"); // relative to the dialog's folder
+    QTest::newRow("no extension") << "prog"
+                                  << "prog.asm";
+    QTest::newRow("an extension of its own") << "prog.old"
+                                             << "prog.old";
+    QTest::newRow("dotted folder, no extension") << "my.src/prog"
+                                                 << "my.src/prog.asm";
+}
+
+void TestPrompts::realSaveDialogAddsTheDefaultExtension()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, confirmed);
+    TestFolder folder;
+    QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("my.src")));
+    FileDialogRequest request;
+    request.filter = QStringLiteral("Исходник на ассемблере|*.asm|Все файлы|*.*");
+    request.defaultExt = QStringLiteral("asm");
+    request.initialDir = folder.path();
+    request.overwritePrompt = true;
+
+    bool found = false;
+    QTimer::singleShot(0, [&] {
+        QDialog *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        if (!name) {
+            dialog->reject();
+            return;
+        }
+        found = true;
+        name->setText(typed);
+        dialog->accept();
+    });
+    QtPrompts prompts;
+    const QString chosen = prompts.saveFileName(request);
+    QVERIFY2(found, "the save dialog was not Qt's own");
+    QCOMPARE(chosen, folder.filePath(confirmed));
 }
 
 QTEST_MAIN(TestPrompts)

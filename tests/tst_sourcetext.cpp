@@ -5,6 +5,7 @@
 #include "platform/codepage.h"
 #include "platform/zelmarerror.h"
 
+#include <QFile>
 #include <QTest>
 
 class TestSourceText : public QObject
@@ -18,6 +19,11 @@ private slots:
     void unencodableCharacterIsFound();
     void readsAnyBytes();
     void readFailures();
+    void encoding_data();
+    void encoding();
+    void unencodableTextIsNamed_data();
+    void unencodableTextIsNamed();
+    void writeReplacesAndKeepsPermissions();
 };
 
 void TestSourceText::lineBreaks_data()
@@ -103,6 +109,66 @@ void TestSourceText::readFailures()
         QCOMPARE(e.message(),
                  QStringLiteral("Cannot open file \"%1\". Is a directory").arg(folder.path()));
     }
+}
+
+void TestSourceText::encoding_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("empty") << "" << QByteArray();
+    QTest::newRow("no break after the last line") << "a\nb" << QByteArray("a\r\nb");
+    QTest::newRow("a final empty line") << "a\n" << QByteArray("a\r\n");
+    QTest::newRow("empty lines") << "\n\n" << QByteArray("\r\n\r\n");
+    QTest::newRow("cyrillic and the euro sign")
+        << QStringLiteral("Ёж €") << QByteArray("\xa8\xe6 \x88");
+}
+
+void TestSourceText::encoding()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, bytes);
+    QCOMPARE(encodeSourceText(text), bytes);
+    QCOMPARE(decodeSourceBytes(bytes), text);
+}
+
+void TestSourceText::unencodableTextIsNamed_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");
+    const QString form = QStringLiteral(
+        "Текст не сохранён: символ %1 в строке %2 нельзя записать в кодировке Windows-1251");
+    QTest::newRow("han, line 2") << QStringLiteral("ok\nab漢") << form.arg(u"«漢» (U+6F22)").arg(2);
+    QTest::newRow("outside the basic plane")
+        << QStringLiteral("\n\n😀") << form.arg(u"«😀» (U+1F600)").arg(3);
+    QTest::newRow("no glyph of its own")
+        << QStringLiteral("a\u2028b") << form.arg(u"U+2028").arg(1);
+}
+
+void TestSourceText::unencodableTextIsNamed()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    try {
+        encodeSourceText(text);
+        QFAIL("the text was encoded");
+    } catch (const ZelmarError &e) {
+        QCOMPARE(e.message(), message);
+    }
+}
+
+void TestSourceText::writeReplacesAndKeepsPermissions()
+{
+    TestFolder folder;
+    const QString path = folder.filePath(QStringLiteral("run.asm"));
+    folder.write(QStringLiteral("run.asm"), "a much longer old text");
+    const auto mode = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                      | QFileDevice::ReadGroup;
+    QVERIFY(QFile::setPermissions(path, mode));
+    writeSourceFile(path, QStringLiteral("new\ntext"));
+    QCOMPARE(folder.read(QStringLiteral("run.asm")), QByteArray("new\r\ntext"));
+    QCOMPARE(QFile::permissions(path)
+                 & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser),
+             mode);
 }
 
 QTEST_GUILESS_MAIN(TestSourceText)

@@ -170,6 +170,27 @@ public:
     /// The print command's printer, kept for the run so that its dialog offers the printer
     /// confirmed last; null until the first print command.
     QPrinter *printer() const { return m_printer.get(); }
+    // File commands and editing aids: the dialogs' close handlers and the memos' shared
+    // handlers, as the forms name them.
+    /// The user confirms a file in the open dialog: clears the current page's modified mark.
+    void OpenDialog1CanClose();
+    /// The open dialog closes, confirmed or not: clears the current page's modified mark.
+    void OpenDialog1Close();
+    /// The user confirms a name in the save dialog: clears the current page's modified mark.
+    void SaveDialog1CanClose();
+    /// A key pressed in a memo: the caret panels, then the page keys and Ctrl+Enter.
+    void Memo1KeyDown(int key, Qt::KeyboardModifiers shift);
+    /// A character typed in a memo; set `key` to Escape (27) to keep it out of the text.
+    void Memo1KeyPress(QChar &key);
+    void Memo1KeyUp(int key, Qt::KeyboardModifiers shift);
+    void Memo1Click();
+
+private:
+    /// Save's and Save As's branch that asks for a name; Save As also moves the dialog's folder.
+    void saveUnderChosenName(bool saveAs);
+    void showReadOnlyRefusal();
+    /// Switches to page `index` from a page key: only a shown page, the focus goes with it.
+    void switchToPageByKey(int index);
 
 signals:
     /// The exit command ends the application at once, without the close handler.

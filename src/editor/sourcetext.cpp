@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 QString decodeSourceBytes(const QByteArray &bytes)
 {
@@ -41,4 +42,47 @@ QString readSourceFile(const QString &fileName)
         throw ZelmarError(
             QStringLiteral("Cannot read file \"%1\". %2").arg(shown, file.errorString()));
     return decodeSourceBytes(bytes);
+}
+
+QByteArray encodeSourceText(const QString &text)
+{
+    QString crlf = text;
+    crlf.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    QByteArray bytes;
+    qsizetype bad = 0;
+    if (encodeWindows1251(crlf, &bytes, &bad))
+        return bytes;
+
+    const qsizetype line = QStringView(crlf).left(bad).count(QLatin1Char('\n')) + 1;
+    char32_t code = crlf.at(bad).unicode();
+    QString shown = crlf.at(bad);
+    if (crlf.at(bad).isHighSurrogate() && bad + 1 < crlf.size()
+        && crlf.at(bad + 1).isLowSurrogate()) {
+        code = QChar::surrogateToUcs4(crlf.at(bad), crlf.at(bad + 1));
+        shown = crlf.mid(bad, 2);
+    }
+    // A character that has no glyph of its own (a control or a lone surrogate) is named by its
+    // code alone.
+    const bool printable = QChar::isPrint(code) && !QChar::isSpace(code);
+    const QString codeText = QStringLiteral("U+%1").arg(
+        QString::number(uint(code), 16).toUpper(), 4, QLatin1Char('0'));
+    const QString name = printable ? QStringLiteral("«%1» (%2)").arg(shown, codeText) : codeText;
+    throw ZelmarError(QStringLiteral("Текст не сохранён: символ %1 в строке %2 нельзя записать "
+                                     "в кодировке Windows-1251")
+                          .arg(name)
+                          .arg(line));
+}
+
+void writeSourceFile(const QString &fileName, const QString &text)
+{
+    // Encoded first: a text that cannot be written never touches the file.
+    const QByteArray bytes = encodeSourceText(text);
+    const QString shown = QFileInfo(fileName).absoluteFilePath();
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        throw ZelmarError(
+            QStringLiteral("Cannot create file \"%1\". %2").arg(shown, file.errorString()));
+    if (file.write(bytes) != bytes.size() || !file.commit())
+        throw ZelmarError(
+            QStringLiteral("Cannot write file \"%1\". %2").arg(shown, file.errorString()));
 }

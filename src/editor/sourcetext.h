@@ -11,3 +11,13 @@ QString decodeSourceBytes(const QByteArray &bytes);
 /// Reads a source file whole; raises ZelmarError with the reason when it cannot be read
 /// (missing, a folder, no permission). No size limit is applied here.
 QString readSourceFile(const QString &fileName);
+
+/// Turns a page's text ("\n" between lines) into a source file's bytes: Windows-1251, CR LF
+/// between lines, nothing added after the last line. Raises ZelmarError naming the first
+/// character the code page cannot hold and its line.
+QByteArray encodeSourceText(const QString &text);
+
+/// Writes a page's text as a source file (see encodeSourceText). The file is replaced only once
+/// the new text is wholly on disk, so a failed write leaves the old file as it was. Raises
+/// ZelmarError with the reason when the text cannot be encoded or the file cannot be written.
+void writeSourceFile(const QString &fileName, const QString &text);

@@ -1,0 +1,460 @@
+// SPDX-License-Identifier: MIT
+// The editing aids: caret panels, page keys, Ctrl+Enter, the clipboard commands, the font and
+// opening the file named at the caret.
+#include "app/mainform.h"
+#include "editor/memotext.h"
+#include "fakes/scriptedprompts.h"
+#include "fakes/testenv.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTest>
+#include <QTextBlock>
+
+class TestEditingAids : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void caretPanels();
+    void clickShowsTheCaret();
+    void pageKeys();
+    void ctrlEnterNeverBreaksTheLine_data();
+    void ctrlEnterNeverBreaksTheLine();
+    void shiftEnterBreaksTheLineAsEnterDoes();
+    void openFileUnderCaret();
+    void nothingToOpen_data();
+    void nothingToOpen();
+    void noPageLeft();
+    void unreadableFileUnderCaret();
+    void clipboardCommands_data();
+    void clipboardCommands();
+    void shortcutsDoTheirJobOnce();
+    void fontForAllMemos();
+
+private:
+    TMainForm &shownForm();
+    /// The current memo with `text` and the caret (or a selection from `anchor`) placed.
+    QPlainTextEdit *place(const QString &text, int position, int anchor = -1);
+    QString panels() const;
+
+    std::unique_ptr<TestFolder> m_folder;
+    std::unique_ptr<ScriptedPrompts> m_prompts;
+    std::unique_ptr<TMainForm> m_form;
+};
+
+void TestEditingAids::init()
+{
+    m_folder = std::make_unique<TestFolder>();
+    m_prompts = std::make_unique<ScriptedPrompts>();
+    m_form = std::make_unique<TMainForm>(*m_prompts, QStringList{QStringLiteral("zelmar")});
+    QGuiApplication::clipboard()->clear();
+}
+
+void TestEditingAids::cleanup()
+{
+    QCOMPARE(m_prompts->pending(), 0);
+    m_form.reset();
+    m_prompts.reset();
+    m_folder.reset();
+}
+
+TMainForm &TestEditingAids::shownForm()
+{
+    m_form->show();
+    if (!QTest::qWaitForWindowActive(m_form.get()))
+        qWarning("the main window did not become active");
+    return *m_form;
+}
+
+QPlainTextEdit *TestEditingAids::place(const QString &text, int position, int anchor)
+{
+    QPlainTextEdit *memo = m_form->activeMemo();
+    setMemoText(memo, text);
+    QTextCursor cursor(memo->document());
+    cursor.setPosition(anchor < 0 ? position : anchor);
+    cursor.setPosition(position, QTextCursor::KeepAnchor);
+    memo->setTextCursor(cursor);
+    return memo;
+}
+
+QString TestEditingAids::panels() const
+{
+    return m_form->Panel1->text() + QLatin1Char(':') + m_form->Panel2->text();
+}
+
+void TestEditingAids::caretPanels()
+{
+    TMainForm &f = shownForm();
+    QPlainTextEdit *memo = f.Memos[0];
+    QCOMPARE(panels(), QStringLiteral("1:1"));
+
+    QTest::keyClick(memo, Qt::Key_Tab);
+    QCOMPARE(panels(), QStringLiteral("2:1"));
+
+    QString text;
+    for (int i = 1; i <= 9; ++i)
+        text += QStringLiteral("line %1\n").arg(i);
+    place(text + QStringLiteral("mov ax, bx"), 63);
+    // A change made by the program shows only at the next key or click.
+    QCOMPARE(panels(), QStringLiteral("2:1"));
+    for (int i = 0; i < 4; ++i)
+        QTest::keyClick(memo, Qt::Key_Right);
+    QCOMPARE(panels(), QStringLiteral("5:10"));
+
+    // A selection made upwards: the column runs from the caret's line start to the selection's
+    // end, the line is the end's.
+    place(QStringLiteral("abc\ndef"), 6);
+    QTest::keyClick(memo, Qt::Key_Up, Qt::ShiftModifier);
+    QCOMPARE(memo->textCursor().position(), 2);
+    QCOMPARE(panels(), QStringLiteral("8:2"));
+
+    // Menu commands change nothing in the panels.
+    f.mSelAll->trigger();
+    QCOMPARE(panels(), QStringLiteral("8:2"));
+}
+
+void TestEditingAids::clickShowsTheCaret()
+{
+    TMainForm &f = shownForm();
+    QPlainTextEdit *memo = place(QStringLiteral("first\nsecond line\nthird"), 0);
+    QTextCursor target(memo->document());
+    target.setPosition(6 + 3); // after "sec"
+    const QPoint point = memo->cursorRect(target).center();
+    QTest::mouseClick(memo->viewport(), Qt::LeftButton, {}, point);
+    QTRY_COMPARE(panels(), QStringLiteral("4:2"));
+    QCOMPARE(f.activeIndex(), 0);
+}
+
+void TestEditingAids::pageKeys()
+{
+    TMainForm &f = shownForm();
+    for (int i = 0; i < 4; ++i)
+        f.mNewPageClick();
+    f.setActivePage(2);
+    f.mPageCloseClick(); // slot 4 takes the closed tab's place
+    f.mPageCloseClick(); // pages 1, 2 and 5 are shown
+    QCOMPARE(f.PageCount, 3);
+    f.setActivePage(1);
+    f.Memos[1]->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), f.Memos[1]);
+    setMemoText(f.Memos[4], QStringLiteral("a\nb"));
+
+    auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+    };
+    press(Qt::Key_Right, Qt::AltModifier);
+    QCOMPARE(f.activeIndex(), 4);
+    QTRY_COMPARE(QApplication::focusWidget(), f.Memos[4]);
+    QCOMPARE(panels(), QStringLiteral("1:1"));
+    press(Qt::Key_Right, Qt::AltModifier); // no page to the right, no wrap-around
+    QCOMPARE(f.activeIndex(), 4);
+    press(Qt::Key_Left, Qt::AltModifier);
+    QCOMPARE(f.activeIndex(), 1);
+    press(Qt::Key_Left, Qt::AltModifier);
+    QCOMPARE(f.activeIndex(), 0);
+    press(Qt::Key_Left, Qt::AltModifier);
+    QCOMPARE(f.activeIndex(), 0);
+
+    press(Qt::Key_F4, Qt::ShiftModifier); // page 4 is hidden
+    QCOMPARE(f.activeIndex(), 0);
+    press(Qt::Key_F5, Qt::ShiftModifier);
+    QCOMPARE(f.activeIndex(), 4);
+    QTRY_COMPARE(QApplication::focusWidget(), f.Memos[4]);
+    press(Qt::Key_F2, Qt::ShiftModifier | Qt::ControlModifier); // other modifiers may be down
+    QCOMPARE(f.activeIndex(), 1);
+    press(Qt::Key_F12, Qt::ShiftModifier);
+    QCOMPARE(f.activeIndex(), 1);
+    press(Qt::Key_F5, Qt::NoModifier); // without Shift: no page key
+    QCOMPARE(f.activeIndex(), 1);
+    // The keys put nothing into the text.
+    QVERIFY(memoText(f.Memos[1]).isEmpty());
+    QVERIFY(!f.isModified(1));
+    QVERIFY(m_prompts->asked().isEmpty());
+}
+
+void TestEditingAids::ctrlEnterNeverBreaksTheLine_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("start of the line")
+        << "include macros.inc" << 0 << Qt::KeyboardModifiers(Qt::ControlModifier) << false;
+    QTest::newRow("no such file") << "include nothere.inc" << 12
+                                  << Qt::KeyboardModifiers(Qt::ControlModifier) << false;
+    QTest::newRow("file opened") << "include macros.inc" << 12
+                                 << Qt::KeyboardModifiers(Qt::ControlModifier) << true;
+    QTest::newRow("with Shift as well")
+        << "include macros.inc" << 12
+        << Qt::KeyboardModifiers(Qt::ControlModifier | Qt::ShiftModifier) << true;
+}
+
+void TestEditingAids::ctrlEnterNeverBreaksTheLine()
+{
+    QFETCH(QString, line);
+    QFETCH(int, position);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(bool, opens);
+    TMainForm &f = shownForm();
+    m_folder->write(QStringLiteral("macros.inc"), "print macro\r\nendm");
+    QPlainTextEdit *memo = place(line, position);
+    memo->setFocus();
+
+    QTest::keyClick(memo, Qt::Key_Return, modifiers);
+    QCOMPARE(memoText(memo), line);
+    QVERIFY(!f.SuppressNextChar);
+    QCOMPARE(f.PageCount, opens ? 2 : 1);
+    QCOMPARE(f.activeIndex(), opens ? 1 : 0);
+    if (opens)
+        QCOMPARE(memoText(f.Memos[1]), QStringLiteral("print macro\nendm"));
+
+    // The next character is typed as usual.
+    QTest::keyClick(memo, Qt::Key_X);
+    QCOMPARE(memoText(memo), line.left(position) + QLatin1Char('x') + line.mid(position));
+}
+
+void TestEditingAids::shiftEnterBreaksTheLineAsEnterDoes()
+{
+    TMainForm &f = shownForm();
+    QPlainTextEdit *memo = f.Memos[0];
+    QTest::keyClicks(memo, QStringLiteral("a"));
+    QTest::keyClick(memo, Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClicks(memo, QStringLiteral("b"));
+    QTest::keyClick(memo, Qt::Key_Return);
+    QCOMPARE(memoText(memo), QStringLiteral("a\nb\n"));
+    QCOMPARE(memo->blockCount(), 3);
+}
+
+void TestEditingAids::openFileUnderCaret()
+{
+    TMainForm &f = *m_form;
+    m_folder->write(QStringLiteral("lib/IO.INC"), "\xcf\xf0\xe8\xec\xe5\xf0\r\n");
+    f.mNewPageClick();
+    f.mNewPageClick();
+    f.setActivePage(1);
+    f.mPageCloseClick(); // pages 1 and 3; slot 2 is the lowest free one
+    QCOMPARE(f.activeIndex(), 2);
+    place(QStringLiteral("; io\n  include lib/IO.INC\nend"), 18);
+
+    f.pmOpenFile->trigger();
+    QCOMPARE(f.PageCount, 3);
+    QCOMPARE(f.activeIndex(), 1);
+    QCOMPARE(f.pageCaption(1), QStringLiteral("lib/IO.INC"));
+    QCOMPARE(memoText(f.Memos[1]), QStringLiteral("Пример\n"));
+    QVERIFY(!f.isModified(1));
+    QVERIFY(f.FileNames[1].isEmpty());
+    QCOMPARE(memoText(f.Memos[2]), QStringLiteral("; io\n  include lib/IO.INC\nend"));
+    QVERIFY(m_prompts->asked().isEmpty());
+
+    // Relative names follow the current directory, which the file dialogs move.
+    QDir::setCurrent(m_folder->filePath(QStringLiteral("lib")));
+    f.setActivePage(2);
+    place(QStringLiteral("include IO.INC"), 14);
+    f.pmOpenFileClick();
+    QCOMPARE(f.PageCount, 4);
+    QCOMPARE(f.pageCaption(3), QStringLiteral("IO.INC"));
+}
+
+void TestEditingAids::nothingToOpen_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<int>("anchor");
+    QTest::newRow("caret inside the first word") << "include macros.inc" << 3 << 3;
+    QTest::newRow("the rest of the line names no file")
+        << "include macros.inc ; helpers" << 12 << 12;
+    QTest::newRow("a name alone on its line") << "macros.inc" << 5 << 5;
+    QTest::newRow("a folder") << "include lib" << 11 << 11;
+    // Selected upwards over two lines: the column lies beyond the end of the caret's line.
+    QTest::newRow("column beyond the line's end") << "include macros.inc\nx" << 18 << 20;
+}
+
+void TestEditingAids::nothingToOpen()
+{
+    QFETCH(QString, text);
+    QFETCH(int, position);
+    QFETCH(int, anchor);
+    TMainForm &f = *m_form;
+    m_folder->write(QStringLiteral("macros.inc"), "m");
+    QDir().mkdir(m_folder->filePath(QStringLiteral("lib")));
+    place(text, position, anchor);
+    f.pmOpenFile->trigger();
+    QCOMPARE(f.PageCount, 1);
+    QCOMPARE(f.activeIndex(), 0);
+    QVERIFY(m_prompts->asked().isEmpty());
+}
+
+void TestEditingAids::noPageLeft()
+{
+    TMainForm &f = *m_form;
+    m_folder->write(QStringLiteral("macros.inc"), "m");
+    for (int i = 0; i < 11; ++i)
+        f.mNewPageClick();
+    f.setActivePage(4);
+
+    place(QStringLiteral("include nothere.inc"), 12);
+    f.pmOpenFileClick();
+    QVERIFY(m_prompts->asked().isEmpty());
+
+    place(QStringLiteral("include macros.inc"), 12);
+    m_prompts->answerMessage(PromptAnswer::Ok);
+    f.pmOpenFileClick();
+    QCOMPARE(m_prompts->messages().size(), 1);
+    const auto box = m_prompts->messages().constFirst();
+    QCOMPARE(box.text, QStringLiteral("Не хватает страницы для открытия файла"));
+    QCOMPARE(box.caption, QStringLiteral("Zelmar"));
+    QCOMPARE(box.icon, PromptIcon::Error);
+    QCOMPARE(box.buttons, PromptButtons::Ok);
+    QCOMPARE(f.activeIndex(), 4);
+    for (int i = 0; i < SlotCount; ++i) {
+        if (i != 4)
+            QVERIFY(memoText(f.Memos[i]).isEmpty());
+    }
+}
+
+void TestEditingAids::unreadableFileUnderCaret()
+{
+    TMainForm &f = *m_form;
+    QPlainTextEdit *memo = place(QStringLiteral("include /proc/self/clear_refs"), 29);
+    m_prompts->answerMessage(PromptAnswer::Ok);
+    QTest::keyClick(memo, Qt::Key_Return, Qt::ControlModifier);
+    QCOMPARE(m_prompts->messages().size(), 1);
+    QCOMPARE(m_prompts->messages().constFirst().text,
+             QStringLiteral("Cannot read file \"/proc/self/clear_refs\". Invalid argument."));
+    // The page was already given: it stays, empty, under its own caption.
+    QCOMPARE(f.PageCount, 2);
+    QCOMPARE(f.pageCaption(1), QStringLiteral("Новый_2"));
+    QVERIFY(memoText(f.Memos[1]).isEmpty());
+    // The failed command does not swallow the next character.
+    QVERIFY(!f.SuppressNextChar);
+    QTest::keyClick(memo, Qt::Key_X);
+    QCOMPARE(memoText(memo), QStringLiteral("include /proc/self/clear_refsx"));
+}
+
+void TestEditingAids::clipboardCommands_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("anchor");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QString>("text");      // afterwards
+    QTest::addColumn<QString>("clipboard"); // afterwards
+    // The page holds "mov\u00a0ax\nint 21h"; the clipboard holds "CLIP".
+    const QString nbsp = QStringLiteral("mov\u00a0ax");
+    const QString whole = nbsp + QStringLiteral("\nint 21h");
+    for (const char *prefix : {"m", "pm"}) {
+        auto row = [&](const char *name) -> QTestData & {
+            return QTest::newRow(qPrintable(QLatin1String(prefix) + QLatin1String(name)))
+                   << QLatin1String(prefix) + QLatin1String(name);
+        };
+        row("Copy") << 0 << 9 << whole << QString(nbsp + "\nin");
+        row("Cut") << 2 << 9 << QStringLiteral("mot 21h") << QStringLiteral("v\u00a0ax\nin");
+        row("Paste") << 4 << 6 << QStringLiteral("mov\u00a0CLIP\nint 21h") << "CLIP";
+        row("SelAll") << 1 << 1 << whole << "CLIP";
+    }
+    // Copy and cut with nothing selected change nothing.
+    QTest::newRow("mCopy, no selection") << "mCopy" << 3 << 3 << whole << "CLIP";
+    QTest::newRow("pmCut, no selection") << "pmCut" << 3 << 3 << whole << "CLIP";
+}
+
+void TestEditingAids::clipboardCommands()
+{
+    QFETCH(QString, action);
+    QFETCH(int, anchor);
+    QFETCH(int, position);
+    QFETCH(QString, text);
+    QFETCH(QString, clipboard);
+    TMainForm &f = *m_form;
+    f.mNewPageClick(); // the commands act on the current page
+    QGuiApplication::clipboard()->setText(QStringLiteral("CLIP"));
+    QPlainTextEdit *memo = place(QStringLiteral("mov\u00a0ax\nint 21h"), position, anchor);
+
+    auto *item = f.findChild<QAction *>(action);
+    QVERIFY(item);
+    item->trigger();
+    QCOMPARE(memoText(memo), text);
+    QCOMPARE(QGuiApplication::clipboard()->text(), clipboard);
+    if (action.endsWith(QLatin1String("SelAll"))) {
+        QCOMPARE(memo->textCursor().selectionStart(), 0);
+        QCOMPARE(memo->textCursor().selectionEnd(), int(text.size()));
+    }
+    QVERIFY(memoText(f.Memos[0]).isEmpty());
+
+    // Undo takes back the last edit.
+    if (text != QStringLiteral("mov\u00a0ax\nint 21h")) {
+        f.pmUndo->trigger();
+        QCOMPARE(memoText(memo), QStringLiteral("mov\u00a0ax\nint 21h"));
+    }
+}
+
+void TestEditingAids::shortcutsDoTheirJobOnce()
+{
+    TMainForm &f = shownForm();
+    QPlainTextEdit *memo = place(QStringLiteral("ab\u00a0c"), 0);
+    memo->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), memo);
+    QSignalSpy selAll(f.mSelAll, &QAction::triggered);
+    QSignalSpy copy(f.mCopy, &QAction::triggered);
+    QSignalSpy cut(f.mCut, &QAction::triggered);
+    QSignalSpy paste(f.mPaste, &QAction::triggered);
+
+    QTest::keyClick(memo, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(selAll.size(), 1);
+    QCOMPARE(memo->textCursor().selectionEnd(), 4);
+    QCOMPARE(memo->textCursor().selectionStart(), 0);
+    QTest::keyClick(memo, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(copy.size(), 1);
+    // The menu's copy ran, not the memo's own: the no-break space is kept.
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("ab\u00a0c"));
+
+    QTest::keyClick(memo, Qt::Key_X, Qt::ControlModifier);
+    QCOMPARE(cut.size(), 1);
+    QVERIFY(memoText(memo).isEmpty());
+    QTest::keyClick(memo, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(paste.size(), 1);
+    QCOMPARE(memoText(memo), QStringLiteral("ab\u00a0c"));
+
+    // Undo is the memo's own key.
+    QTest::keyClick(memo, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(memoText(memo).isEmpty());
+}
+
+void TestEditingAids::fontForAllMemos()
+{
+    TMainForm &f = *m_form;
+    QFont chosen(QStringLiteral("Courier New"));
+    chosen.setPointSize(14);
+    chosen.setBold(true);
+
+    m_prompts->answerFont(std::nullopt);
+    f.mFont->trigger();
+    QCOMPARE(f.FontDialog1.Font.family(), QStringLiteral("Fixedsys"));
+    QCOMPARE(f.Memos[3]->font().family(), QStringLiteral("Fixedsys"));
+
+    m_prompts->answerFont(chosen);
+    f.mFont->trigger();
+    QCOMPARE(m_prompts->asked().size(), 2);
+    QCOMPARE(m_prompts->asked().at(1).text, QStringLiteral("Fixedsys")); // starts from the font
+    QCOMPARE(f.FontDialog1.Font, chosen);
+    for (const QPlainTextEdit *memo : f.Memos)
+        QCOMPARE(memo->font(), chosen);
+    // A page shown later has it.
+    f.mNewPageClick();
+    QCOMPARE(f.activeMemo()->font(), chosen);
+
+    m_prompts->answerFont(std::nullopt);
+    f.mFontClick();
+    QCOMPARE(m_prompts->asked().at(2).text, QStringLiteral("Courier New"));
+}
+
+QTEST_MAIN(TestEditingAids)
+#include "tst_editingaids.moc"

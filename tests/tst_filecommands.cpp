@@ -1,0 +1,528 @@
+// SPDX-License-Identifier: MIT
+// Open, Save and Save As: the dialogs, the size and read-only tests, captions, bindings, the
+// modified mark, the current directory and the bytes on disk.
+#include "app/mainform.h"
+#include "editor/memotext.h"
+#include "editor/sourcetext.h"
+#include "fakes/scriptedprompts.h"
+#include "fakes/testenv.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPlainTextEdit>
+#include <QTest>
+
+namespace {
+
+const QString UnsavedText = QStringLiteral("В Редакторе не сохраненный текст. Сохранить его?");
+const QString SizeText
+    = QStringLiteral("Размер файла больше 65535 байт. Невозможно обработать файл.");
+const QString ReadOnlyText = QStringLiteral("Ошибка при сохранении. Файл только для чтения.");
+
+void makeReadOnly(const QString &path)
+{
+    QFile::setPermissions(path,
+                          QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+}
+
+} // namespace
+
+class TestFileCommands : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void openLoads_data();
+    void openLoads();
+    void openLeavesThePageAsItWas_data();
+    void openLeavesThePageAsItWas();
+    void openMissingNameBindsOnly();
+    void openAsksAboutUnsavedText();
+    void saveBoundPage();
+    void saveWithoutChangesDoesNothing();
+    void saveUnboundPage();
+    void saveAsUsesTheNameAsChosen_data();
+    void saveAsUsesTheNameAsChosen();
+    void readOnlyRefusal_data();
+    void readOnlyRefusal();
+    void failedWriteKeepsEverything_data();
+    void failedWriteKeepsEverything();
+    void everyByteRoundTrips();
+
+private:
+    /// Page 1 bound to old.asm with a text of its own and not modified.
+    void bindFirstPage();
+    /// The one message box shown, as "caption|text".
+    QString onlyMessage() const;
+
+    std::unique_ptr<TestFolder> m_folder;
+    std::unique_ptr<ScriptedPrompts> m_prompts;
+    std::unique_ptr<TMainForm> m_form;
+};
+
+void TestFileCommands::init()
+{
+    m_folder = std::make_unique<TestFolder>();
+    m_prompts = std::make_unique<ScriptedPrompts>();
+    m_form = std::make_unique<TMainForm>(*m_prompts, QStringList{QStringLiteral("zelmar")});
+}
+
+void TestFileCommands::cleanup()
+{
+    QCOMPARE(m_prompts->pending(), 0);
+    m_form.reset();
+    m_prompts.reset();
+    m_folder.reset();
+}
+
+void TestFileCommands::bindFirstPage()
+{
+    m_folder->write(QStringLiteral("old.asm"), "old text");
+    TMainForm &f = *m_form;
+    f.FileNames[0] = m_folder->filePath(QStringLiteral("old.asm"));
+    f.setPageCaption(0, QStringLiteral("old.asm"));
+    setMemoText(f.Memos[0], QStringLiteral("old text"));
+    f.setModified(0, false);
+}
+
+QString TestFileCommands::onlyMessage() const
+{
+    const auto boxes = m_prompts->messages();
+    if (boxes.size() != 1)
+        return QStringLiteral("%1 boxes").arg(boxes.size());
+    return boxes.constFirst().caption + QLatin1Char('|') + boxes.constFirst().text;
+}
+
+void TestFileCommands::openLoads_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("text");
+
+    const QString binaryText
+        = QStringLiteral("MZ") + QChar(0) + QChar(0) + QChar(0x0452) + QChar(1);
+    QTest::newRow("exactly 65535 bytes")
+        << "big.asm" << QByteArray(65535, 'x') << "big.asm" << QString(65535, QLatin1Char('x'));
+    QTest::newRow("binary with NUL bytes")
+        << "prog.com" << QByteArray("MZ\0\0\x90\x01", 6) << "prog.com" << binaryText;
+    QTest::newRow("no break after the last line") << "a.asm" << QByteArray("a\r\nb") << "a.asm"
+                                                  << "a\nb";
+    QTest::newRow("lone CR, lone LF, LF CR") << "b.asm" << QByteArray("1\r2\n3\n\r4\r\n") << "b.asm"
+                                             << "1\n2\n3\n4\n";
+    QTest::newRow("capitals lowered") << "MyProg.ASM" << QByteArray("nop") << "myprog.asm"
+                                      << "nop";
+    QTest::newRow("cyrillic keeps its case")
+        << "Пример.ASM" << QByteArray("\xcf\xf0\xe8\xec\xe5\xf0") << "Пример.asm"
+        << "Пример";
+}
+
+void TestFileCommands::openLoads()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, caption);
+    QFETCH(QString, text);
+    TMainForm &f = *m_form;
+    m_folder->write(QStringLiteral("src/") + name, bytes);
+    const QString path = m_folder->filePath(QStringLiteral("src/") + name);
+    f.ParamFileLoaded = true;
+    f.OpenDialog1.fileName = QStringLiteral("left over");
+
+    m_prompts->answerOpen(path);
+    f.mOpen->trigger();
+
+    QCOMPARE(m_prompts->asked().size(), 1);
+    const FileDialogRequest asked = m_prompts->asked().constFirst().file;
+    QCOMPARE(asked.filter, QStringLiteral("Исходники на ассемблере|*.asm|Все файлы|*.*"));
+    QCOMPARE(asked.defaultExt, QStringLiteral("asm"));
+    QCOMPARE(asked.initialDir, m_folder->path());
+    QVERIFY(asked.fileName.isEmpty());
+
+    QCOMPARE(memoText(f.Memos[0]), text);
+    QCOMPARE(f.pageCaption(0), caption);
+    QCOMPARE(f.FileNames[0], path);
+    QVERIFY(!f.isModified(0));
+    QVERIFY(!f.ParamFileLoaded);
+    QCOMPARE(QDir::currentPath(), m_folder->filePath(QStringLiteral("src")));
+    QCOMPARE(f.OpenDialog1.initialDir, m_folder->filePath(QStringLiteral("src/")));
+}
+
+void TestFileCommands::openLeavesThePageAsItWas_data()
+{
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("box"); // caption|text of the one box shown
+
+    QTest::newRow("65536 bytes") << "big.asm" << QStringLiteral("Внимание|") + SizeText;
+    QTest::newRow("a folder") << "src"
+                              << "Zelmar|Cannot open file \"%1/src\". Is a directory.";
+    // A file that cannot be read, whoever runs the test: it is only for writing.
+    QTest::newRow("not readable")
+        << "/proc/self/clear_refs"
+        << "Zelmar|Cannot read file \"/proc/self/clear_refs\". Invalid argument.";
+}
+
+void TestFileCommands::openLeavesThePageAsItWas()
+{
+    QFETCH(QString, chosen);
+    QFETCH(QString, box);
+    TMainForm &f = *m_form;
+    bindFirstPage();
+    m_folder->write(QStringLiteral("big.asm"), QByteArray(65536, 'x'));
+    QDir().mkdir(m_folder->filePath(QStringLiteral("src")));
+    f.ParamFileLoaded = true;
+
+    m_prompts->answerOpen(QDir(m_folder->path()).absoluteFilePath(chosen));
+    m_prompts->answerMessage(PromptAnswer::Ok);
+    f.mOpen->trigger();
+
+    QCOMPARE(onlyMessage(), box.contains(QLatin1String("%1")) ? box.arg(m_folder->path()) : box);
+    QCOMPARE(m_prompts->messages().constFirst().icon,
+             box.startsWith(QStringLiteral("Zelmar")) ? PromptIcon::Error : PromptIcon::Warning);
+    QCOMPARE(memoText(f.Memos[0]), QStringLiteral("old text"));
+    QCOMPARE(f.pageCaption(0), QStringLiteral("old.asm"));
+    QCOMPARE(f.FileNames[0], m_folder->filePath(QStringLiteral("old.asm")));
+    QVERIFY(!f.isModified(0));
+    QVERIFY(f.ParamFileLoaded);
+}
+
+void TestFileCommands::openMissingNameBindsOnly()
+{
+    TMainForm &f = *m_form;
+    QTest::keyClicks(f.Memos[0], QStringLiteral("text"));
+    f.setModified(0, false);
+    const QString missing = m_folder->filePath(QStringLiteral("new/none.asm"));
+    QDir().mkdir(m_folder->filePath(QStringLiteral("new")));
+    f.ParamFileLoaded = true;
+
+    m_prompts->answerOpen(missing);
+    f.mOpenClick();
+    QVERIFY(m_prompts->messages().isEmpty());
+    QCOMPARE(f.FileNames[0], missing);
+    QCOMPARE(f.pageCaption(0), QStringLiteral("Новый_1"));
+    QCOMPARE(memoText(f.Memos[0]), QStringLiteral("text"));
+    QVERIFY(f.ParamFileLoaded);
+    QCOMPARE(QDir::currentPath(), m_folder->filePath(QStringLiteral("new")));
+
+    // A later Save writes the page's text there without asking for a name.
+    QTest::keyClicks(f.Memos[0], QStringLiteral("!"));
+    f.mSaveClick();
+    QCOMPARE(m_folder->read(QStringLiteral("new/none.asm")), QByteArray("text!"));
+    QCOMPARE(f.pageCaption(0), QStringLiteral("none.asm"));
+    QVERIFY(!f.isModified(0));
+}
+
+void TestFileCommands::openAsksAboutUnsavedText()
+{
+    TMainForm &f = *m_form;
+    m_folder->write(QStringLiteral("b.asm"), "b");
+
+    // Cancel: no dialog.
+    QTest::keyClicks(f.Memos[0], QStringLiteral("mine"));
+    m_prompts->answerMessage(PromptAnswer::Cancel);
+    f.mOpenClick();
+    QCOMPARE(m_prompts->asked().size(), 1);
+    QCOMPARE(onlyMessage(), QStringLiteral("Внимание|") + UnsavedText);
+    QVERIFY(f.isModified(0));
+
+    // No, then the dialog cancelled: the old text stays, no longer marked modified.
+    m_prompts->clear();
+    m_prompts->answerMessage(PromptAnswer::No);
+    m_prompts->answerOpen(QString());
+    f.mOpenClick();
+    QCOMPARE(memoText(f.Memos[0]), QStringLiteral("mine"));
+    QVERIFY(!f.isModified(0));
+
+    // Yes on a page bound to no file: the save dialog is cancelled, so nothing is opened.
+    QTest::keyClicks(f.Memos[0], QStringLiteral("!"));
+    m_prompts->clear();
+    m_prompts->answerMessage(PromptAnswer::Yes);
+    m_prompts->answerSave(QString());
+    f.mOpenClick();
+    QCOMPARE(m_prompts->asked().size(), 2);
+    QVERIFY(f.isModified(0));
+
+    // Yes with a name: the text is saved first, then the chosen file is opened.
+    m_prompts->clear();
+    m_prompts->answerMessage(PromptAnswer::Yes);
+    m_prompts->answerSave(m_folder->filePath(QStringLiteral("a.asm")));
+    m_prompts->answerOpen(m_folder->filePath(QStringLiteral("b.asm")));
+    f.mOpenClick();
+    QCOMPARE(m_folder->read(QStringLiteral("a.asm")), QByteArray("mine!"));
+    QCOMPARE(memoText(f.Memos[0]), QStringLiteral("b"));
+    QCOMPARE(f.pageCaption(0), QStringLiteral("b.asm"));
+}
+
+void TestFileCommands::saveBoundPage()
+{
+    TMainForm &f = *m_form;
+    f.mNewPageClick();
+    f.mNewPageClick();
+    f.setActivePage(1);
+    QDir().mkdir(m_folder->filePath(QStringLiteral("Src")));
+    const QString path = m_folder->filePath(QStringLiteral("Src/Prog.ASM"));
+    f.FileNames[1] = path;
+    f.setPageCaption(1, QStringLiteral("whatever"));
+    setMemoText(f.Memos[1], QStringLiteral("start:\n\tmov ax, 4C00h\n\tint 21h\n\nПривет"));
+    f.setModified(1, true);
+    f.ParamFileLoaded = true;
+
+    f.mSave->trigger();
+    QVERIFY(m_prompts->asked().isEmpty());
+    QCOMPARE(m_folder->read(QStringLiteral("Src/Prog.ASM")),
+             QByteArray("start:\r\n\tmov ax, 4C00h\r\n\tint 21h\r\n\r\n\xcf\xf0\xe8\xe2\xe5\xf2"));
+    QCOMPARE(f.pageCaption(1), QStringLiteral("prog.asm"));
+    QVERIFY(!f.isModified(1));
+    QCOMPARE(f.SaveDialog1.fileName, path);
+    QCOMPARE(f.SaveDialog1.initialDir, m_folder->filePath(QStringLiteral("Src/")));
+    QVERIFY(f.ParamFileLoaded);
+    QVERIFY(!f.FileReadOnly);
+    // The other pages are not touched.
+    QVERIFY(f.FileNames[0].isEmpty());
+    QCOMPARE(f.pageCaption(2), QStringLiteral("Новый_3"));
+}
+
+void TestFileCommands::saveWithoutChangesDoesNothing()
+{
+    TMainForm &f = *m_form;
+    f.mSaveClick(); // bound to no file: no dialog
+    bindFirstPage();
+    QFile::remove(f.FileNames[0]);
+    f.mSaveClick();
+    QVERIFY(!QFileInfo::exists(f.FileNames[0]));
+    QVERIFY(m_prompts->asked().isEmpty());
+
+    // Save As writes regardless.
+    m_prompts->answerSave(f.FileNames[0]);
+    f.mSaveAs->trigger();
+    QCOMPARE(m_folder->read(QStringLiteral("old.asm")), QByteArray("old text"));
+}
+
+void TestFileCommands::saveUnboundPage()
+{
+    TMainForm &f = *m_form;
+    f.mNewPageClick();
+    QTest::keyClicks(f.Memos[1], QStringLiteral("nop"));
+    QDir().mkdir(m_folder->filePath(QStringLiteral("out")));
+    const QString path = m_folder->filePath(QStringLiteral("out/Two.asm"));
+
+    m_prompts->answerSave(QString());
+    f.mSave->trigger();
+    QVERIFY(f.isModified(1));
+    QVERIFY(f.FileNames[1].isEmpty());
+    QCOMPARE(f.pageCaption(1), QStringLiteral("Новый_2"));
+    const FileDialogRequest asked = m_prompts->asked().constFirst().file;
+    QCOMPARE(asked.filter, QStringLiteral("Исходник на ассемблере|*.asm|Все файлы|*.*"));
+    QCOMPARE(asked.defaultExt, QStringLiteral("asm"));
+    QVERIFY(asked.overwritePrompt);
+    QCOMPARE(QDir::currentPath(), m_folder->path());
+
+    m_prompts->answerSave(path);
+    f.mSave->trigger();
+    QCOMPARE(m_folder->read(QStringLiteral("out/Two.asm")), QByteArray("nop"));
+    QCOMPARE(f.FileNames[1], path);
+    QCOMPARE(f.pageCaption(1), QStringLiteral("two.asm"));
+    QVERIFY(!f.isModified(1));
+    QCOMPARE(QDir::currentPath(), m_folder->filePath(QStringLiteral("out")));
+    // The dialog remembers the name; its folder stays where it was.
+    QCOMPARE(f.SaveDialog1.fileName, path);
+    QCOMPARE(f.SaveDialog1.initialDir, m_folder->path());
+}
+
+void TestFileCommands::saveAsUsesTheNameAsChosen_data()
+{
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("bystander"); // a file the name must not be cut down to
+    QTest::newRow("one extension") << "src/prog.asm"
+                                   << "prog.asm"
+                                   << "";
+    QTest::newRow("two extensions") << "src/prog.old.asm"
+                                    << "prog.old.asm"
+                                    << "src/prog.old";
+    QTest::newRow("dotted folder") << "my.src/prog.asm"
+                                   << "prog.asm"
+                                   << "my.src/prog";
+    QTest::newRow("dotted folder, no extension") << "my.src/prog"
+                                                 << "prog"
+                                                 << "";
+}
+
+void TestFileCommands::saveAsUsesTheNameAsChosen()
+{
+    QFETCH(QString, chosen);
+    QFETCH(QString, caption);
+    QFETCH(QString, bystander);
+    TMainForm &f = *m_form;
+    bindFirstPage();
+    const QString path = m_folder->filePath(chosen);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    if (!bystander.isEmpty())
+        m_folder->write(bystander, "keep me");
+
+    m_prompts->answerSave(path);
+    f.mSaveAs->trigger();
+    QCOMPARE(m_folder->read(chosen), QByteArray("old text"));
+    if (!bystander.isEmpty())
+        QCOMPARE(m_folder->read(bystander), QByteArray("keep me"));
+    QCOMPARE(f.FileNames[0], path);
+    QCOMPARE(f.pageCaption(0), caption);
+    QVERIFY(!f.isModified(0));
+    QCOMPARE(QDir::currentPath(), QFileInfo(path).absolutePath());
+    QCOMPARE(f.SaveDialog1.initialDir, QFileInfo(path).absolutePath() + QLatin1Char('/'));
+
+    // The next Save As proposes the name chosen last.
+    m_prompts->answerSave(QString());
+    f.mSaveAsClick();
+    QCOMPARE(m_prompts->asked().last().file.fileName, path);
+}
+
+void TestFileCommands::readOnlyRefusal_data()
+{
+    QTest::addColumn<QString>("command"); // "save bound", "save unbound" or "save as"
+    QTest::newRow("save, bound page") << "save bound";
+    QTest::newRow("save, name chosen") << "save unbound";
+    QTest::newRow("save as") << "save as";
+}
+
+void TestFileCommands::readOnlyRefusal()
+{
+    QFETCH(QString, command);
+    TMainForm &f = *m_form;
+    m_folder->write(QStringLiteral("locked.asm"), "locked");
+    const QString locked = m_folder->filePath(QStringLiteral("locked.asm"));
+    makeReadOnly(locked);
+    if (command == QStringLiteral("save bound")) {
+        f.FileNames[0] = locked;
+        f.setPageCaption(0, QStringLiteral("locked.asm"));
+    } else {
+        m_prompts->answerSave(locked);
+    }
+    if (command == QStringLiteral("save as"))
+        bindFirstPage();
+    QTest::keyClicks(f.Memos[0], QStringLiteral("new "));
+    m_prompts->answerMessage(PromptAnswer::Ok);
+    if (command == QStringLiteral("save as"))
+        f.mSaveAsClick();
+    else
+        f.mSaveClick();
+
+    QCOMPARE(onlyMessage(), QStringLiteral("Внимание|") + ReadOnlyText);
+    QCOMPARE(m_prompts->messages().constFirst().icon, PromptIcon::Warning);
+    QCOMPARE(m_prompts->messages().constFirst().buttons, PromptButtons::Ok);
+    QCOMPARE(m_folder->read(QStringLiteral("locked.asm")), QByteArray("locked"));
+    QVERIFY(f.isModified(0));
+    QVERIFY(f.FileReadOnly);
+    QVERIFY(f.SaveDialog1.fileName.isEmpty());
+    // A page bound before keeps its file; a newly chosen name is given up.
+    QCOMPARE(f.FileNames[0], command == QStringLiteral("save bound") ? locked : QString());
+
+    // The save dialog proposes no name next time.
+    m_prompts->clear();
+    m_prompts->answerSave(QString());
+    f.mSaveAsClick();
+    QVERIFY(m_prompts->asked().constFirst().file.fileName.isEmpty());
+}
+
+void TestFileCommands::failedWriteKeepsEverything_data()
+{
+    QTest::addColumn<QString>("target"); // relative to the test folder
+    QTest::addColumn<bool>("bound");     // bound already, or chosen in the save dialog
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("error"); // the standard error box's text
+
+    QTest::newRow("folder gone, bound")
+        << "gone/a.asm" << true << "nop"
+        << "Cannot create file \"%1/gone/a.asm\". No such file or directory.";
+    QTest::newRow("under a regular file, chosen")
+        << "file.txt/a.asm" << false << "nop"
+        << "Cannot create file \"%1/file.txt/a.asm\". Not a directory.";
+    QTest::newRow("character outside the code page, bound")
+        << "old.asm" << true << "mov ax, 1\n; ok €\nlea dx, 漢字"
+        << "Текст не сохранён: символ «漢» (U+6F22) в строке 3 нельзя записать в кодировке "
+           "Windows-1251.";
+    QTest::newRow("character outside the code page, chosen")
+        << "old.asm" << false << "a\u2028b"
+        << "Текст не сохранён: символ U+2028 в строке 1 нельзя записать в кодировке "
+           "Windows-1251.";
+}
+
+void TestFileCommands::failedWriteKeepsEverything()
+{
+    QFETCH(QString, target);
+    QFETCH(bool, bound);
+    QFETCH(QString, text);
+    QFETCH(QString, error);
+    TMainForm &f = *m_form;
+    m_folder->write(QStringLiteral("old.asm"), "old text");
+    m_folder->write(QStringLiteral("file.txt"), "a file");
+    const QString path = m_folder->filePath(target);
+    const QString caption = bound ? QStringLiteral("a.asm") : QStringLiteral("Новый_1");
+    if (bound) {
+        f.FileNames[0] = path;
+        f.setPageCaption(0, caption);
+    } else {
+        m_prompts->answerSave(path);
+    }
+    setMemoText(f.Memos[0], text);
+    f.setModified(0, true);
+
+    m_prompts->answerMessage(PromptAnswer::Ok);
+    f.mSave->trigger();
+    const auto boxes = m_prompts->messages();
+    QCOMPARE(boxes.size(), 1);
+    if (error.contains(QLatin1String("%1")))
+        error = error.arg(m_folder->path());
+    QCOMPARE(boxes.constFirst().text, error);
+    QCOMPARE(boxes.constFirst().caption, QStringLiteral("Zelmar"));
+    QCOMPARE(boxes.constFirst().icon, PromptIcon::Error);
+
+    QCOMPARE(m_folder->read(QStringLiteral("old.asm")), QByteArray("old text"));
+    QCOMPARE(m_folder->read(QStringLiteral("file.txt")), QByteArray("a file"));
+    QVERIFY(f.isModified(0));
+    QCOMPARE(memoText(f.Memos[0]), text);
+    QCOMPARE(f.pageCaption(0), caption);
+    QCOMPARE(f.FileNames[0], bound ? path : QString());
+
+    // Ending the program is refused: the Yes does not bring the text to disk.
+    m_prompts->clear();
+    m_prompts->answerMessage(PromptAnswer::Yes);
+    if (!bound)
+        m_prompts->answerSave(path);
+    m_prompts->answerMessage(PromptAnswer::Ok);
+    QCloseEvent close;
+    QApplication::sendEvent(&f, &close);
+    QVERIFY(!close.isAccepted());
+    QVERIFY(f.isModified(0));
+}
+
+void TestFileCommands::everyByteRoundTrips()
+{
+    TMainForm &f = *m_form;
+    // Every byte value, with the line breaks in the one form the page keeps: CR LF.
+    QByteArray bytes;
+    for (int round = 0; round < 2; ++round) {
+        for (int b = 0; b < 256; ++b) {
+            if (b != '\r' && b != '\n')
+                bytes.append(char(b));
+        }
+        bytes.append("\r\n\r\n");
+    }
+    bytes.append("last line");
+    m_folder->write(QStringLiteral("all.bin"), bytes);
+
+    m_prompts->answerOpen(m_folder->filePath(QStringLiteral("all.bin")));
+    f.mOpenClick();
+    m_prompts->answerSave(m_folder->filePath(QStringLiteral("copy.bin")));
+    f.mSaveAsClick();
+    QCOMPARE(m_folder->read(QStringLiteral("copy.bin")), bytes);
+}
+
+QTEST_MAIN(TestFileCommands)
+#include "tst_filecommands.moc"
