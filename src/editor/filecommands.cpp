@@ -22,16 +22,6 @@ bool fileTooLarge(const QString &fileName)
     return info.isFile() && info.size() > MaxSourceFileSize;
 }
 
-/// The read-only test: the file exists and has none of its write permission bits set. Like the
-/// read-only attribute, it holds for every user, root included.
-bool fileReadOnly(const QString &fileName)
-{
-    const QFileInfo info(fileName);
-    constexpr QFileDevice::Permissions writeBits
-        = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
-    return info.exists() && !(info.permissions() & writeBits);
-}
-
 /// A name confirmed in a file dialog, made absolute against the current directory, so that it
 /// keeps naming the same file after the directory has moved.
 QString confirmedName(const QString &fileName)
@@ -127,7 +117,7 @@ void TMainForm::mSaveClick()
 
     const QString name = FileNames[i];
     SaveDialog1.fileName = name;
-    FileReadOnly = fileReadOnly(name);
+    FileReadOnly = isReadOnlyFile(name);
     if (FileReadOnly) {
         showReadOnlyRefusal();
         SaveDialog1.fileName.clear();
@@ -161,7 +151,7 @@ void TMainForm::saveUnderChosenName(bool saveAs)
 
     const QString previous = FileNames[i];
     FileNames[i] = name;
-    FileReadOnly = fileReadOnly(name);
+    FileReadOnly = isReadOnlyFile(name);
     if (FileReadOnly) {
         showReadOnlyRefusal();
         FileNames[i].clear();

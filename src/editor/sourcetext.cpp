@@ -86,3 +86,11 @@ void writeSourceFile(const QString &fileName, const QString &text)
         throw ZelmarError(
             QStringLiteral("Cannot write file \"%1\". %2").arg(shown, file.errorString()));
 }
+
+bool isReadOnlyFile(const QString &fileName)
+{
+    const QFileInfo info(fileName);
+    constexpr QFileDevice::Permissions writeBits
+        = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    return info.exists() && !(info.permissions() & writeBits);
+}
