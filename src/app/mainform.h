@@ -22,6 +22,9 @@ class QTextEdit;
 class QTimer;
 class PrintSpooler;
 class ShellOpener;
+class ToolOutputWindow;
+class ToolRun;
+struct ToolCommand;
 
 /// The font dialog's state: its font is the editor font of all twelve memos.
 struct TFontDialogState
@@ -100,6 +103,9 @@ public:
 
     /// The box "В Редакторе не сохраненный текст. Сохранить его?".
     PromptAnswer askUnsavedText();
+    /// Before the active page's text is replaced: a modified page is offered for saving (Yes
+    /// saves, No gives the changes up). True when the page is no longer modified.
+    bool offerToSaveActivePage();
 
     // Lifecycle.
     void FormCreate();
@@ -153,6 +159,10 @@ public:
     // Build pipeline.
     void BitBtn3Click();
     void BitBtn4Click();
+    /// Runs the assembler or the linker in the current directory and waits for it, its output
+    /// shown in the tool output window; true when it could be started.
+    bool runTool(const ToolCommand &command);
+    ToolOutputWindow *toolOutput() const { return m_toolOutput; }
 
     // Options dialog.
     void mMainClick();
@@ -220,4 +230,6 @@ private:
     PrintSpooler *m_printSpooler = nullptr;
     ShellOpener *m_shellOpener = nullptr;
     std::shared_ptr<QPrinter> m_printer; // shared_ptr: deleted where QPrinter is known
+    ToolRun *m_toolRun = nullptr;
+    ToolOutputWindow *m_toolOutput = nullptr;
 };

@@ -56,14 +56,7 @@ void TMainForm::SaveDialog1CanClose()
 void TMainForm::mOpenClick()
 {
     const int i = activeIndex();
-    if (isModified(i)) {
-        const PromptAnswer answer = askUnsavedText();
-        if (answer == PromptAnswer::Yes)
-            mSaveClick();
-        else if (answer == PromptAnswer::No)
-            setModified(i, false);
-    }
-    if (isModified(i))
+    if (!offerToSaveActivePage())
         return;
 
     OpenDialog1.fileName.clear();

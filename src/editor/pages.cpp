@@ -12,7 +12,7 @@ PromptAnswer TMainForm::askUnsavedText()
                              PromptButtons::YesNoCancel);
 }
 
-void TMainForm::mNewClick()
+bool TMainForm::offerToSaveActivePage()
 {
     const int i = activeIndex();
     if (isModified(i)) {
@@ -22,7 +22,13 @@ void TMainForm::mNewClick()
         else if (answer == PromptAnswer::No)
             setModified(i, false);
     }
-    if (isModified(i))
+    return !isModified(i);
+}
+
+void TMainForm::mNewClick()
+{
+    const int i = activeIndex();
+    if (!offerToSaveActivePage())
         return;
     Memos[i]->clear();
     setModified(i, false);
