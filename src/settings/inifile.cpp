@@ -287,7 +287,12 @@ void TIniFile::WriteString(const QString &section, const QString &ident, const Q
         qsizetype eq = -1;
         const qsizetype key = findKey(header, ident, &eq);
         if (key >= 0) {
-            setText(lines[key], lines.at(key).text.left(eq + 1) + keyText);
+            // The key and the spacing around its "=" stay as the file has them.
+            const QString &old = lines.at(key).text;
+            qsizetype valueStart = eq + 1;
+            while (valueStart < old.size() && isBlank(old.at(valueStart)))
+                ++valueStart;
+            setText(lines[key], old.left(valueStart) + keyText);
         } else {
             qsizetype last = sectionEnd(header) - 1;
             while (last > header && isBlankLine(lines.at(last).text))
