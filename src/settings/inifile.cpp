@@ -288,7 +288,7 @@ void TIniFile::WriteString(const QString &section, const QString &ident, const Q
         const qsizetype key = findKey(header, ident, &eq);
         if (key >= 0) {
             // The key and the spacing around its "=" stay as the file has them.
-            const QString &old = lines.at(key).text;
+            const QString old = lines.at(key).text;
             qsizetype valueStart = eq + 1;
             while (valueStart < old.size() && isBlank(old.at(valueStart)))
                 ++valueStart;
