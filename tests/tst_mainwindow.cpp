@@ -75,7 +75,7 @@ void TestMainWindow::windowAndControls()
         QCOMPARE(memo->parentWidget(), form.Sheets[k - 1]);
         QCOMPARE(form.pageCaption(k - 1), QStringLiteral("Новый_%1").arg(k));
         QCOMPARE(memo->font().family(), QStringLiteral("Fixedsys"));
-        QCOMPARE(memo->font().pixelSize(), 13);
+        QCOMPARE(memo->font().pointSize(), 10); // the settings default, Fixedsys at 10 points
         QVERIFY(!memo->tabChangesFocus());
         QCOMPARE(memo->lineWrapMode(), QPlainTextEdit::NoWrap);
         QVERIFY(memo->toPlainText().isEmpty());

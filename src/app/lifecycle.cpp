@@ -154,7 +154,9 @@ bool TMainForm::CheckUnsavedPages()
         const PromptAnswer answer = askUnsavedText();
         if (answer == PromptAnswer::Yes) {
             mSaveClick();
-            SaveSettings();
+            // A refused settings write is shown and the walk goes on: it must not keep the
+            // program from ending once the sources are saved.
+            runGuarded(m_prompts, [this] { SaveSettings(); });
         } else if (answer == PromptAnswer::No) {
             ++n;
         } else {

@@ -1,0 +1,488 @@
+// SPDX-License-Identifier: MIT
+// The settings file's reader and writer: the profile-file rules over whole files.
+#include "fakes/testenv.h"
+#include "platform/zelmarerror.h"
+#include "settings/inifile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+using Writes = QList<QStringList>; // {section, key, value} each
+
+class TestIniFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void read_data();
+    void read();
+    void readIntegerAndBool_data();
+    void readIntegerAndBool();
+    void parseInteger_data();
+    void parseInteger();
+    void write_data();
+    void write();
+    void writeIntegerAndBool();
+    void refusedWrite_data();
+    void refusedWrite();
+    void failedWriteKeepsEarlierKeys();
+    void fileThatIsNoFile();
+    void keepsPermissions();
+    void hugeLineSurvives();
+};
+
+static const QByteArray NoFile = QByteArrayLiteral("<no file>");
+
+/// The bytes of a literal that may hold NULs.
+template<std::size_t N>
+static QByteArray bytes(const char (&literal)[N])
+{
+    return QByteArray(literal, N - 1);
+}
+
+void TestIniFile::read_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("def");
+    QTest::addColumn<QString>("expected");
+
+    const QByteArray path
+        = "[Path]\r\nTasm=C:\\TASM\\BIN\\TASM.EXE\r\nTlink=C:\\TASM\\BIN\\TLINK.EXE\r\n";
+    QTest::newRow("missing file") << NoFile << "Path"
+                                  << "Tasm"
+                                  << "dflt"
+                                  << "dflt";
+    QTest::newRow("missing section") << path << "Main"
+                                     << "Tasm"
+                                     << "dflt"
+                                     << "dflt";
+    QTest::newRow("missing key") << path << "Path"
+                                 << "Debug"
+                                 << "dflt"
+                                 << "dflt";
+    QTest::newRow("found") << path << "Path"
+                           << "Tlink"
+                           << ""
+                           << "C:\\TASM\\BIN\\TLINK.EXE";
+    QTest::newRow("names ignore case") << path << "pATH"
+                                       << "TASM"
+                                       << ""
+                                       << "C:\\TASM\\BIN\\TASM.EXE";
+    QTest::newRow("blank default reads empty") << path << "Path"
+                                               << "Debug"
+                                               << " "
+                                               << "";
+    QTest::newRow("default loses trailing blanks only") << path << "Path"
+                                                        << "Debug"
+                                                        << "  a b  "
+                                                        << "  a b";
+    QTest::newRow("empty value is no default") << QByteArray("[S]\r\nk=\r\n") << "S"
+                                               << "k"
+                                               << "d"
+                                               << "";
+    QTest::newRow("blanks around value")
+        << QByteArray("[S]\r\nk= \t /opt/tasm bin/tasm \t \r\n") << "S"
+        << "k"
+        << ""
+        << "/opt/tasm bin/tasm";
+    QTest::newRow("blanks around names") << QByteArray("  [ S ]  \r\n  k  =v\r\n") << "S"
+                                         << "k"
+                                         << ""
+                                         << "v";
+    QTest::newRow("double quotes") << QByteArray("[S]\r\nk= \"a b \" \r\n") << "S"
+                                   << "k"
+                                   << ""
+                                   << "a b ";
+    QTest::newRow("single quotes") << QByteArray("[S]\r\nk='a'\r\n") << "S"
+                                   << "k"
+                                   << ""
+                                   << "a";
+    QTest::newRow("one pair only") << QByteArray("[S]\r\nk=\"\"a\"\"\r\n") << "S"
+                                   << "k"
+                                   << ""
+                                   << "\"a\"";
+    QTest::newRow("quotes that do not match") << QByteArray("[S]\r\nk=\"a'\r\n") << "S"
+                                              << "k"
+                                              << ""
+                                              << "\"a'";
+    QTest::newRow("a lone quote") << QByteArray("[S]\r\nk=\"\r\n") << "S"
+                                  << "k"
+                                  << ""
+                                  << "\"";
+    QTest::newRow("everything after the first =") << QByteArray("[S]\r\nk=a=b;c\r\n") << "S"
+                                                  << "k"
+                                                  << ""
+                                                  << "a=b;c";
+    QTest::newRow("line without = is no key") << QByteArray("[S]\r\nk\r\nk=2\r\n") << "S"
+                                              << "k"
+                                              << ""
+                                              << "2";
+    QTest::newRow("first of two keys") << QByteArray("[S]\r\nk=1\r\nK=2\r\n") << "S"
+                                       << "k"
+                                       << ""
+                                       << "1";
+    QTest::newRow("comment is no key") << QByteArray("[S]\r\n;k=1\r\n") << "S"
+                                       << "k"
+                                       << "d"
+                                       << "d";
+    QTest::newRow("key of another section") << QByteArray("[A]\r\nk=1\r\n[B]\r\nj=2\r\n") << "B"
+                                            << "k"
+                                            << "d"
+                                            << "d";
+    QTest::newRow("first of two sections")
+        << QByteArray("[S]\r\nk=1\r\n[S]\r\nk=2\r\nj=3\r\n") << "S"
+        << "k"
+        << ""
+        << "1";
+    QTest::newRow("LF line ends") << QByteArray("[S]\nk=1\nj=2\n") << "S"
+                                  << "j"
+                                  << ""
+                                  << "2";
+    QTest::newRow("CR line ends") << QByteArray("[S]\rk=1\rj=2\r") << "S"
+                                  << "j"
+                                  << ""
+                                  << "2";
+    QTest::newRow("no final line break") << QByteArray("[S]\r\nk=last") << "S"
+                                         << "k"
+                                         << ""
+                                         << "last";
+    QTest::newRow("UTF-8 byte order mark") << QByteArray("\xEF\xBB\xBF[S]\r\nk=1\r\n") << "S"
+                                           << "k"
+                                           << ""
+                                           << "1";
+    QTest::newRow("UTF-8") << QByteArray(
+        "[Path]\r\nTasm=/home/\xD0\xB8\xD0\xB2\xD0\xB0\xD0\xBD/tasm\r\n")
+                           << "Path"
+                           << "Tasm"
+                           << ""
+                           << "/home/иван/tasm";
+    QTest::newRow("not UTF-8: Windows-1251")
+        << QByteArray("[Path]\r\nTasm=C:\\\xCF\xF0\xEE\xE3\xF0\xE0\xEC\xEC\xFB\\tasm.exe\r\n")
+        << "Path"
+        << "Tasm"
+        << ""
+        << "C:\\Программы\\tasm.exe";
+    QTest::newRow("what follows a NUL") << bytes("[S]\r\nk=ab\0cd\r\n") << "S"
+                                        << "k"
+                                        << ""
+                                        << "ab";
+    QTest::newRow("garbage before a section")
+        << bytes("\x00\xFF\xFE\x01junk\r\n[S]\r\nk=1\r\n") << "S"
+        << "k"
+        << ""
+        << "1";
+    QTest::newRow("longest value")
+        << QByteArray("[S]\r\nk=" + QByteArray(2047, 'x') + "\r\n") << "S"
+        << "k"
+        << "" << QString(2047, 'x');
+    QTest::newRow("longer value is cut")
+        << QByteArray("[S]\r\nk=" + QByteArray(3000, 'y') + "z\r\n") << "S"
+        << "k"
+        << "" << QString(2047, 'y');
+}
+
+void TestIniFile::read()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QString, def);
+    QFETCH(QString, expected);
+    TestFolder folder;
+    if (file != NoFile)
+        folder.write(QStringLiteral("zelmar.ini"), file);
+    const TIniFile ini(folder.filePath(QStringLiteral("zelmar.ini")));
+    QCOMPARE(ini.ReadString(section, key, def), expected);
+    // Reading never touches the file.
+    if (file == NoFile)
+        QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("zelmar.ini"))));
+    else
+        QCOMPARE(folder.read(QStringLiteral("zelmar.ini")), file);
+}
+
+void TestIniFile::readIntegerAndBool_data()
+{
+    QTest::addColumn<QByteArray>("value"); // the whole line after "k="; empty: no key
+    QTest::addColumn<int>("integer");      // read with default 77
+    QTest::addColumn<bool>("boolean");     // read with default false
+
+    QTest::newRow("no key") << QByteArray() << 77 << false;
+    QTest::newRow("0") << QByteArray("0") << 0 << false;
+    QTest::newRow("1") << QByteArray("1") << 1 << true;
+    QTest::newRow("2") << QByteArray("2") << 2 << true;
+    QTest::newRow("0x1") << QByteArray("0x1") << 1 << true;
+    QTest::newRow("-1") << QByteArray("-1") << -1 << true;
+    QTest::newRow("blanks around") << QByteArray("  12  ") << 12 << true;
+    QTest::newRow("quoted") << QByteArray("\"3\"") << 3 << true;
+    QTest::newRow("a word") << QByteArray("true") << 77 << false;
+    QTest::newRow("empty") << QByteArray(" ") << 77 << false;
+    QTest::newRow("number and text") << QByteArray("5px") << 77 << false;
+    QTest::newRow("huge") << QByteArray("99999999999") << 77 << false;
+}
+
+void TestIniFile::readIntegerAndBool()
+{
+    QFETCH(QByteArray, value);
+    QFETCH(int, integer);
+    QFETCH(bool, boolean);
+    TestFolder folder;
+    QByteArray file = "[S]\r\n";
+    if (!value.isNull())
+        file += "k=" + value + "\r\n";
+    folder.write(QStringLiteral("zelmar.ini"), file);
+    const TIniFile ini(folder.filePath(QStringLiteral("zelmar.ini")));
+    QCOMPARE(ini.ReadInteger(QStringLiteral("S"), QStringLiteral("k"), 77), integer);
+    QCOMPARE(ini.ReadBool(QStringLiteral("S"), QStringLiteral("k"), false), boolean);
+    // A value that is no integer gives the default, whichever it is.
+    if (integer == 77)
+        QVERIFY(ini.ReadBool(QStringLiteral("S"), QStringLiteral("k"), true));
+}
+
+void TestIniFile::parseInteger_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<int>("value");
+
+    QTest::newRow("zero") << "0" << true << 0;
+    QTest::newRow("plus") << "+7" << true << 7;
+    QTest::newRow("minus") << "-358" << true << -358;
+    QTest::newRow("largest") << "2147483647" << true << 2147483647;
+    QTest::newRow("smallest") << "-2147483648" << true << int(-2147483647 - 1);
+    QTest::newRow("too large") << "2147483648" << false << 0;
+    QTest::newRow("too small") << "-2147483649" << false << 0;
+    QTest::newRow("hex") << "0x1F" << true << 31;
+    QTest::newRow("hex capital") << "0XfF" << true << 255;
+    QTest::newRow("hex wraps") << "0xFFFFFFFF" << true << -1;
+    QTest::newRow("hex too large") << "0x100000000" << false << 0;
+    QTest::newRow("0x alone") << "0x" << false << 0;
+    QTest::newRow("bad hex digit") << "0x1G" << false << 0;
+    QTest::newRow("sign alone") << "-" << false << 0;
+    QTest::newRow("empty") << "" << false << 0;
+    QTest::newRow("inner blank") << "1 2" << false << 0;
+    QTest::newRow("fraction") << "1.5" << false << 0;
+    QTest::newRow("other digits") << "\u0663" << false << 0;
+}
+
+void TestIniFile::parseInteger()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, valid);
+    QFETCH(int, value);
+    const std::optional<int> parsed = parseIniInteger(text);
+    QCOMPARE(parsed.has_value(), valid);
+    if (valid)
+        QCOMPARE(*parsed, value);
+}
+
+void TestIniFile::write_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<Writes>("writes");
+    QTest::addColumn<QByteArray>("after");
+
+    QTest::newRow("new file in the order written")
+        << NoFile << Writes{{"Path", "Tasm", "a"}, {"Main", "Left", "1"}, {"Path", "Tlink", "b"}}
+        << QByteArray("[Path]\r\nTasm=a\r\nTlink=b\r\n[Main]\r\nLeft=1\r\n");
+    QTest::newRow("empty file") << QByteArray("") << Writes{{"S", "k", "1"}}
+                                << QByteArray("[S]\r\nk=1\r\n");
+    QTest::newRow("replaced where it stands")
+        << QByteArray("[Path]\r\nTasm=old\r\nTlink=x\r\n") << Writes{{"Path", "Tasm", "new"}}
+        << QByteArray("[Path]\r\nTasm=new\r\nTlink=x\r\n");
+    QTest::newRow("the file's own names and spacing stay")
+        << QByteArray("[path]\r\n  TASM =  old  \r\n") << Writes{{"Path", "Tasm", "new"}}
+        << QByteArray("[path]\r\n  TASM =  new\r\n");
+    QTest::newRow("first of two keys replaced")
+        << QByteArray("[S]\r\nk=1\r\nk=2\r\n") << Writes{{"S", "k", "3"}}
+        << QByteArray("[S]\r\nk=3\r\nk=2\r\n");
+    QTest::newRow("new key at the end of its section")
+        << QByteArray("; settings\r\n[A]\r\nx=1\r\n\r\n[B]\r\ny=2\r\n") << Writes{{"a", "z", "3"}}
+        << QByteArray("; settings\r\n[A]\r\nx=1\r\nz=3\r\n\r\n[B]\r\ny=2\r\n");
+    QTest::newRow("new key after a header alone")
+        << QByteArray("[A]\r\n[B]\r\n") << Writes{{"A", "k", "1"}}
+        << QByteArray("[A]\r\nk=1\r\n[B]\r\n");
+    QTest::newRow("comment and line without = stay")
+        << QByteArray("[S]\r\n;k=1\r\njunk\r\n") << Writes{{"S", "k", "2"}}
+        << QByteArray("[S]\r\n;k=1\r\njunk\r\nk=2\r\n");
+    QTest::newRow("new section at the end, no final break")
+        << QByteArray("[A]\r\nx=1") << Writes{{"B", "y", "2"}}
+        << QByteArray("[A]\r\nx=1\r\n[B]\r\ny=2\r\n");
+    QTest::newRow("new key after a last line without break")
+        << QByteArray("[A]") << Writes{{"A", "k", "1"}} << QByteArray("[A]\r\nk=1\r\n");
+    QTest::newRow("replacing the last line keeps it without break")
+        << QByteArray("[A]\r\nk=1") << Writes{{"A", "k", "2"}} << QByteArray("[A]\r\nk=2");
+    QTest::newRow("LF file stays LF")
+        << QByteArray("[A]\nx=1\n") << Writes{{"A", "y", "2"}, {"C", "z", "3"}}
+        << QByteArray("[A]\nx=1\ny=2\n[C]\nz=3\n");
+    QTest::newRow("CR file stays CR")
+        << QByteArray("[A]\rx=1\r") << Writes{{"A", "y", "2"}} << QByteArray("[A]\rx=1\ry=2\r");
+    QTest::newRow("byte order mark stays")
+        << QByteArray("\xEF\xBB\xBF[S]\r\nk=1\r\n") << Writes{{"S", "k", "\u00e9"}}
+        << QByteArray("\xEF\xBB\xBF[S]\r\nk=\xC3\xA9\r\n");
+    QTest::newRow("a line break in a value cannot end its line")
+        << NoFile << Writes{{"S", "k", "a\r\nb\nc"}, {"S", "j", "1"}}
+        << QByteArray("[S]\r\nk=a  b c\r\nj=1\r\n");
+    QTest::newRow("UTF-8 text")
+        << NoFile << Writes{{"Path", "Tasm", "/home/иван/tasm"}}
+        << QByteArray("[Path]\r\nTasm=/home/\xD0\xB8\xD0\xB2\xD0\xB0\xD0\xBD/tasm\r\n");
+    QTest::newRow("Windows-1251 file written as Windows-1251")
+        << QByteArray("[S]\r\nk=\xCF\r\nj=1\r\n") << Writes{{"S", "j", "Путь"}}
+        << QByteArray("[S]\r\nk=\xCF\r\nj=\xCF\xF3\xF2\xFC\r\n");
+    QTest::newRow("Windows-1251 file moves to UTF-8 for text it cannot hold")
+        << QByteArray("[S]\r\nk=\xCF\r\nj=1\r\n") << Writes{{"S", "j", "路"}}
+        << QByteArray("[S]\r\nk=\xD0\x9F\r\nj=\xE8\xB7\xAF\r\n");
+    const QByteArray garbage = bytes("\x00\xFF\xFE[S]\x01\r\n\x80\x81=\x00\r\n");
+    QTest::newRow("garbage kept byte for byte")
+        << garbage << Writes{{"S", "k", "1"}} << QByteArray(garbage + "[S]\r\nk=1\r\n");
+    const QByteArray foreign = "; Zelmar\r\n[Other]\r\n  odd   spacing = yes \r\n\r\n"
+                               "[Path]\r\nTasm=old\r\n\r\n; end\r\n";
+    QTest::newRow("untouched lines keep their bytes")
+        << foreign << Writes{{"Path", "Tasm", "new"}, {"Path", "Debug", "d"}}
+        << QByteArray("; Zelmar\r\n[Other]\r\n  odd   spacing = yes \r\n\r\n"
+                      "[Path]\r\nTasm=new\r\n\r\n; end\r\nDebug=d\r\n");
+}
+
+void TestIniFile::write()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(Writes, writes);
+    QFETCH(QByteArray, after);
+    TestFolder folder;
+    if (before != NoFile)
+        folder.write(QStringLiteral("zelmar.ini"), before);
+    {
+        TIniFile ini(folder.filePath(QStringLiteral("zelmar.ini")));
+        for (const QStringList &w : std::as_const(writes))
+            ini.WriteString(w.at(0), w.at(1), w.at(2));
+    }
+    QCOMPARE(folder.read(QStringLiteral("zelmar.ini")), after);
+    // Every write replaces the file whole: no temporary file is left beside it.
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"zelmar.ini"});
+}
+
+void TestIniFile::writeIntegerAndBool()
+{
+    TestFolder folder;
+    const QString name = folder.filePath(QStringLiteral("zelmar.ini"));
+    TIniFile ini(name);
+    ini.WriteBool(QStringLiteral("S"), QStringLiteral("on"), true);
+    ini.WriteBool(QStringLiteral("S"), QStringLiteral("off"), false);
+    ini.WriteInteger(QStringLiteral("S"), QStringLiteral("neg"), -120);
+    ini.WriteInteger(QStringLiteral("S"), QStringLiteral("big"), 2147483647);
+    QCOMPARE(folder.read(QStringLiteral("zelmar.ini")),
+             QByteArray("[S]\r\non=1\r\noff=0\r\nneg=-120\r\nbig=2147483647\r\n"));
+    // The object reads what it wrote, and so does a fresh one.
+    QCOMPARE(ini.ReadInteger(QStringLiteral("S"), QStringLiteral("neg"), 0), -120);
+    QVERIFY(TIniFile(name).ReadBool(QStringLiteral("S"), QStringLiteral("on"), false));
+}
+
+void TestIniFile::refusedWrite_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("path under a regular file") << "under file";
+    QTest::newRow("read-only file") << "read-only";
+    QTest::newRow("folder removed") << "removed";
+}
+
+void TestIniFile::refusedWrite()
+{
+    QFETCH(QString, how);
+    TestFolder folder;
+    QString name = folder.filePath(QStringLiteral("zelmar.ini"));
+    const QByteArray content = "[Path]\r\nTasm=keep\r\n";
+    if (how == QLatin1String("under file")) {
+        folder.write(QStringLiteral("file.txt"), "plain");
+        name = folder.filePath(QStringLiteral("file.txt/zelmar.ini"));
+    } else if (how == QLatin1String("read-only")) {
+        folder.write(QStringLiteral("zelmar.ini"), content);
+        QVERIFY(
+            QFile::setPermissions(name, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    } else {
+        QVERIFY(QDir().mkdir(folder.filePath(QStringLiteral("gone"))));
+        name = folder.filePath(QStringLiteral("gone/zelmar.ini"));
+        QVERIFY(QDir().rmdir(folder.filePath(QStringLiteral("gone"))));
+    }
+
+    TIniFile ini(name);
+    try {
+        ini.WriteString(QStringLiteral("Path"), QStringLiteral("Tasm"), QStringLiteral("new"));
+        QFAIL("the write was not refused");
+    } catch (const ZelmarError &e) {
+        QCOMPARE(e.message(), QStringLiteral("Unable to write to ") + name);
+    }
+    if (how == QLatin1String("read-only")) {
+        QCOMPARE(folder.read(QStringLiteral("zelmar.ini")), content);
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{"zelmar.ini"});
+    }
+    QCOMPARE(ini.ReadString(QStringLiteral("Path"), QStringLiteral("Tasm"), QStringLiteral("-")),
+             how == QLatin1String("read-only") ? QStringLiteral("keep") : QStringLiteral("-"));
+}
+
+void TestIniFile::failedWriteKeepsEarlierKeys()
+{
+    TestFolder folder;
+    const QString name = folder.filePath(QStringLiteral("zelmar.ini"));
+    TIniFile ini(name);
+    ini.WriteString(QStringLiteral("Path"), QStringLiteral("Tasm"), QStringLiteral("a"));
+    QVERIFY(QFile::setPermissions(name, QFile::ReadOwner));
+    QVERIFY_THROWS_EXCEPTION(
+        ZelmarError,
+        ini.WriteString(QStringLiteral("Path"), QStringLiteral("Tlink"), QStringLiteral("b")));
+    QCOMPARE(folder.read(QStringLiteral("zelmar.ini")), QByteArray("[Path]\r\nTasm=a\r\n"));
+    // The refused key is not held back in the object for the next write either.
+    QVERIFY(QFile::setPermissions(name, QFile::ReadOwner | QFile::WriteOwner));
+    ini.WriteString(QStringLiteral("Path"), QStringLiteral("Debug"), QStringLiteral("c"));
+    QCOMPARE(folder.read(QStringLiteral("zelmar.ini")),
+             QByteArray("[Path]\r\nTasm=a\r\nDebug=c\r\n"));
+}
+
+void TestIniFile::fileThatIsNoFile()
+{
+    TestFolder folder;
+    QVERIFY(QDir().mkpath(folder.filePath(QStringLiteral("zelmar.ini/inside"))));
+    const QString name = folder.filePath(QStringLiteral("zelmar.ini"));
+    TIniFile ini(name);
+    QCOMPARE(ini.ReadString(QStringLiteral("Path"), QStringLiteral("Tasm"), QStringLiteral(" ")),
+             QString());
+    QVERIFY_THROWS_EXCEPTION(
+        ZelmarError,
+        ini.WriteString(QStringLiteral("Path"), QStringLiteral("Tasm"), QStringLiteral("x")));
+    QVERIFY(QFileInfo(folder.filePath(QStringLiteral("zelmar.ini/inside"))).isDir());
+}
+
+void TestIniFile::keepsPermissions()
+{
+    TestFolder folder;
+    folder.write(QStringLiteral("zelmar.ini"), "[S]\r\nk=1\r\n");
+    const QString name = folder.filePath(QStringLiteral("zelmar.ini"));
+    const auto mode = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
+    QVERIFY(QFile::setPermissions(name, mode));
+    TIniFile(name).WriteString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("2"));
+    QCOMPARE(QFile::permissions(name) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+             mode);
+}
+
+void TestIniFile::hugeLineSurvives()
+{
+    TestFolder folder;
+    const QByteArray big = "junk=" + QByteArray(10 * 1024 * 1024, 'q');
+    const QByteArray before
+        = "[Foreign]\n" + big + "\n[Path]\nTasm=" + QByteArray(5000, 't') + "\n";
+    folder.write(QStringLiteral("zelmar.ini"), before);
+    TIniFile ini(folder.filePath(QStringLiteral("zelmar.ini")));
+    QCOMPARE(ini.ReadString(QStringLiteral("Path"), QStringLiteral("Tasm"), QString()),
+             QString(2047, 't'));
+    QCOMPARE(ini.ReadString(QStringLiteral("Foreign"), QStringLiteral("junk"), QString()).size(),
+             2047);
+    ini.WriteString(QStringLiteral("Path"), QStringLiteral("Tasm"), QStringLiteral("short"));
+    ini.WriteString(QStringLiteral("Path"), QStringLiteral("Tlink"), QStringLiteral("l"));
+    QCOMPARE(folder.read(QStringLiteral("zelmar.ini")),
+             QByteArray("[Foreign]\n" + big + "\n[Path]\nTasm=short\nTlink=l\n"));
+}
+
+QTEST_GUILESS_MAIN(TestIniFile)
+#include "tst_inifile.moc"

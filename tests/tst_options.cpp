@@ -1,0 +1,633 @@
+// SPDX-License-Identifier: MIT
+// The options dialog: its controls, the exclusive groups, the browse buttons, the spin buttons,
+// how it is shown and closed, and the path-field close step.
+#include "app/globals.h"
+#include "app/mainform.h"
+#include "app/startup.h"
+#include "dialogs/options.h"
+#include "dialogs/updown.h"
+#include "fakes/scriptedprompts.h"
+#include "fakes/testenv.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+#include <QWindow>
+
+class TestOptions : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void controls_data();
+    void controls();
+    void publicMembers();
+    void formAndLabels();
+    void groupRule_data();
+    void groupRule();
+    void closeStep_data();
+    void closeStep();
+    void refusedWriteOnClose();
+    void keys();
+    void focusOnOk();
+    void keepsPlaceAndTab();
+    void browse_data();
+    void browse();
+    void spinButtons();
+};
+
+/// Opens the dialog through "&Главные" and runs `drive` while it is shown, as the modal
+/// showing would.
+static void runDialog(ScriptedPrompts &prompts, const std::function<void(TfrmOptions &)> &drive)
+{
+    prompts.answerDialog([drive](QDialog &dialog) {
+        dialog.show();
+        if (QTest::qWaitForWindowActive(&dialog))
+            drive(static_cast<TfrmOptions &>(dialog));
+        return dialog.result();
+    });
+    MainForm->mMain->trigger();
+}
+
+void TestOptions::controls_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("tab");
+    QTest::addColumn<QString>("caption");
+
+    auto row = [](const char *name, const char *kind, const char *tab, const QString &caption) {
+        QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(kind)
+                            << QString::fromLatin1(tab) << caption;
+    };
+    row("CheckBox1", "check", "tsTasm", "/a  По алфавиту");
+    row("CheckBox2", "check", "tsTasm", "/s   По исходному коду");
+    row("CheckBox3", "check", "tsTasm", "/d");
+    row("Edit1", "edit", "tsTasm", "");
+    row("CheckBox4", "check", "tsTasm", "/e  Эмулируемые");
+    row("CheckBox5", "check", "tsTasm", "/r   Действительные");
+    row("CheckBox11", "check", "tsTasm", "/i");
+    row("Edit2", "edit", "tsTasm", "");
+    row("CheckBox6", "check", "tsTasm", "/l   Обычный");
+    row("CheckBox7", "check", "tsTasm", "/la  Расширенный");
+    row("CheckBox8", "check", "tsTasm", "/ml   Все");
+    row("CheckBox9", "check", "tsTasm", "/mx  Глобальные");
+    row("CheckBox10", "check", "tsTasm", "/mu  Не различаются");
+    row("CheckBox12", "check", "tsTasm", "/m");
+    row("Edit3", "edit", "tsTasm", "");
+    row("UpDown1", "updown", "tsTasm", "");
+    row("CheckBox13", "check", "tsTasm", "/t");
+    row("CheckBox14", "check", "tsTasm", "/z");
+    row("CheckBox15", "check", "tsTasm", "/zi  Полная");
+    row("CheckBox16", "check", "tsTasm", "/zd Номера строк");
+    row("Edit4", "edit", "tsTasm", "");
+    row("eTasm", "edit", "tsTasm", "");
+    row("bBrowse1", "button", "tsTasm", "...");
+    row("CheckBox17", "check", "tsTlink", "/3");
+    row("CheckBox18", "check", "tsTlink", "/c");
+    row("CheckBox19", "check", "tsTlink", "/d");
+    row("CheckBox20", "check", "tsTlink", "/l");
+    row("CheckBox21", "check", "tsTlink", "/s");
+    row("CheckBox23", "check", "tsTlink", "/t");
+    row("CheckBox22", "check", "tsTlink", "/v");
+    row("CheckBox24", "check", "tsTlink", "/x");
+    row("Edit5", "edit", "tsTlink", "");
+    row("eTlink", "edit", "tsTlink", "");
+    row("bBrowse2", "button", "tsTlink", "...");
+    row("cbExecute", "check", "tsAdd", "Запускать откомпилированную программу");
+    row("Edit6", "edit", "tsAdd", "");
+    row("cbDebug", "check", "tsAdd", "Запускать программу под отладчиком");
+    row("eDebug", "edit", "tsAdd", "");
+    row("bBrowse3", "button", "tsAdd", "...");
+    row("Edit7", "edit", "tsAdd", "");
+    row("bOK", "button", "", "&OK");
+    row("bCancel", "button", "", "О&тмена");
+}
+
+void TestOptions::controls()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, kind);
+    QFETCH(QString, tab);
+    QFETCH(QString, caption);
+    TestFolder folder;
+    ScriptedPrompts prompts;
+    TfrmOptions dialog(prompts);
+    auto *w = dialog.findChild<QWidget *>(name);
+    QVERIFY(w);
+    if (tab.isEmpty()) {
+        QVERIFY(!dialog.PageControl->isAncestorOf(w));
+    } else {
+        auto *sheet = dialog.findChild<QWidget *>(tab);
+        QVERIFY(sheet && sheet->isAncestorOf(w));
+    }
+    if (kind == QLatin1String("check")) {
+        auto *box = qobject_cast<QCheckBox *>(w);
+        QVERIFY(box);
+        QCOMPARE(box->text(), caption);
+        QVERIFY(!box->isChecked()); // no settings file: every switch is off
+    } else if (kind == QLatin1String("edit")) {
+        auto *edit = qobject_cast<QLineEdit *>(w);
+        QVERIFY(edit);
+        QVERIFY(edit->text().isEmpty()); // also the number of passes: the empty default wins
+        QVERIFY(!edit->isReadOnly());
+    } else if (kind == QLatin1String("button")) {
+        auto *button = qobject_cast<QPushButton *>(w);
+        QVERIFY(button);
+        QCOMPARE(button->text(), caption);
+        QVERIFY(!button->isDefault());
+        QVERIFY(!button->autoDefault());
+    } else {
+        QVERIFY(qobject_cast<TUpDown *>(w));
+    }
+}
+
+void TestOptions::publicMembers()
+{
+    TestFolder folder;
+    ScriptedPrompts prompts;
+    TfrmOptions d(prompts);
+    const QList<QPair<QWidget *, const char *>> members{
+        {d.PageControl, "PageControl"},
+        {d.tsTasm, "tsTasm"},
+        {d.tsTlink, "tsTlink"},
+        {d.tsAdd, "tsAdd"},
+        {d.CheckBox1, "CheckBox1"},
+        {d.CheckBox2, "CheckBox2"},
+        {d.CheckBox3, "CheckBox3"},
+        {d.CheckBox4, "CheckBox4"},
+        {d.CheckBox5, "CheckBox5"},
+        {d.CheckBox6, "CheckBox6"},
+        {d.CheckBox7, "CheckBox7"},
+        {d.CheckBox8, "CheckBox8"},
+        {d.CheckBox9, "CheckBox9"},
+        {d.CheckBox10, "CheckBox10"},
+        {d.CheckBox11, "CheckBox11"},
+        {d.CheckBox12, "CheckBox12"},
+        {d.CheckBox13, "CheckBox13"},
+        {d.CheckBox14, "CheckBox14"},
+        {d.CheckBox15, "CheckBox15"},
+        {d.CheckBox16, "CheckBox16"},
+        {d.CheckBox17, "CheckBox17"},
+        {d.CheckBox18, "CheckBox18"},
+        {d.CheckBox19, "CheckBox19"},
+        {d.CheckBox20, "CheckBox20"},
+        {d.CheckBox21, "CheckBox21"},
+        {d.CheckBox22, "CheckBox22"},
+        {d.CheckBox23, "CheckBox23"},
+        {d.CheckBox24, "CheckBox24"},
+        {d.Edit1, "Edit1"},
+        {d.Edit2, "Edit2"},
+        {d.Edit3, "Edit3"},
+        {d.Edit4, "Edit4"},
+        {d.Edit5, "Edit5"},
+        {d.Edit6, "Edit6"},
+        {d.Edit7, "Edit7"},
+        {d.UpDown1, "UpDown1"},
+        {d.eTasm, "eTasm"},
+        {d.eTlink, "eTlink"},
+        {d.eDebug, "eDebug"},
+        {d.bBrowse1, "bBrowse1"},
+        {d.bBrowse2, "bBrowse2"},
+        {d.bBrowse3, "bBrowse3"},
+        {d.cbExecute, "cbExecute"},
+        {d.cbDebug, "cbDebug"},
+        {d.bOK, "bOK"},
+        {d.bCancel, "bCancel"},
+    };
+    for (const auto &[member, name] : members) {
+        QVERIFY2(member, name);
+        QCOMPARE(member->objectName(), QLatin1String(name));
+        QCOMPARE(d.findChildren<QWidget *>(QLatin1String(name)).size(), 1);
+    }
+}
+
+/// The texts of the labels on a tab, top to bottom.
+static QStringList labelsOf(const QWidget *tab)
+{
+    QList<QLabel *> labels = tab->findChildren<QLabel *>();
+    std::sort(labels.begin(), labels.end(), [](const QLabel *a, const QLabel *b) {
+        return a->objectName().mid(5).toInt() < b->objectName().mid(5).toInt();
+    });
+    QStringList out;
+    for (const QLabel *l : labels)
+        out << l->text();
+    return out;
+}
+
+void TestOptions::formAndLabels()
+{
+    TestFolder folder;
+    ScriptedPrompts prompts;
+    TfrmOptions d(prompts);
+    QCOMPARE(d.objectName(), QStringLiteral("frmOptions"));
+    QCOMPARE(d.windowTitle(), QStringLiteral("Настройки"));
+    QCOMPARE(d.font().family(), QStringLiteral("MS Sans Serif"));
+    QCOMPARE(d.font().pointSize(), 8);
+    // A fixed-size frame with a close box only, at least the designed client area.
+    QCOMPARE(d.minimumSize(), d.maximumSize());
+    QVERIFY(d.width() >= 477 && d.height() >= 411);
+    QVERIFY(d.windowFlags() & Qt::WindowCloseButtonHint);
+    QVERIFY(!(d.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+
+    QCOMPARE(d.PageControl->count(), 3);
+    QCOMPARE(d.PageControl->widget(0), d.tsTasm);
+    QCOMPARE(d.PageControl->widget(1), d.tsTlink);
+    QCOMPARE(d.PageControl->widget(2), d.tsAdd);
+    QCOMPARE(d.PageControl->tabText(0), QStringLiteral("Транслятор"));
+    QCOMPARE(d.PageControl->tabText(1), QStringLiteral("Компоновщик"));
+    QCOMPARE(d.PageControl->tabText(2), QStringLiteral("Дополнительные"));
+    QCOMPARE(d.PageControl->currentWidget(), d.tsTasm);
+
+    QCOMPARE(labelsOf(d.tsTasm),
+             (QStringList{"Упорядочивание сегментов:",
+                          "Определение идентификатора:",
+                          "Инструкции с плавающей точкой:",
+                          "Путь к включаемому файлу:",
+                          "Генерация файла листинга:",
+                          "Различимость в регистре букв\n идентификаторов:",
+                          "Количество проходов:",
+                          "Подавление сообщений\n при успешном ассемблировании:",
+                          "Отображать вместе с ошибками \nстроки исходного кода:",
+                          "Информация об идентификаторах\nдля отладки:",
+                          "Дополнительные параметры:",
+                          "Путь к транслятору:"}));
+    QCOMPARE(labelsOf(d.tsTlink),
+             (QStringList{"Поддержка 32-битного кода:",
+                          "Различать строчные и прописные буквы\nв идентификаторах:",
+                          "Предупреждать о дублировании символов\nв компонуемых библиотеках:",
+                          "Создать раздел в файле карты\nс номерами строк:",
+                          "Включить в файл катры дополнительную\nинформацию:",
+                          "Создать .com файл:",
+                          "Включить отладочную информацию в\nисполняемый файл:",
+                          "Не создавать файл карты:",
+                          "Дополнительные параметры:",
+                          "Путь к компоновщику:"}));
+    QCOMPARE(labelsOf(d.tsAdd),
+             (QStringList{
+                 "Параметры командной строки программы:", "Отладчик:", "Параметры отладчика:"}));
+    // The linker's "/t" (.com file) stands above its "/v"; the run options in their order.
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    d.PageControl->setCurrentWidget(d.tsTlink);
+    QTRY_VERIFY(d.CheckBox22->isVisible());
+    QVERIFY(d.CheckBox23->mapTo(&d, QPoint()).y() < d.CheckBox22->mapTo(&d, QPoint()).y());
+    d.PageControl->setCurrentWidget(d.tsAdd);
+    QTRY_VERIFY(d.cbExecute->isVisible());
+    QVERIFY(d.cbExecute->mapTo(&d, QPoint()).y() < d.Edit6->mapTo(&d, QPoint()).y());
+    QVERIFY(d.Edit6->mapTo(&d, QPoint()).y() < d.cbDebug->mapTo(&d, QPoint()).y());
+
+    QCOMPARE(d.OpenDialog1.filter, QStringLiteral("EXE файлы|*.exe"));
+    QCOMPARE(d.OpenDialog1.defaultExt, QStringLiteral("exe"));
+    QCOMPARE(d.OpenDialog2.filter, QStringLiteral("EXE файлы|*.exe"));
+    QCOMPARE(d.OpenDialog2.defaultExt, QStringLiteral("exe"));
+    QCOMPARE(d.OpenDialog3.filter, QStringLiteral("EXE файлы|*.exe|COM файлы|*.com"));
+    QVERIFY(d.OpenDialog3.defaultExt.isEmpty());
+    QCOMPARE(d.UpDown1->Min, 0);
+    QCOMPARE(d.UpDown1->Max, 100);
+    QCOMPARE(d.UpDown1->position(), 5);
+    QCOMPARE(d.UpDown1->associate(), d.Edit3);
+}
+
+void TestOptions::groupRule_data()
+{
+    QTest::addColumn<QStringList>("steps"); // "+x" clicks x on, "-x" clicks it off, "=x" the
+                                            // program checks it
+    QTest::addColumn<QStringList>("checked");
+
+    QTest::newRow("/a clears /s") << QStringList{"+CheckBox2", "+CheckBox1"}
+                                  << QStringList{"CheckBox1"};
+    QTest::newRow("unchecking checks nothing")
+        << QStringList{"+CheckBox2", "+CheckBox1", "-CheckBox1"} << QStringList();
+    QTest::newRow("/mu clears /ml")
+        << QStringList{"+CheckBox8", "+CheckBox10"} << QStringList{"CheckBox10"};
+    QTest::newRow("/mx then clears /mu")
+        << QStringList{"+CheckBox8", "+CheckBox10", "+CheckBox9"} << QStringList{"CheckBox9"};
+    QTest::newRow("run mode, program after debugger")
+        << QStringList{"+cbDebug", "+cbExecute"} << QStringList{"cbExecute"};
+    QTest::newRow("run mode, debugger after program")
+        << QStringList{"+cbExecute", "+cbDebug"} << QStringList{"cbDebug"};
+    QTest::newRow("/zi and /zd never both")
+        << QStringList{"+CheckBox15", "+CheckBox16"} << QStringList{"CheckBox16"};
+    QTest::newRow("/e and /r") << QStringList{"+CheckBox5", "+CheckBox4"}
+                               << QStringList{"CheckBox4"};
+    QTest::newRow("/l and /la") << QStringList{"+CheckBox7", "+CheckBox6"}
+                                << QStringList{"CheckBox6"};
+    QTest::newRow("/zi with /z") << QStringList{"+CheckBox15", "+CheckBox14"}
+                                 << QStringList{"CheckBox14", "CheckBox15"};
+    QTest::newRow("one of each group and the free boxes") << QStringList{"+CheckBox12",
+                                                                         "+CheckBox1",
+                                                                         "+CheckBox4",
+                                                                         "+CheckBox6",
+                                                                         "+CheckBox8",
+                                                                         "+CheckBox15",
+                                                                         "+cbExecute",
+                                                                         "+CheckBox17",
+                                                                         "+CheckBox22",
+                                                                         "+CheckBox23"}
+                                                          << QStringList{"CheckBox1",
+                                                                         "CheckBox12",
+                                                                         "CheckBox15",
+                                                                         "CheckBox17",
+                                                                         "CheckBox22",
+                                                                         "CheckBox23",
+                                                                         "CheckBox4",
+                                                                         "CheckBox6",
+                                                                         "CheckBox8",
+                                                                         "cbExecute"};
+    QTest::newRow("set by the program")
+        << QStringList{"=CheckBox8", "=CheckBox9", "=CheckBox10"} << QStringList{"CheckBox10"};
+}
+
+void TestOptions::groupRule()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, checked);
+    TestFolder folder;
+    ScriptedPrompts prompts;
+    TfrmOptions d(prompts);
+    for (const QString &step : std::as_const(steps)) {
+        auto *box = d.findChild<QCheckBox *>(step.mid(1));
+        QVERIFY(box);
+        if (step.startsWith(QLatin1Char('='))) {
+            box->setChecked(true);
+        } else {
+            QCOMPARE(box->isChecked(), step.startsWith(QLatin1Char('-')));
+            box->click();
+        }
+    }
+    QStringList actual;
+    for (const QCheckBox *box : d.findChildren<QCheckBox *>()) {
+        if (box->isChecked())
+            actual << box->objectName();
+    }
+    actual.sort();
+    checked.sort();
+    QCOMPARE(actual, checked);
+}
+
+void TestOptions::closeStep_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<bool>("readOnly");
+    for (const char *way : {"OK", "Cancel", "close box", "Enter"}) {
+        QTest::newRow(way) << QString::fromLatin1(way) << false;
+        QTest::newRow(qPrintable(QStringLiteral("%1, read-only folder").arg(QLatin1String(way))))
+            << QString::fromLatin1(way) << true;
+    }
+}
+
+void TestOptions::closeStep()
+{
+    QFETCH(QString, way);
+    QFETCH(bool, readOnly);
+    TestFolder folder;
+    const QByteArray before = "[Path]\r\nTasm=old\r\nTlink=oldlink\r\n[TasmOptions]\r\na=0\r\n";
+    folder.write(QStringLiteral("zelmar.ini"), before);
+    ScriptedPrompts prompts;
+    ZelmarWindows windows(prompts, {QStringLiteral("zelmar")});
+    QCOMPARE(TasmPath, QStringLiteral("old"));
+    WorkDirReadOnly = readOnly;
+
+    runDialog(prompts, [&](TfrmOptions &d) {
+        d.eTasm->setText(QStringLiteral("C:\\NEW\\TASM.EXE"));
+        d.eDebug->setText(QStringLiteral("td"));
+        d.CheckBox1->click();
+        d.Edit4->setText(QStringLiteral("/w2"));
+        if (way == QLatin1String("OK")) {
+            QTest::mouseClick(d.bOK, Qt::LeftButton);
+        } else if (way == QLatin1String("Cancel")) {
+            QTest::mouseClick(d.bCancel, Qt::LeftButton);
+        } else if (way == QLatin1String("close box")) {
+            d.close();
+        } else {
+            d.bOK->setFocus();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        }
+    });
+    QVERIFY(!QTest::currentTestFailed());
+    QCOMPARE(prompts.pending(), 0);
+    QCOMPARE(prompts.asked().size(), 1);
+    QCOMPARE(prompts.asked().constFirst().text, QStringLiteral("frmOptions"));
+    QCOMPARE(prompts.asked().constFirst().caption, QStringLiteral("Настройки"));
+
+    QVERIFY(frmOptions->isHidden());
+    // Nothing is undone, whichever way the dialog closed.
+    QVERIFY(frmOptions->CheckBox1->isChecked());
+    QCOMPARE(frmOptions->Edit4->text(), QStringLiteral("/w2"));
+    QCOMPARE(TasmPath, QStringLiteral("C:\\NEW\\TASM.EXE"));
+    QCOMPARE(TlinkPath, QStringLiteral("oldlink"));
+    // Only the paths are written at once; the switches wait for the end of the program.
+    QCOMPARE(folder.read(QStringLiteral("zelmar.ini")),
+             readOnly
+                 ? before
+                 : QByteArray("[Path]\r\nTasm=C:\\NEW\\TASM.EXE\r\nTlink=oldlink\r\nDebug=td\r\n"
+                              "[TasmOptions]\r\na=0\r\n"));
+}
+
+void TestOptions::refusedWriteOnClose()
+{
+    TestFolder folder;
+    folder.write(QStringLiteral("file.txt"), "plain");
+    ScriptedPrompts prompts;
+    ZelmarWindows windows(prompts, {QStringLiteral("zelmar")});
+    IniFileName = folder.filePath(QStringLiteral("file.txt/zelmar.ini"));
+    runDialog(prompts, [&prompts](TfrmOptions &d) {
+        d.eTlink->setText(QStringLiteral("/opt/tlink"));
+        prompts.answerMessage(PromptAnswer::Ok);
+        d.close();
+    });
+    QCOMPARE(prompts.messages().size(), 1);
+    QCOMPARE(prompts.messages().constFirst().text,
+             QStringLiteral("Unable to write to ") + IniFileName + QLatin1Char('.'));
+    QCOMPARE(prompts.messages().constFirst().caption, QStringLiteral("Zelmar"));
+    // The dialog closes all the same, and the next tool run uses the new path.
+    QVERIFY(frmOptions->isHidden());
+    QCOMPARE(TlinkPath, QStringLiteral("/opt/tlink"));
+}
+
+void TestOptions::keys()
+{
+    TestFolder folder;
+    ScriptedPrompts prompts;
+    ZelmarWindows windows(prompts, {QStringLiteral("zelmar")});
+    runDialog(prompts, [](TfrmOptions &d) {
+        QTRY_COMPARE(QApplication::focusWidget(), d.bOK);
+        // Escape does nothing; Enter in a text field neither, as no button is the default.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(d.isVisible());
+        d.Edit4->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), d.Edit4);
+        QTest::keyClick(d.Edit4, Qt::Key_Return);
+        QTest::keyClick(d.Edit4, Qt::Key_Escape);
+        QVERIFY(d.isVisible());
+        // Enter on the focused Cancel button presses it.
+        d.bCancel->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), d.bCancel);
+        QTest::keyClick(d.bCancel, Qt::Key_Enter);
+        QVERIFY(!d.isVisible());
+    });
+    QVERIFY(frmOptions->isHidden());
+}
+
+void TestOptions::focusOnOk()
+{
+    TestFolder folder;
+    ScriptedPrompts prompts;
+    ZelmarWindows windows(prompts, {QStringLiteral("zelmar")});
+    for (int showing = 0; showing < 2; ++showing) {
+        runDialog(prompts, [](TfrmOptions &d) {
+            QTRY_COMPARE(QApplication::focusWidget(), d.bOK);
+            d.eDebug->setFocus();
+            QTRY_COMPARE(QApplication::focusWidget(), d.eDebug);
+            auto *tabs = d.PageControl->findChild<QTabBar *>();
+            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+            QCOMPARE(d.PageControl->currentWidget(), d.tsTlink);
+            QTRY_COMPARE(QApplication::focusWidget(), d.bOK);
+            d.Edit5->setFocus();
+            d.PageControl->setCurrentIndex(0);
+            QTRY_COMPARE(QApplication::focusWidget(), d.bOK);
+            d.Edit4->setFocus(); // the next showing starts on OK again
+            d.close();
+        });
+        QVERIFY(!QTest::currentTestFailed());
+    }
+}
+
+void TestOptions::keepsPlaceAndTab()
+{
+    TestFolder folder;
+    ScriptedPrompts prompts;
+    ZelmarWindows windows(prompts, {QStringLiteral("zelmar")});
+    runDialog(prompts, [](TfrmOptions &d) {
+        // Centred on the screen the first time.
+        const QRect screen = d.screen()->availableGeometry();
+        QVERIFY((d.frameGeometry().center() - screen.center()).manhattanLength() <= 4);
+        QCOMPARE(d.PageControl->currentWidget(), d.tsTasm);
+        // Moved as the user moves it, through the window system.
+        d.windowHandle()->setFramePosition(QPoint(30, 40));
+        QTRY_COMPARE(d.pos(), QPoint(30, 40));
+        d.PageControl->setCurrentWidget(d.tsAdd);
+        d.close();
+    });
+    runDialog(prompts, [](TfrmOptions &d) {
+        QCOMPARE(d.pos(), QPoint(30, 40));
+        QCOMPARE(d.PageControl->currentWidget(), d.tsAdd);
+        QTRY_COMPARE(QApplication::focusWidget(), d.bOK);
+        d.close();
+    });
+    QVERIFY(!QTest::currentTestFailed());
+    QCOMPARE(prompts.asked().size(), 2);
+}
+
+void TestOptions::browse_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("startDir");
+    QTest::addColumn<QString>("answer"); // relative to the test folder; empty cancels
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("defaultExt");
+
+    QTest::newRow("assembler") << "bBrowse1"
+                               << "eTasm"
+                               << "/opt/TASM/BIN/TASM.EXE"
+                               << "/opt/TASM/BIN/"
+                               << "tools/tasm.exe"
+                               << "EXE файлы|*.exe"
+                               << "exe";
+    QTest::newRow("assembler, empty field") << "bBrowse1"
+                                            << "eTasm"
+                                            << ""
+                                            << ""
+                                            << "tools/tasm.exe"
+                                            << "EXE файлы|*.exe"
+                                            << "exe";
+    QTest::newRow("linker, cancelled") << "bBrowse2"
+                                       << "eTlink"
+                                       << "tlink.exe"
+                                       << ""
+                                       << ""
+                                       << "EXE файлы|*.exe"
+                                       << "exe";
+    QTest::newRow("debugger") << "bBrowse3"
+                              << "eDebug"
+                              << "/usr/bin/td"
+                              << "/usr/bin/"
+                              << "tools/td.com"
+                              << "EXE файлы|*.exe|COM файлы|*.com"
+                              << "";
+}
+
+void TestOptions::browse()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, field);
+    QFETCH(QString, before);
+    QFETCH(QString, startDir);
+    QFETCH(QString, answer);
+    QFETCH(QString, filter);
+    QFETCH(QString, defaultExt);
+    TestFolder folder;
+    QVERIFY(QDir().mkdir(folder.filePath(QStringLiteral("tools"))));
+    ScriptedPrompts prompts;
+    TfrmOptions d(prompts);
+    auto *edit = d.findChild<QLineEdit *>(field);
+    edit->setText(before);
+    const QString chosen = answer.isEmpty() ? QString() : folder.filePath(answer);
+    prompts.answerOpen(chosen);
+    d.findChild<QPushButton *>(button)->click();
+
+    QCOMPARE(prompts.asked().size(), 1);
+    const FileDialogRequest &asked = prompts.asked().constFirst().file;
+    QCOMPARE(asked.initialDir, startDir);
+    QCOMPARE(asked.filter, filter);
+    QCOMPARE(asked.defaultExt, defaultExt);
+    QCOMPARE(edit->text(), answer.isEmpty() ? before : chosen);
+    // A confirmed file leaves its folder as the working folder.
+    QCOMPARE(QDir::currentPath(), answer.isEmpty() ? folder.path() : folder.filePath("tools"));
+}
+
+void TestOptions::spinButtons()
+{
+    TestFolder folder;
+    ScriptedPrompts prompts;
+    TfrmOptions d(prompts);
+    QToolButton *up = d.UpDown1->upButton();
+    QToolButton *down = d.UpDown1->downButton();
+    QVERIFY(d.Edit3->text().isEmpty());
+    up->click(); // from the starting position 5
+    QCOMPARE(d.Edit3->text(), QStringLiteral("6"));
+    d.Edit3->setText(QStringLiteral("99"));
+    up->click();
+    QCOMPARE(d.Edit3->text(), QStringLiteral("100"));
+    up->click();
+    QCOMPARE(d.Edit3->text(), QStringLiteral("100"));
+    d.Edit3->setText(QStringLiteral("1"));
+    down->click();
+    QCOMPARE(d.Edit3->text(), QStringLiteral("0"));
+    down->click();
+    QCOMPARE(d.Edit3->text(), QStringLiteral("0"));
+    // Text that is no number: the step starts from the last position.
+    d.Edit3->setText(QStringLiteral("many"));
+    up->click();
+    QCOMPARE(d.Edit3->text(), QStringLiteral("1"));
+    QTest::keyClick(d.Edit3, Qt::Key_Up);
+    QCOMPARE(d.Edit3->text(), QStringLiteral("2"));
+    QTest::keyClick(d.Edit3, Qt::Key_Down);
+    QTest::keyClick(d.Edit3, Qt::Key_Down);
+    QTest::keyClick(d.Edit3, Qt::Key_Down);
+    QCOMPARE(d.Edit3->text(), QStringLiteral("0"));
+}
+
+QTEST_MAIN(TestOptions)
+#include "tst_options.moc"
