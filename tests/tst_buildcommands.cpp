@@ -1,0 +1,407 @@
+// SPDX-License-Identifier: MIT
+// "Транслятор" and "Компоновщик" with fake tools: the checks and their boxes, the pages written,
+// the command lines, the arguments and folder each tool gets, and the program or debugger started.
+#include "app/globals.h"
+#include "app/mainform.h"
+#include "app/startup.h"
+#include "build/outputwindow.h"
+#include "dialogs/options.h"
+#include "editor/memotext.h"
+#include "fakes/scriptedprompts.h"
+#include "fakes/testenv.h"
+
+#include <QCheckBox>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+struct Run
+{
+    QString tool;
+    QString cwd;
+    QStringList args;
+};
+
+} // namespace
+
+class TestBuildCommands : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void oneRequestEndToEnd();
+    void assemblerNeedsItsPath();
+    void assemblerTakesTheStoredNameOfTheCommandLineFile();
+    void assemblerWritesEveryBoundPage();
+    void aFailedPageWriteStopsTheRun();
+    void aToolThatCannotStartIsReportedInTheOutputWindow();
+    void linkerChecks_data();
+    void linkerChecks();
+    void linkerSwitchesAndExeBeforeCom();
+    void missingProgramIsReportedForEachOption();
+    void debuggerCommand();
+    void mainWindowTakesNoInputWhileAToolRuns();
+
+private:
+    TMainForm &form() const { return *m_windows->main; }
+    QString tool(const QString &name) const;
+    void tick(const char *name, bool on = true) const;
+    void setText(const char *name, const QString &text) const;
+    /// Page 1 bound to src/prog.asm, opened through the open command.
+    void openProgram();
+    QList<Run> runs() const;
+    /// Waits until the started program has recorded its run.
+    bool waitForRuns(int count) const;
+    QStringList messages() const;
+
+    std::unique_ptr<TestFolder> m_folder;
+    std::unique_ptr<ScriptedPrompts> m_prompts;
+    std::unique_ptr<ZelmarWindows> m_windows;
+};
+
+void TestBuildCommands::init()
+{
+    m_folder = std::make_unique<TestFolder>();
+    qputenv("FAKETOOL_LOG", m_folder->filePath(QStringLiteral("runs.log")).toLocal8Bit());
+    qunsetenv("FAKETOOL_HANG");
+    qunsetenv("FAKETOOL_LINES");
+    QDir().mkpath(m_folder->filePath(QStringLiteral("tools")));
+    for (const char *name : {"TASM", "TLINK", "td"})
+        QFile::copy(QStringLiteral(FAKETOOL_PATH), tool(QLatin1String(name)));
+    m_prompts = std::make_unique<ScriptedPrompts>();
+    m_windows = std::make_unique<ZelmarWindows>(*m_prompts, QStringList{QStringLiteral("zelmar")});
+    TasmPath = tool(QStringLiteral("TASM"));
+    TlinkPath = tool(QStringLiteral("TLINK"));
+}
+
+void TestBuildCommands::cleanup()
+{
+    QCOMPARE(m_prompts->pending(), 0);
+    m_windows.reset();
+    m_prompts.reset();
+    m_folder.reset();
+}
+
+QString TestBuildCommands::tool(const QString &name) const
+{
+    return m_folder->filePath(QStringLiteral("tools/") + name);
+}
+
+void TestBuildCommands::tick(const char *name, bool on) const
+{
+    auto *box = frmOptions->findChild<QCheckBox *>(QLatin1String(name));
+    QVERIFY2(box, name);
+    box->setChecked(on);
+}
+
+void TestBuildCommands::setText(const char *name, const QString &text) const
+{
+    auto *edit = frmOptions->findChild<QLineEdit *>(QLatin1String(name));
+    QVERIFY2(edit, name);
+    edit->setText(text);
+}
+
+void TestBuildCommands::openProgram()
+{
+    m_folder->write(QStringLiteral("src/prog.asm"), "start:\r\n  int 21h");
+    m_prompts->answerOpen(m_folder->filePath(QStringLiteral("src/prog.asm")));
+    form().mOpenClick();
+    QCOMPARE(QDir::currentPath(), m_folder->filePath(QStringLiteral("src")));
+}
+
+QList<Run> TestBuildCommands::runs() const
+{
+    QList<Run> out;
+    QFile log(m_folder->filePath(QStringLiteral("runs.log")));
+    if (!log.open(QIODevice::ReadOnly))
+        return out;
+    for (const QByteArray &line : log.readAll().split('\n')) {
+        if (line.isEmpty())
+            continue;
+        const QJsonObject o = QJsonDocument::fromJson(line).object();
+        QStringList args;
+        for (const QJsonValue &a : o["args"].toArray())
+            args << a.toString();
+        out << Run{o["tool"].toString(), o["cwd"].toString(), args};
+    }
+    return out;
+}
+
+bool TestBuildCommands::waitForRuns(int count) const
+{
+    QDeadlineTimer deadline(10000);
+    while (runs().size() < count && !deadline.hasExpired())
+        QTest::qWait(10);
+    return runs().size() == count;
+}
+
+QStringList TestBuildCommands::messages() const
+{
+    QStringList out;
+    for (const auto &box : m_prompts->messages())
+        out << box.caption + QLatin1Char('|') + box.text;
+    return out;
+}
+
+void TestBuildCommands::oneRequestEndToEnd()
+{
+    openProgram();
+    const QString src = m_folder->filePath(QStringLiteral("src"));
+    QTest::keyClicks(form().Memos[0], QStringLiteral("nop "));
+    tick("CheckBox15"); // /zi
+    tick("CheckBox3");  // /d with its field
+    setText("Edit1", QStringLiteral("DEBUG"));
+    setText("Edit4", QStringLiteral("/w2 /jJUMPS"));
+
+    form().BitBtn3->click();
+    QVERIFY(messages().isEmpty());
+    QCOMPARE(m_folder->read(QStringLiteral("src/prog.asm")), QByteArray("nop start:\r\n  int 21h"));
+    QVERIFY(!form().isModified(0));
+    QCOMPARE(form().CmdLine, TasmPath + QStringLiteral(" /dDEBUG /zi /w2 /jJUMPS prog.asm"));
+    QCOMPARE(runs().size(), 1);
+    QCOMPARE(runs()[0].tool, QStringLiteral("tasm"));
+    QCOMPARE(runs()[0].cwd, src);
+    QCOMPARE(runs()[0].args, (QStringList{"/dDEBUG", "/zi", "/w2", "/jJUMPS", "prog.asm"}));
+    QVERIFY(QFile::exists(m_folder->filePath(QStringLiteral("src/prog.obj"))));
+    QVERIFY(form().toolOutput()->isVisible());
+    QVERIFY(form().toolOutput()->text().startsWith(form().CmdLine + QLatin1Char('\n')));
+    QVERIFY(form().toolOutput()->text().endsWith(QStringLiteral("код завершения 0")));
+
+    tick("CheckBox22"); // /v
+    tick("CheckBox17"); // /3
+    tick("cbExecute");
+    setText("Edit6", QStringLiteral("a \"b c\""));
+    form().BitBtn4->click();
+    QVERIFY(messages().isEmpty());
+    QCOMPARE(form().LinkCmdLine, TlinkPath + QStringLiteral(" /3 /v prog.obj"));
+    QCOMPARE(form().RunCmdLine, QStringLiteral("prog.exe a \"b c\""));
+    QCOMPARE(form().TargetFileName, QStringLiteral("prog.exe"));
+    QVERIFY(waitForRuns(3));
+    QCOMPARE(runs()[1].tool, QStringLiteral("tlink"));
+    QCOMPARE(runs()[1].cwd, src);
+    QCOMPARE(runs()[1].args, (QStringList{"/3", "/v", "prog.obj"}));
+    QCOMPARE(runs()[2].tool, QStringLiteral("prog.exe"));
+    QCOMPARE(runs()[2].cwd, src);
+    QCOMPARE(runs()[2].args, (QStringList{"a", "b c"}));
+}
+
+void TestBuildCommands::assemblerNeedsItsPath()
+{
+    openProgram();
+    QTest::keyClicks(form().Memos[0], QStringLiteral("x"));
+    TasmPath.clear();
+    m_prompts->answerMessage(PromptAnswer::Ok);
+    form().BitBtn3->click();
+    QCOMPARE(messages(), QStringList{"Ошибка!|Не указан путь к Транслятору."});
+    QCOMPARE(m_prompts->messages()[0].icon, PromptIcon::Error);
+    QVERIFY(form().isModified(0));
+    QCOMPARE(m_folder->read(QStringLiteral("src/prog.asm")), QByteArray("start:\r\n  int 21h"));
+    QVERIFY(runs().isEmpty());
+
+    // A path of one blank passes the test and simply fails to start.
+    TasmPath = QStringLiteral(" ");
+    form().BitBtn3->click();
+    QCOMPARE(m_prompts->messages().size(), 1);
+    QCOMPARE(form().CmdLine, QStringLiteral("  prog.asm"));
+}
+
+void TestBuildCommands::assemblerTakesTheStoredNameOfTheCommandLineFile()
+{
+    m_folder->write(QStringLiteral("src/Main.ASM"), "nop");
+    m_windows.reset();
+    m_windows = std::make_unique<ZelmarWindows>(
+        *m_prompts, QStringList{QStringLiteral("zelmar"), QStringLiteral("src/Main.ASM")});
+    TasmPath = tool(QStringLiteral("TASM")); // the settings load emptied it
+    const QString stored = m_folder->filePath(QStringLiteral("src/Main.ASM"));
+    QCOMPARE(form().FileNames[0], stored);
+    form().BitBtn3->click();
+    QCOMPARE(runs().size(), 1);
+    QCOMPARE(runs()[0].args, QStringList{stored});
+
+    // After a New, the flag is gone: a bound page passes its bare name.
+    form().mNewClick();
+    openProgram();
+    form().BitBtn3->click();
+    QCOMPARE(runs().size(), 2);
+    QCOMPARE(runs()[1].args, QStringList{"prog.asm"});
+}
+
+void TestBuildCommands::assemblerWritesEveryBoundPage()
+{
+    openProgram();
+    // Page 2 bound to another file and changed; page 3 unbound, the current one, changed.
+    form().mNewPageClick();
+    m_folder->write(QStringLiteral("src/inc.asm"), "old");
+    m_prompts->answerOpen(m_folder->filePath(QStringLiteral("src/inc.asm")));
+    form().mOpenClick();
+    QTest::keyClicks(form().Memos[1], QStringLiteral("new "));
+    form().mNewPageClick();
+    QTest::keyClicks(form().Memos[2], QStringLiteral("unbound"));
+
+    m_prompts->answerSave(QString()); // the Save of the current page is cancelled
+    form().BitBtn3->click();
+    QCOMPARE(m_folder->read(QStringLiteral("src/inc.asm")), QByteArray("new old"));
+    QVERIFY(form().isModified(1));
+    QVERIFY(form().isModified(2));
+    QCOMPARE(runs().size(), 1);
+    QCOMPARE(runs()[0].args, QStringList{});
+    QCOMPARE(form().CmdLine, TasmPath);
+}
+
+void TestBuildCommands::aFailedPageWriteStopsTheRun()
+{
+    openProgram();
+    const QString path = m_folder->filePath(QStringLiteral("src/prog.asm"));
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+    m_prompts->answerMessage(PromptAnswer::Ok);
+    form().BitBtn3->click();
+    QCOMPARE(messages(),
+             QStringList{QStringLiteral("Zelmar|Cannot create file \"%1\". Access is denied.").arg(path)});
+    QVERIFY(runs().isEmpty());
+    QCOMPARE(m_folder->read(QStringLiteral("src/prog.asm")), QByteArray("start:\r\n  int 21h"));
+}
+
+void TestBuildCommands::aToolThatCannotStartIsReportedInTheOutputWindow()
+{
+    openProgram();
+    TasmPath = m_folder->filePath(QStringLiteral("nowhere/TASM.EXE"));
+    form().BitBtn3->click();
+    QVERIFY(messages().isEmpty());
+    const QStringList lines = form().toolOutput()->text().split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines[0], TasmPath + QStringLiteral(" prog.asm"));
+    QVERIFY(lines[1].startsWith(QStringLiteral("Не удалось запустить программу: ")));
+}
+
+void TestBuildCommands::linkerChecks_data()
+{
+    QTest::addColumn<int>("setup"); // 0: no linker path, 1: unbound page, 2: no object file
+    QTest::addColumn<QString>("text");
+    QTest::newRow("no path") << 0 << "Не указан путь к Компоновщику.";
+    QTest::newRow("unbound page")
+        << 1
+        << "Не указан файл или текст в Редакторе не сохранен. Сохраните его и оттранслируйте файл.";
+    QTest::newRow("no object file")
+        << 2 << "Объектный файл не найден. Возможно исходник не оттранслирован.";
+}
+
+void TestBuildCommands::linkerChecks()
+{
+    QFETCH(int, setup);
+    QFETCH(QString, text);
+    if (setup != 1)
+        openProgram();
+    if (setup == 0)
+        TlinkPath.clear();
+    m_prompts->answerMessage(PromptAnswer::Ok);
+    form().BitBtn4->click();
+    QCOMPARE(messages(), QStringList{QStringLiteral("Zelmar|") + text});
+    QCOMPARE(m_prompts->messages()[0].icon, PromptIcon::Error);
+    QVERIFY(runs().isEmpty());
+}
+
+void TestBuildCommands::linkerSwitchesAndExeBeforeCom()
+{
+    openProgram();
+    m_folder->write(QStringLiteral("src/prog.obj"), "OBJ");
+    for (const char *box : {"CheckBox24", "CheckBox22", "CheckBox23", "CheckBox21", "CheckBox20",
+                            "CheckBox19", "CheckBox18", "CheckBox17"})
+        tick(box);
+    setText("Edit5", QStringLiteral("/Lc:\\lib"));
+    form().BitBtn4->click();
+    QCOMPARE(form().LinkCmdLine,
+             TlinkPath + QStringLiteral(" /3 /c /d /l /s /t /v /x /Lc:\\lib prog.obj"));
+    QCOMPARE(runs().size(), 1);
+    QCOMPARE(runs()[0].args,
+             (QStringList{"/3", "/c", "/d", "/l", "/s", "/t", "/v", "/x", "/Lc:\\lib", "prog.obj"}));
+    QVERIFY(QFile::exists(m_folder->filePath(QStringLiteral("src/prog.com"))));
+
+    // Both an .exe and a .com: the .exe is started.
+    QFile::copy(QStringLiteral(FAKETOOL_PATH), m_folder->filePath(QStringLiteral("src/prog.exe")));
+    tick("cbExecute");
+    form().BitBtn4->click();
+    QCOMPARE(form().RunCmdLine, QStringLiteral("prog.exe"));
+    QVERIFY(waitForRuns(3));
+    QCOMPARE(runs()[2].tool, QStringLiteral("prog.exe"));
+}
+
+void TestBuildCommands::missingProgramIsReportedForEachOption()
+{
+    openProgram();
+    m_folder->write(QStringLiteral("src/prog.obj"), "OBJ");
+    TlinkPath = tool(QStringLiteral("td")); // links nothing
+    tick("cbExecute");
+    tick("cbDebug");
+    // The dialog keeps at most one run option ticked; a settings file may still hold both.
+    auto *execute = frmOptions->findChild<QCheckBox *>(QStringLiteral("cbExecute"));
+    const bool both = execute->isChecked();
+    m_prompts->answerMessage(PromptAnswer::Ok);
+    if (both)
+        m_prompts->answerMessage(PromptAnswer::Ok);
+    form().BitBtn4->click();
+    QCOMPARE(m_prompts->messages().size(), both ? 2 : 1);
+    for (const auto &box : m_prompts->messages())
+        QCOMPARE(box.caption + QLatin1Char('|') + box.text,
+                 QStringLiteral("Zelmar|Исполняемый Файл не найден."));
+}
+
+void TestBuildCommands::debuggerCommand()
+{
+    openProgram();
+    m_folder->write(QStringLiteral("src/prog.obj"), "OBJ");
+    tick("cbDebug");
+    setText("eDebug", tool(QStringLiteral("td")));
+    setText("Edit7", QStringLiteral("-x"));
+    setText("Edit6", QStringLiteral("a b"));
+    form().BitBtn4->click();
+    QCOMPARE(form().RunCmdLine, tool(QStringLiteral("td")) + QStringLiteral(" -x prog.exe a b"));
+    QVERIFY(waitForRuns(2));
+    QCOMPARE(runs()[1].tool, QStringLiteral("td"));
+    QCOMPARE(runs()[1].cwd, m_folder->filePath(QStringLiteral("src")));
+    QCOMPARE(runs()[1].args, (QStringList{"-x", "prog.exe", "a", "b"}));
+}
+
+void TestBuildCommands::mainWindowTakesNoInputWhileAToolRuns()
+{
+    openProgram();
+    form().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form()));
+    qputenv("FAKETOOL_HANG", "1");
+    qputenv("FAKETOOL_LINES", "1");
+    bool typed = false;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+        ToolOutputWindow *out = form().toolOutput();
+        if (!out || !out->text().contains(QStringLiteral("line 1")))
+            return;
+        poll.stop();
+        QTest::keyClicks(form().Memos[0], QStringLiteral("zz"));
+        QTest::mouseClick(form().BitBtn4, Qt::LeftButton);
+        typed = true;
+        out->stopButton()->click();
+    });
+    poll.start(10);
+    form().BitBtn3->click();
+    qunsetenv("FAKETOOL_HANG");
+    QVERIFY(typed);
+    QVERIFY(!memoText(form().Memos[0]).contains(QStringLiteral("zz")));
+    QVERIFY(messages().isEmpty()); // the linker button did nothing
+    QCOMPARE(runs().size(), 1);
+    QVERIFY(form().toolOutput()->text().endsWith(QStringLiteral("Программа прервана")));
+}
+
+QTEST_MAIN(TestBuildCommands)
+#include "tst_buildcommands.moc"
