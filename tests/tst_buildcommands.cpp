@@ -11,6 +11,7 @@
 #include "fakes/testenv.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -54,6 +55,8 @@ private slots:
     void missingProgramIsReportedForEachOption();
     void debuggerCommand();
     void mainWindowTakesNoInputWhileAToolRuns();
+    void fileNamesReachTheToolsLiterally_data();
+    void fileNamesReachTheToolsLiterally();
 
 private:
     TMainForm &form() const { return *m_windows->main; }
@@ -390,6 +393,10 @@ void TestBuildCommands::mainWindowTakesNoInputWhileAToolRuns()
         poll.stop();
         QTest::keyClicks(form().Memos[0], QStringLiteral("zz"));
         QTest::mouseClick(form().BitBtn4, Qt::LeftButton);
+        // A close request while the tool runs is refused: the program must not end under it.
+        QCloseEvent close;
+        QApplication::sendEvent(&form(), &close);
+        QVERIFY(form().isVisible());
         typed = true;
         out->stopButton()->click();
     });
@@ -401,6 +408,34 @@ void TestBuildCommands::mainWindowTakesNoInputWhileAToolRuns()
     QVERIFY(messages().isEmpty()); // the linker button did nothing
     QCOMPARE(runs().size(), 1);
     QVERIFY(form().toolOutput()->text().endsWith(QStringLiteral("Программа прервана")));
+}
+
+void TestBuildCommands::fileNamesReachTheToolsLiterally_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("blanks") << "my prog.asm";
+    QTest::newRow("quotes") << "it's \"q\".asm";
+    QTest::newRow("shell characters") << "a;b|c&$(touch pwned)`x`.asm";
+    QTest::newRow("leading dash") << "-rf.asm";
+}
+
+void TestBuildCommands::fileNamesReachTheToolsLiterally()
+{
+    QFETCH(QString, name);
+    m_folder->write(QStringLiteral("src/") + name, "nop");
+    m_prompts->answerOpen(m_folder->filePath(QStringLiteral("src/") + name));
+    form().mOpenClick();
+    form().BitBtn3->click();
+    QCOMPARE(runs().size(), 1);
+    QCOMPARE(runs()[0].args, QStringList{name});
+    QCOMPARE(form().CmdLine, TasmPath + QLatin1Char(' ') + name);
+
+    const QString object = name.left(name.lastIndexOf(QLatin1Char('.'))) + QStringLiteral(".obj");
+    QVERIFY(QFile::exists(m_folder->filePath(QStringLiteral("src/") + object)));
+    form().BitBtn4->click();
+    QCOMPARE(runs().size(), 2);
+    QCOMPARE(runs()[1].args, QStringList{object});
+    QVERIFY(!QFile::exists(m_folder->filePath(QStringLiteral("src/pwned"))));
 }
 
 QTEST_MAIN(TestBuildCommands)

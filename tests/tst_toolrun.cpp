@@ -22,6 +22,8 @@ private slots:
     void runsInTheCurrentFolderWithItsArguments();
     void exitStatus();
     void failedStart();
+    void toolsThatCannotStart_data();
+    void toolsThatCannotStart();
     void stopEndsAToolThatHangs();
     void keepsABoundedTail();
 
@@ -129,6 +131,39 @@ void TestToolRun::failedStart()
 
     const ToolRun::Result none = m_run->run({QString(), QString(), {}});
     QVERIFY(!none.started);
+}
+
+void TestToolRun::toolsThatCannotStart_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("blank") << "blank";
+    QTest::newRow("folder") << "folder";
+    QTest::newRow("not executable") << "plain";
+    QTest::newRow("not a program") << "garbage";
+}
+
+void TestToolRun::toolsThatCannotStart()
+{
+    QFETCH(QString, kind);
+    QString path = m_folder->filePath(kind);
+    if (kind == QLatin1String("blank")) {
+        path = QStringLiteral(" ");
+    } else if (kind == QLatin1String("folder")) {
+        QDir().mkdir(path);
+    } else {
+        static const char junk[] = "\x7f\x01\x02 not a program\0\xff";
+        m_folder->write(kind, QByteArray(junk, sizeof junk - 1));
+        if (kind == QLatin1String("garbage"))
+            QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                            | QFileDevice::ExeOwner);
+    }
+    const ToolRun::Result result = m_run->run({path + QStringLiteral(" x.asm"), path,
+                                               {QStringLiteral("x.asm")}});
+    QVERIFY(!result.started);
+    QVERIFY(!m_run->isRunning());
+    QVERIFY2(m_window->text().section(QLatin1Char('\n'), 1).startsWith(
+                 QStringLiteral("Не удалось запустить программу: ")),
+             qPrintable(m_window->text()));
 }
 
 void TestToolRun::stopEndsAToolThatHangs()
