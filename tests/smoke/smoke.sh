@@ -12,14 +12,15 @@ mkdir -m 700 "$work/runtime"
 printf 'start:\r\n  mov ax, 4C00h\r\n  int 21h\r\n' > "$work/prog.asm"
 cd "$work"
 
-export ZELMAR XDG_RUNTIME_DIR="$work/runtime"
+# A real X window, whatever platform the other tests are told to use.
+export ZELMAR XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb
 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
     set -u
     openbox >/dev/null 2>&1 &
     wm=$!
-    trap "kill $wm 2>/dev/null" EXIT
     "$ZELMAR" prog.asm &
     first=$!
+    trap "kill $first $wm 2>/dev/null" EXIT
     windows() { wmctrl -l 2>/dev/null | grep -c " Zelmar$" || true; }
     for _ in $(seq 200); do [ "$(windows)" -ge 1 ] && break; sleep 0.05; done
     [ "$(windows)" -eq 1 ] || { echo "FAIL: no Zelmar window"; exit 1; }
