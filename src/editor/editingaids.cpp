@@ -115,7 +115,7 @@ void TMainForm::mFontClick()
     FontDialog1.Font = font;
     // Every slot, hidden ones too, so that a page shown later has the chosen font.
     for (QPlainTextEdit *memo : Memos)
-        memo->setFont(font);
+        setMemoFont(memo, font);
 }
 
 void TMainForm::pmOpenFileClick()

@@ -3,6 +3,7 @@
 
 #include "app/globals.h"
 #include "dialogs/options.h"
+#include "editor/memotext.h"
 #include "settings/inifile.h"
 #include "settings/settingsrules.h"
 
@@ -58,7 +59,7 @@ void TMainForm::LoadSettings()
     FontDialog1.Font.setPointSize(
         editorFontSize(ini.ReadInteger(font, QStringLiteral("Size"), FontSizeDefault)));
     for (QPlainTextEdit *memo : Memos)
-        memo->setFont(FontDialog1.Font);
+        setMemoFont(memo, FontDialog1.Font);
 }
 
 void TMainForm::SaveSettings()
