@@ -620,7 +620,12 @@ bool keystrokeCase(const Options &options, const fs::path &base, std::vector<Row
 bool toolRunCase(const Options &options, const fs::path &base, std::vector<Row> &rows)
 {
     std::vector<WorkResult> r;
-    return workCase(options, base, {"toolrun", "--tool", EXIT_AT_ONCE_PATH}, r)
+    std::vector<std::string> args{"toolrun", "--tool", EXIT_AT_ONCE_PATH};
+    if (*OTHER_TOOL_PATH) {
+        args.push_back("--other-tool");
+        args.push_back(OTHER_TOOL_PATH);
+    }
+    return workCase(options, base, args, r)
            && addRow(rows,
                      r,
                      "toolrun.unbound",
@@ -628,7 +633,9 @@ bool toolRunCase(const Options &options, const fs::path &base, std::vector<Row> 
                      1000,
                      Goal::Ratio,
                      1.2)
-           && addRow(rows, r, "toolrun.bound", "  with the page's 65535 bytes written, ms", 1000);
+           && addRow(rows, r, "toolrun.bound", "  with the page's 65535 bytes written, ms", 1000)
+           && (!*OTHER_TOOL_PATH
+               || addRow(rows, r, "toolrun.other", "  with the tests' Qt fake tool, ms", 1000));
 }
 
 bool pagesCase(const Options &options, const fs::path &base, std::vector<Row> &rows)

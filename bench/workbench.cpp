@@ -7,9 +7,10 @@
 //                                          window, against QFile reading and writing its bytes
 //   workbench keystroke [--iterations N]   one typed character at the end of a 65535-byte page,
 //                                          against the same key in a bare QPlainTextEdit
-//   workbench toolrun   [--iterations N] --tool PATH
+//   workbench toolrun   [--iterations N] --tool PATH [--other-tool PATH]
 //                                          "Транслятор" with PATH as the assembler, against
-//                                          QProcess starting PATH and waiting for it
+//                                          QProcess starting PATH and waiting for it; the
+//                                          other tool is measured the same way, unbound
 //   workbench pages N                      N pages each holding a 65535-byte file; prints the
 //                                          process's memory once they are shown
 //
@@ -334,7 +335,7 @@ int keystroke(int iterations)
 
 // ---------------------------------------------------------------------------------------------
 
-int toolRun(int iterations, const QString &tool)
+int toolRun(int iterations, QString tool, QString otherTool)
 {
     if (tool.isEmpty() || !QFileInfo(tool).isExecutable())
         fail(QStringLiteral("toolrun needs --tool PATH of a program to run"));
@@ -377,8 +378,15 @@ int toolRun(int iterations, const QString &tool)
 
     // First with no page bound to a file: the press writes nothing and the command line is the
     // assembler alone. Then with the page bound to the source, which every press writes.
-    Pair unbound, bound;
+    Pair unbound, bound, other;
     measure(unbound, {});
+    if (!otherTool.isEmpty()) {
+        TasmPath = otherTool;
+        std::swap(tool, otherTool);
+        measure(other, {});
+        std::swap(tool, otherTool);
+        TasmPath = tool;
+    }
     z.open(file);
     measure(bound, {QStringLiteral("prog.asm")});
     if (z.form.CmdLine != tool + QStringLiteral(" prog.asm"))
@@ -387,6 +395,8 @@ int toolRun(int iterations, const QString &tool)
         fail(QStringLiteral("the press changed the source's bytes"));
     printResult("toolrun.unbound", unbound);
     printResult("toolrun.bound", bound);
+    if (!otherTool.isEmpty())
+        printResult("toolrun.other", other);
     return 0;
 }
 
@@ -461,13 +471,15 @@ int main(int argc, char **argv)
         return keystroke(intArgument(args, QStringLiteral("--iterations"), 200));
     if (mode == QLatin1String("toolrun")) {
         const qsizetype at = args.indexOf(QStringLiteral("--tool"));
+        const qsizetype other = args.indexOf(QStringLiteral("--other-tool"));
         return toolRun(intArgument(args, QStringLiteral("--iterations"), 60),
-                       at >= 0 ? args.value(at + 1) : QString());
+                       at >= 0 ? args.value(at + 1) : QString(),
+                       other >= 0 ? args.value(other + 1) : QString());
     }
     if (mode == QLatin1String("pages"))
         return pages(args.value(2).toInt());
     std::fputs("usage: workbench opensave|keystroke [--iterations N]\n"
-               "       workbench toolrun --tool PATH [--iterations N]\n"
+               "       workbench toolrun --tool PATH [--other-tool PATH] [--iterations N]\n"
                "       workbench pages N\n",
                stderr);
     return 2;
