@@ -275,15 +275,18 @@ int keystroke(int iterations)
     z.open(file);
     QPlainTextEdit *memo = z.form.activeMemo();
 
-    // The baseline: a bare main window around a bare QPlainTextEdit of the memo's size, holding
-    // the same text in the same font and line mode, so that only the handling differs.
+    // The baseline: a bare main window around a bare QPlainTextEdit holding the same text, with
+    // the memo's size, font, line mode and scroll bars, so that the editor does the same work
+    // (a narrower editor scrolls sideways sooner) and only Zelmar's handling differs.
     QMainWindow bare;
     auto *edit = new QPlainTextEdit;
     bare.setCentralWidget(edit);
     setMemoFont(edit, memo->font());
-    edit->setLineWrapMode(QPlainTextEdit::NoWrap);
+    edit->setLineWrapMode(memo->lineWrapMode());
+    edit->setHorizontalScrollBarPolicy(memo->horizontalScrollBarPolicy());
+    edit->setVerticalScrollBarPolicy(memo->verticalScrollBarPolicy());
     edit->setPlainText(memoText(memo));
-    bare.resize(z.form.size());
+    bare.resize(memo->size());
     bare.show();
     if (!QTest::qWaitForWindowExposed(&bare))
         fail(QStringLiteral("the baseline window was not shown"));
@@ -321,11 +324,20 @@ int keystroke(int iterations)
     };
     run(z.form, *memo, handling.zelmar, frame.zelmar, warmup, false);
     run(bare, *edit, handling.baseline, frame.baseline, warmup, false);
-    for (int done = 0; done < iterations; done += block) {
+    // Which side goes first changes from block to block, so that neither always follows the
+    // other's window switch.
+    for (int done = 0, round = 0; done < iterations; done += block, ++round) {
         const int count = std::min(block, iterations - done);
-        run(z.form, *memo, handling.zelmar, frame.zelmar, count, true);
-        run(bare, *edit, handling.baseline, frame.baseline, count, true);
+        if (round % 2 == 0) {
+            run(z.form, *memo, handling.zelmar, frame.zelmar, count, true);
+            run(bare, *edit, handling.baseline, frame.baseline, count, true);
+        } else {
+            run(bare, *edit, handling.baseline, frame.baseline, count, true);
+            run(z.form, *memo, handling.zelmar, frame.zelmar, count, true);
+        }
     }
+    if (edit->size() != memo->size())
+        fail(QStringLiteral("the baseline editor is not the memo's size"));
     if (z.form.Panel2->text().toInt() != memo->document()->blockCount())
         fail(QStringLiteral("the line panel does not show the last line"));
     printResult("keystroke.handling", handling);
