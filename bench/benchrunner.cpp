@@ -755,8 +755,8 @@ void printTable(const Options &options, const std::vector<Row> &rows)
     }
     std::printf("\nBaselines: start-up, a bare Qt main window with one QPlainTextEdit; open and "
                 "save, QFile\nreading and writing the same bytes; keystroke, a bare QPlainTextEdit "
-                "with the same text and\nfont; 12 pages, one page; assembler button, QProcess "
-                "starting and waiting for the same\nprogram.\n");
+                "of the memo's size,\nfont and text; 12 pages, one page; assembler button, "
+                "QProcess starting and waiting for\nthe same program.\n");
 }
 
 } // namespace
