@@ -8,7 +8,9 @@
 #include "fakes/testenv.h"
 
 #include <QAction>
+#include <QImage>
 #include <QLabel>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTest>
 
@@ -47,10 +49,18 @@ void TestAbout::layout()
     QCOMPARE(about.Panel1->geometry(), QRect(0, 2, 260, 79));
     QCOMPARE(about.Image1->parentWidget(), about.Panel1);
     QCOMPARE(about.Image1->geometry(), QRect(4, 4, 251, 70));
-    QCOMPARE(about.Image1->pixmap().size(), QSize(251, 70));
     QCOMPARE(about.Panel2->geometry(), QRect(0, 85, 260, 107));
     QCOMPARE(about.ScrollingCredits1->parentWidget(), about.Panel2);
     QCOMPARE(about.ScrollingCredits1->geometry(), QRect(4, 4, 251, 98));
+
+    // The banner is drawn when the box is first shown, and it is the banner picture.
+    about.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&about));
+    QCOMPARE(about.Image1->pixmap().size(), QSize(251, 70));
+    const QImage banner = QPixmap(QStringLiteral(":/pictures/about-banner.svg")).toImage();
+    QVERIFY(!banner.isNull());
+    QCOMPARE(about.Image1->pixmap().toImage(), banner);
+    about.close();
 }
 
 void TestAbout::credits()

@@ -2,6 +2,7 @@
 // The editing aids: caret panels, page keys, Ctrl+Enter, the clipboard commands, the font and
 // opening the file named at the caret.
 #include "app/mainform.h"
+#include "editor/caretrules.h"
 #include "editor/memotext.h"
 #include "fakes/scriptedprompts.h"
 #include "fakes/testenv.h"
@@ -26,6 +27,7 @@ private slots:
     void cleanup();
 
     void caretPanels();
+    void caretPanelsFollowTheCaretRule();
     void clickShowsTheCaret();
     void pageKeys();
     void ctrlEnterNeverBreaksTheLine_data();
@@ -121,6 +123,39 @@ void TestEditingAids::caretPanels()
     // Menu commands change nothing in the panels.
     f.mSelAll->trigger();
     QCOMPARE(panels(), QStringLiteral("8:2"));
+}
+
+void TestEditingAids::caretPanelsFollowTheCaretRule()
+{
+    // The panels read the memo's lines directly; for every caret and selection they must show
+    // what the caret rule gives over the memo's whole text.
+    const QString texts[] = {
+        QString(),
+        QStringLiteral("a"),
+        QStringLiteral("abc\ndef"),
+        QStringLiteral("\n\n"),
+        QStringLiteral("\tmov ax, bx\n\nint 21h\n"),
+        QStringLiteral("строка\u00a0один\nдва 😀\nx"),
+    };
+    for (const QString &text : texts) {
+        QPlainTextEdit *memo = place(text, 0);
+        const QString held = memoText(memo);
+        for (int anchor = 0; anchor <= held.size(); ++anchor) {
+            for (int position = 0; position <= held.size(); ++position) {
+                place(text, position, anchor);
+                m_form->ShowCaretPos();
+                const CaretPos expected = caretPosIn(held, position, anchor);
+                const QString want
+                    = QStringLiteral("%1:%2").arg(expected.X + 1).arg(expected.Y + 1);
+                if (panels() != want)
+                    QFAIL(qPrintable(QStringLiteral("text \"%1\", caret %2, anchor %3: %4, not %5")
+                                         .arg(text)
+                                         .arg(position)
+                                         .arg(anchor)
+                                         .arg(panels(), want)));
+            }
+        }
+    }
 }
 
 void TestEditingAids::clickShowsTheCaret()

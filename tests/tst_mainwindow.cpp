@@ -9,9 +9,11 @@
 #include "editor/sourcetext.h"
 #include "fakes/scriptedprompts.h"
 #include "fakes/testenv.h"
+#include "platform/deferredicon.h"
 
 #include <QAction>
 #include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -31,6 +33,7 @@ private slots:
     void windowAndControls();
     void mainMenu_data();
     void mainMenu();
+    void menuPicturesAreTheirFiles();
     void popupMenus();
     void resizeRule();
     void clock();
@@ -156,6 +159,45 @@ void TestMainWindow::mainMenu()
     QCOMPARE(!action->icon().isNull(), picture);
     if (picture)
         QVERIFY(!action->icon().pixmap(16, 16).isNull());
+}
+
+void TestMainWindow::menuPicturesAreTheirFiles()
+{
+    // The menu pictures are read only when first drawn; drawn, each is exactly its file's.
+    TestFolder folder;
+    ScriptedPrompts prompts;
+    TMainForm form(prompts, {QStringLiteral("zelmar")});
+    const std::pair<const char *, const char *> pictures[] = {
+        {"mNew", "menu00-new"},
+        {"mNewPage", "menu13-newpage"},
+        {"mPageClose", "menu14-closepage"},
+        {"mOpen", "menu01-open"},
+        {"mSave", "menu02-save"},
+        {"mSaveAs", "menu03-saveas"},
+        {"mPrint", "menu12-print"},
+        {"mExit", "menu04-exit"},
+        {"mMain", "menu05-options"},
+        {"mCopy", "menu08-copy"},
+        {"mCut", "menu09-cut"},
+        {"mPaste", "menu10-paste"},
+        {"mFont", "menu07-font"},
+        {"mHomePage", "menu16-homepage"},
+        {"mSupport", "menu17-support"},
+        {"mHelpContent", "menu18-help"},
+        {"mAbout", "menu15-about"},
+    };
+    for (const auto &[name, picture] : pictures) {
+        const auto *action = form.findChild<QAction *>(QLatin1String(name));
+        QVERIFY2(action, name);
+        const QIcon file(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(picture)));
+        for (const int extent : {16, 32}) {
+            const QImage expected = file.pixmap(extent).toImage();
+            QVERIFY2(!expected.isNull(), picture);
+            QCOMPARE(action->icon().pixmap(extent).toImage(), expected);
+        }
+        QCOMPARE(action->icon().actualSize(QSize(64, 64)), file.actualSize(QSize(64, 64)));
+    }
+    QVERIFY(deferredIcon(QStringLiteral(":/icons/no-such-picture.svg")).isNull());
 }
 
 static QStringList itemTexts(const QMenu *menu)

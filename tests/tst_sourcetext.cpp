@@ -38,6 +38,8 @@ void TestSourceText::lineBreaks_data()
     QTest::newRow("crlf then cr") << QByteArray("a\r\n\rb") << "a\n\nb";
     QTest::newRow("lf crlf") << QByteArray("a\n\r\nb") << "a\n\nb";
     QTest::newRow("no final break") << QByteArray("mov ax, 1") << "mov ax, 1";
+    QTest::newRow("breaks only") << QByteArray("\r\n\n\r\r") << "\n\n\n";
+    QTest::newRow("lone cr last") << QByteArray("a\r") << "a\n";
     QTest::newRow("empty") << QByteArray() << "";
     QTest::newRow("cyrillic") << QByteArray("\xcf\xf0\xe8\xe2\xe5\xf2\r\n")
                               << QStringLiteral("Привет\n");

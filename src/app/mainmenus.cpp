@@ -2,9 +2,9 @@
 #include "mainform.h"
 
 #include "platform/commandguard.h"
+#include "platform/deferredicon.h"
 
 #include <QAction>
-#include <QIcon>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -144,9 +144,10 @@ void TMainForm::createMenus()
             action->setObjectName(QLatin1String(item.name));
             if (item.shortcut)
                 action->setShortcut(QKeySequence(QLatin1String(item.shortcut)));
+            // The pictures are read when a menu first shows them, not at start.
             if (item.picture)
-                action->setIcon(QIcon(QStringLiteral(":/icons/%1.svg")
-                                          .arg(QLatin1String(item.picture))));
+                action->setIcon(deferredIcon(QStringLiteral(":/icons/%1.svg")
+                                                 .arg(QLatin1String(item.picture))));
             action->setIconVisibleInMenu(true);
             bindCommand(action, item.handler);
             menu->addAction(action);

@@ -52,7 +52,9 @@ TfrmAbout::TfrmAbout(QWidget *parent)
     Image1 = new QLabel(Panel1);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(4, 4, 251, 70);
-    Image1->setPixmap(QPixmap(QStringLiteral(":/pictures/about-banner.svg")));
+    // The banner is drawn from its picture when the box is first shown (showEvent): the box is
+    // built at start but seldom opened, and rendering the picture costs more than the rest of
+    // the box.
 
     Panel2 = bevelPanel("Panel2", QRect(0, 85, 260, 107), this);
     ScrollingCredits1 = new TScrollingCredits(Panel2);
@@ -117,6 +119,8 @@ void TfrmAbout::showEvent(QShowEvent *event)
             m_firstShowing = false;
             centreOnMainWindow();
         }
+        if (Image1->pixmap().isNull())
+            Image1->setPixmap(QPixmap(QStringLiteral(":/pictures/about-banner.svg")));
         FormShow();
         Button1->setFocus();
     }

@@ -55,9 +55,7 @@ void cutSelection(QPlainTextEdit *memo)
 
 void TMainForm::ShowCaretPos()
 {
-    const QPlainTextEdit *memo = activeMemo();
-    const QTextCursor cursor = memo->textCursor();
-    const CaretPos pos = caretPosIn(memoText(memo), cursor.position(), cursor.anchor());
+    const CaretPos pos = memoCaretPos(activeMemo());
     Panel1->setText(QString::number(pos.X + 1));
     Panel2->setText(QString::number(pos.Y + 1));
 }

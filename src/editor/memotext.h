@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "editor/caretrules.h"
+
 #include <QString>
 
 class QFont;
@@ -16,3 +18,8 @@ void setMemoText(QPlainTextEdit *memo, const QString &text);
 /// Gives a memo the editor font; tab stops stand every eight average characters, as in the
 /// classic editor control.
 void setMemoFont(QPlainTextEdit *memo, const QFont &font);
+
+/// The caret position of a memo's caret and selection, the same as caretPosIn over memoText(memo)
+/// but read from the memo's lines themselves: no copy of the text is made, so the caret panels
+/// cost the same on a long page as on a short one.
+CaretPos memoCaretPos(const QPlainTextEdit *memo);

@@ -10,22 +10,25 @@
 
 QString decodeSourceBytes(const QByteArray &bytes)
 {
-    const QString text = decodeWindows1251(bytes);
-    QString out;
-    out.reserve(text.size());
+    QString text = decodeWindows1251(bytes);
+    // Line breaks are folded in place: the text only ever gets shorter, so one pass over its
+    // own buffer does it without a copy.
     const qsizetype n = text.size();
+    QChar *const chars = text.data();
+    qsizetype out = 0;
     for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text.at(i);
-        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
-            const QChar pair = c == QLatin1Char('\r') ? QLatin1Char('\n') : QLatin1Char('\r');
-            if (i + 1 < n && text.at(i + 1) == pair)
+        const QChar c = chars[i];
+        if (c == u'\r' || c == u'\n') {
+            const char16_t pair = c == u'\r' ? u'\n' : u'\r';
+            if (i + 1 < n && chars[i + 1] == pair)
                 ++i;
-            out.append(QLatin1Char('\n'));
+            chars[out++] = u'\n';
         } else {
-            out.append(c);
+            chars[out++] = c;
         }
     }
-    return out;
+    text.truncate(out);
+    return text;
 }
 
 QString readSourceFile(const QString &fileName)

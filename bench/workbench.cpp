@@ -1,0 +1,498 @@
+// SPDX-License-Identifier: MIT
+// The work benchmarks: each runs Zelmar's own code and a bare-Qt baseline doing the same job in
+// one process, alternately, and prints the medians of both. Started by the runner (benchrunner),
+// one case a run:
+//
+//   workbench opensave  [--iterations N]   Open and Save of a 65535-byte source on the main
+//                                          window, against QFile reading and writing its bytes
+//   workbench keystroke [--iterations N]   one typed character at the end of a 65535-byte page,
+//                                          against the same key in a bare QPlainTextEdit
+//   workbench toolrun   [--iterations N] --tool PATH [--other-tool PATH]
+//                                          "Транслятор" with PATH as the assembler, against
+//                                          QProcess starting PATH and waiting for it; the
+//                                          other tool is measured the same way, unbound
+//   workbench pages N                      N pages each holding a 65535-byte file; prints the
+//                                          process's memory once they are shown
+//
+// Every case works in a fresh temporary folder made its working directory. Timing lines read
+//   result ID us N BASELINE_MEDIAN BASELINE_MIN BASELINE_MAX ZELMAR_MEDIAN ZELMAR_MIN ZELMAR_MAX
+// and the memory line
+//   memory rss_kib=N hwm_kib=N
+// An unexpected message box or a failed step ends the case with exit code 1 and the reason on
+// standard error.
+#include "app/globals.h"
+#include "app/mainform.h"
+#include "app/startup.h"
+#include "editor/memotext.h"
+#include "editor/sourcetext.h"
+#include "platform/prompts.h"
+#include "platform/qtprompts.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMainWindow>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextCursor>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+/// The size of every source the benchmarks use: the largest file Open accepts.
+constexpr qsizetype SourceSize = 65535;
+
+[[noreturn]] void fail(const QString &why)
+{
+    std::fprintf(stderr, "workbench: %s\n", qPrintable(why));
+    std::exit(1);
+}
+
+/// Answers the open and save dialogs with the names the case sets; any message box is a failure
+/// of the run, since none is expected on these paths.
+class BenchPrompts : public Prompts
+{
+public:
+    QString openName;
+    QString saveName;
+
+    PromptAnswer
+    message(const QString &text, const QString &caption, PromptIcon, PromptButtons) override
+    {
+        fail(QStringLiteral("unexpected message box \"%1\": %2").arg(caption, text));
+    }
+    QString openFileName(const FileDialogRequest &) override { return openName; }
+    QString saveFileName(const FileDialogRequest &) override { return saveName; }
+    bool chooseFont(QFont &) override { return false; }
+    bool choosePrinter(QPrinter &) override { return false; }
+    int execDialog(QDialog &) override { return 0; }
+};
+
+/// A plausible assembler source of exactly SourceSize bytes: Windows-1251, CR LF line ends,
+/// instructions with Russian comments.
+QByteArray sampleSource()
+{
+    QByteArray bytes;
+    for (int i = 0; bytes.size() < SourceSize; ++i) {
+        const QString line = QStringLiteral("lbl%1:\tmov\tax, word ptr [bx+si+%1]\t; загрузка "
+                                            "слова номер %1\n")
+                                 .arg(i);
+        bytes += encodeSourceText(line);
+    }
+    bytes.truncate(SourceSize);
+    // A cut between CR and LF would leave a lone CR, which reads back as a line break of its own.
+    if (bytes.endsWith('\r'))
+        bytes[bytes.size() - 1] = ';';
+    return bytes;
+}
+
+void writeBytes(const QString &fileName, const QByteArray &bytes)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        fail(QStringLiteral("cannot write %1: %2").arg(fileName, file.errorString()));
+}
+
+QByteArray readBytes(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        fail(QStringLiteral("cannot read %1: %2").arg(fileName, file.errorString()));
+    return file.readAll();
+}
+
+/// Microseconds taken by `step`.
+double timeUs(const std::function<void()> &step)
+{
+    QElapsedTimer timer;
+    timer.start();
+    step();
+    return double(timer.nsecsElapsed()) / 1000.0;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
+}
+
+/// The samples of one measured step, Zelmar's and the baseline's.
+struct Pair
+{
+    std::vector<double> baseline;
+    std::vector<double> zelmar;
+};
+
+void printResult(const char *id, const Pair &pair)
+{
+    if (pair.baseline.empty() || pair.zelmar.empty())
+        fail(QStringLiteral("no samples for %1").arg(QLatin1String(id)));
+    auto [bLo, bHi] = std::minmax_element(pair.baseline.begin(), pair.baseline.end());
+    auto [zLo, zHi] = std::minmax_element(pair.zelmar.begin(), pair.zelmar.end());
+    std::printf("result %s us %zu %.2f %.2f %.2f %.2f %.2f %.2f\n",
+                id,
+                std::min(pair.baseline.size(), pair.zelmar.size()),
+                median(pair.baseline),
+                *bLo,
+                *bHi,
+                median(pair.zelmar),
+                *zLo,
+                *zHi);
+}
+
+/// The program's three windows as the real start makes them, the main one shown and active.
+struct Zelmar
+{
+    BenchPrompts prompts;
+    ZelmarWindows windows{prompts, {QStringLiteral("zelmar")}};
+    TMainForm &form = *windows.main;
+
+    Zelmar()
+    {
+        form.show();
+        if (!QTest::qWaitForWindowActive(&form))
+            fail(QStringLiteral("the main window did not become active"));
+    }
+
+    /// Open through the menu item, the dialog answered with `fileName`.
+    void open(const QString &fileName)
+    {
+        prompts.openName = fileName;
+        form.mOpen->trigger();
+        if (form.FileNames[form.activeIndex()] != fileName)
+            fail(QStringLiteral("Open did not bind the page to %1").arg(fileName));
+    }
+};
+
+void activate(QWidget &window, QWidget &focus)
+{
+    window.raise();
+    window.activateWindow();
+    if (!QTest::qWaitForWindowActive(&window))
+        fail(QStringLiteral("a window did not become active"));
+    focus.setFocus();
+    QCoreApplication::processEvents();
+    if (QApplication::focusWidget() != &focus)
+        fail(QStringLiteral("the editor did not take the focus"));
+}
+
+// ---------------------------------------------------------------------------------------------
+
+int openSave(int iterations)
+{
+    const QByteArray bytes = sampleSource();
+    const QString zelmarFile = QDir::current().absoluteFilePath(QStringLiteral("zelmar.asm"));
+    const QString plainFile = QDir::current().absoluteFilePath(QStringLiteral("plain.asm"));
+    const QString layerFile = QDir::current().absoluteFilePath(QStringLiteral("layer.asm"));
+    writeBytes(zelmarFile, bytes);
+    writeBytes(plainFile, bytes);
+    writeBytes(layerFile, bytes);
+
+    Zelmar z;
+    const int page = z.form.activeIndex();
+    Pair open, save, both, layerRead, layerWrite, layerBoth;
+    const int warmup = 3;
+    for (int i = 0; i < warmup + iterations; ++i) {
+        // Zelmar: the commands from the menu items, the dialog answered at once. Save writes
+        // only a modified page, so the page is marked modified first; the bytes stay the same.
+        const double zOpen = timeUs([&] { z.open(zelmarFile); });
+        QCoreApplication::processEvents();
+        z.form.setModified(page, true);
+        const double zSave = timeUs([&] { z.form.mSave->trigger(); });
+        if (z.form.isModified(page))
+            fail(QStringLiteral("Save left the page modified"));
+        QCoreApplication::processEvents();
+
+        // Zelmar's file layer alone: the shared source reader and writer.
+        QString text;
+        const double lRead = timeUs([&] { text = readSourceFile(layerFile); });
+        const double lWrite = timeUs([&] { writeSourceFile(layerFile, text); });
+
+        // The baseline: the same bytes read and written with a plain QFile.
+        QByteArray read;
+        const double bRead = timeUs([&] {
+            QFile file(plainFile);
+            if (file.open(QIODevice::ReadOnly))
+                read = file.readAll();
+        });
+        const double bWrite = timeUs([&] {
+            QFile file(plainFile);
+            if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                file.write(read);
+        });
+        if (read.size() != SourceSize)
+            fail(QStringLiteral("the baseline read %1 bytes").arg(read.size()));
+        if (i < warmup)
+            continue;
+        open.zelmar.push_back(zOpen);
+        save.zelmar.push_back(zSave);
+        both.zelmar.push_back(zOpen + zSave);
+        open.baseline.push_back(bRead);
+        save.baseline.push_back(bWrite);
+        both.baseline.push_back(bRead + bWrite);
+        layerRead.zelmar.push_back(lRead);
+        layerWrite.zelmar.push_back(lWrite);
+        layerBoth.zelmar.push_back(lRead + lWrite);
+        layerRead.baseline.push_back(bRead);
+        layerWrite.baseline.push_back(bWrite);
+        layerBoth.baseline.push_back(bRead + bWrite);
+    }
+    if (readBytes(zelmarFile) != bytes || readBytes(layerFile) != bytes)
+        fail(QStringLiteral("saving changed the file's bytes"));
+    printResult("opensave.total", both);
+    printResult("opensave.open", open);
+    printResult("opensave.save", save);
+    printResult("opensave.layer", layerBoth);
+    printResult("opensave.layer_read", layerRead);
+    printResult("opensave.layer_write", layerWrite);
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+int keystroke(int iterations)
+{
+    const QByteArray bytes = sampleSource();
+    const QString file = QDir::current().absoluteFilePath(QStringLiteral("page.asm"));
+    writeBytes(file, bytes);
+
+    Zelmar z;
+    z.open(file);
+    QPlainTextEdit *memo = z.form.activeMemo();
+
+    // The baseline: a bare main window around a bare QPlainTextEdit holding the same text, with
+    // the memo's size, font, line mode and scroll bars, so that the editor does the same work
+    // (a narrower editor scrolls sideways sooner) and only Zelmar's handling differs.
+    QMainWindow bare;
+    auto *edit = new QPlainTextEdit;
+    bare.setCentralWidget(edit);
+    setMemoFont(edit, memo->font());
+    edit->setLineWrapMode(memo->lineWrapMode());
+    edit->setHorizontalScrollBarPolicy(memo->horizontalScrollBarPolicy());
+    edit->setVerticalScrollBarPolicy(memo->verticalScrollBarPolicy());
+    edit->setPlainText(memoText(memo));
+    bare.resize(memo->size());
+    bare.show();
+    if (!QTest::qWaitForWindowExposed(&bare))
+        fail(QStringLiteral("the baseline window was not shown"));
+
+    Pair handling, frame;
+    // In blocks, each editor's window active in turn; between blocks the typed characters are
+    // taken out again, so that every key lands at the end of a 65535-character text.
+    const int block = 20;
+    const int warmup = 5;
+    auto run = [&](QWidget &window,
+                   QPlainTextEdit &editor,
+                   std::vector<double> &handled,
+                   std::vector<double> &painted,
+                   int count,
+                   bool measured) {
+        activate(window, editor);
+        editor.moveCursor(QTextCursor::End);
+        QCoreApplication::processEvents();
+        const qsizetype before = editor.document()->characterCount();
+        for (int k = 0; k < count; ++k) {
+            const double h = timeUs([&] { QTest::keyClick(&editor, Qt::Key_A); });
+            // The repaint the key asked for: posted, and done by the next pass of the loop.
+            const double p = timeUs([] { QCoreApplication::processEvents(); });
+            if (measured) {
+                handled.push_back(h);
+                painted.push_back(h + p);
+            }
+        }
+        if (editor.document()->characterCount() != before + count)
+            fail(QStringLiteral("the keys did not type into the editor"));
+        QTextCursor cursor(editor.document());
+        cursor.movePosition(QTextCursor::End);
+        cursor.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor, count);
+        cursor.removeSelectedText();
+    };
+    run(z.form, *memo, handling.zelmar, frame.zelmar, warmup, false);
+    run(bare, *edit, handling.baseline, frame.baseline, warmup, false);
+    // Which side goes first changes from block to block, so that neither always follows the
+    // other's window switch.
+    for (int done = 0, round = 0; done < iterations; done += block, ++round) {
+        const int count = std::min(block, iterations - done);
+        if (round % 2 == 0) {
+            run(z.form, *memo, handling.zelmar, frame.zelmar, count, true);
+            run(bare, *edit, handling.baseline, frame.baseline, count, true);
+        } else {
+            run(bare, *edit, handling.baseline, frame.baseline, count, true);
+            run(z.form, *memo, handling.zelmar, frame.zelmar, count, true);
+        }
+    }
+    if (edit->size() != memo->size())
+        fail(QStringLiteral("the baseline editor is not the memo's size"));
+    if (z.form.Panel2->text().toInt() != memo->document()->blockCount())
+        fail(QStringLiteral("the line panel does not show the last line"));
+    printResult("keystroke.handling", handling);
+    printResult("keystroke.frame", frame);
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+int toolRun(int iterations, QString tool, QString otherTool)
+{
+    if (tool.isEmpty() || !QFileInfo(tool).isExecutable())
+        fail(QStringLiteral("toolrun needs --tool PATH of a program to run"));
+    const QByteArray bytes = sampleSource();
+    const QString file = QDir::current().absoluteFilePath(QStringLiteral("prog.asm"));
+    writeBytes(file, bytes);
+
+    Zelmar z;
+    TasmPath = tool;
+
+    auto press = [&] {
+        const double us = timeUs([&] { z.form.BitBtn3->click(); });
+        if (z.form.CmdLine.isEmpty())
+            fail(QStringLiteral("the press composed no command line"));
+        // The output window's last repaint, outside the measurement.
+        QCoreApplication::processEvents();
+        return us;
+    };
+    auto bareRun = [&](const QStringList &arguments) {
+        return timeUs([&] {
+            QProcess process;
+            process.setProgram(tool);
+            process.setArguments(arguments);
+            process.start(QIODevice::ReadOnly);
+            if (!process.waitForFinished(-1))
+                fail(QStringLiteral("QProcess could not run %1").arg(tool));
+        });
+    };
+    auto measure = [&](Pair &pair, const QStringList &arguments) {
+        const int warmup = 3;
+        for (int i = 0; i < warmup + iterations; ++i) {
+            const double zelmar = press();
+            const double baseline = bareRun(arguments);
+            if (i < warmup)
+                continue;
+            pair.zelmar.push_back(zelmar);
+            pair.baseline.push_back(baseline);
+        }
+    };
+
+    // First with no page bound to a file: the press writes nothing and the command line is the
+    // assembler alone. Then with the page bound to the source, which every press writes.
+    Pair unbound, bound, other;
+    measure(unbound, {});
+    if (!otherTool.isEmpty()) {
+        TasmPath = otherTool;
+        std::swap(tool, otherTool);
+        measure(other, {});
+        std::swap(tool, otherTool);
+        TasmPath = tool;
+    }
+    z.open(file);
+    measure(bound, {QStringLiteral("prog.asm")});
+    if (z.form.CmdLine != tool + QStringLiteral(" prog.asm"))
+        fail(QStringLiteral("unexpected command line %1").arg(z.form.CmdLine));
+    if (readBytes(file) != bytes)
+        fail(QStringLiteral("the press changed the source's bytes"));
+    printResult("toolrun.unbound", unbound);
+    printResult("toolrun.bound", bound);
+    if (!otherTool.isEmpty())
+        printResult("toolrun.other", other);
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+long statusKiB(const char *field)
+{
+    std::ifstream in("/proc/self/status");
+    const std::string prefix = std::string(field) + ":";
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.compare(0, prefix.size(), prefix) == 0)
+            return std::strtol(line.c_str() + prefix.size(), nullptr, 10);
+    }
+    return -1;
+}
+
+int pages(int count)
+{
+    if (count < 1 || count > SlotCount)
+        fail(QStringLiteral("pages takes a count from 1 to %1").arg(SlotCount));
+    const QByteArray bytes = sampleSource();
+    Zelmar z;
+    for (int k = 1; k <= count; ++k) {
+        const QString file = QDir::current().absoluteFilePath(QStringLiteral("page%1.asm").arg(k));
+        writeBytes(file, bytes);
+        if (k > 1)
+            z.form.mNewPage->trigger();
+        z.open(file);
+        // Each page shown and painted once, as the user would look at it.
+        QCoreApplication::processEvents();
+        z.form.activeMemo()->repaint();
+    }
+    if (z.form.PageCount != count)
+        fail(QStringLiteral("%1 pages shown instead of %2").arg(z.form.PageCount).arg(count));
+    std::printf("memory rss_kib=%ld hwm_kib=%ld\n", statusKiB("VmRSS"), statusKiB("VmHWM"));
+    return 0;
+}
+
+int intArgument(const QStringList &args, const QString &name, int fallback)
+{
+    const qsizetype at = args.indexOf(name);
+    if (at < 0)
+        return fallback;
+    bool ok = false;
+    const int value = at + 1 < args.size() ? args.at(at + 1).toInt(&ok) : 0;
+    if (!ok || value < 1)
+        fail(QStringLiteral("%1 takes a positive number").arg(name));
+    return value;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Zelmar"));
+    ApplicationTitle = QStringLiteral("Zelmar");
+    ApplicationHelpFile = QStringLiteral("Zelmar.hlp");
+    installQtRussianTranslations();
+
+    const QStringList args = QCoreApplication::arguments();
+    const QString mode = args.value(1);
+
+    QTemporaryDir folder;
+    if (!folder.isValid() || !QDir::setCurrent(folder.path()))
+        fail(QStringLiteral("cannot make a temporary working folder"));
+
+    if (mode == QLatin1String("opensave"))
+        return openSave(intArgument(args, QStringLiteral("--iterations"), 60));
+    if (mode == QLatin1String("keystroke"))
+        return keystroke(intArgument(args, QStringLiteral("--iterations"), 200));
+    if (mode == QLatin1String("toolrun")) {
+        const qsizetype at = args.indexOf(QStringLiteral("--tool"));
+        const qsizetype other = args.indexOf(QStringLiteral("--other-tool"));
+        return toolRun(intArgument(args, QStringLiteral("--iterations"), 60),
+                       at >= 0 ? args.value(at + 1) : QString(),
+                       other >= 0 ? args.value(other + 1) : QString());
+    }
+    if (mode == QLatin1String("pages"))
+        return pages(args.value(2).toInt());
+    std::fputs("usage: workbench opensave|keystroke [--iterations N]\n"
+               "       workbench toolrun --tool PATH [--other-tool PATH] [--iterations N]\n"
+               "       workbench pages N\n",
+               stderr);
+    return 2;
+}
