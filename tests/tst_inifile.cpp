@@ -30,6 +30,7 @@ private slots:
     void fileThatIsNoFile();
     void keepsPermissions();
     void hugeLineSurvives();
+    void thousandsOfSections();
     void windows1251SurvivesRewrites_data();
     void windows1251SurvivesRewrites();
 };
@@ -484,6 +485,25 @@ void TestIniFile::hugeLineSurvives()
     ini.WriteString(QStringLiteral("Path"), QStringLiteral("Tlink"), QStringLiteral("l"));
     QCOMPARE(folder.read(QStringLiteral("zelmar.ini")),
              QByteArray("[Foreign]\n" + big + "\n[Path]\nTasm=short\nTlink=l\n"));
+}
+
+void TestIniFile::thousandsOfSections()
+{
+    QByteArray before;
+    for (int i = 0; i < 5000; ++i)
+        before += "[S" + QByteArray::number(i) + "]\r\nk=" + QByteArray::number(i) + "\r\n";
+    before += "[s4999]\r\nk=again\r\n";
+    TestFolder folder;
+    folder.write(QStringLiteral("zelmar.ini"), before);
+    TIniFile ini(folder.filePath(QStringLiteral("zelmar.ini")));
+    // Of two sections with one name the first is the one read and written.
+    QCOMPARE(ini.ReadString(QStringLiteral("S4999"), QStringLiteral("K"), QString()),
+             QStringLiteral("4999"));
+    ini.WriteString(QStringLiteral("S4999"), QStringLiteral("k"), QStringLiteral("new"));
+    ini.WriteString(QStringLiteral("Path"), QStringLiteral("Tasm"), QStringLiteral("t"));
+    QByteArray after = before;
+    after.replace("[S4999]\r\nk=4999\r\n", "[S4999]\r\nk=new\r\n");
+    QCOMPARE(folder.read(QStringLiteral("zelmar.ini")), after + "[Path]\r\nTasm=t\r\n");
 }
 
 // Files that the settings fuzzer found read back differently after a write.
