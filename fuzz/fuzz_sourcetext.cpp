@@ -1,14 +1,19 @@
 // SPDX-License-Identifier: MIT
 // The source reader and writer on any bytes: decoding never fails, every byte that is no line
 // break becomes one character, the text always encodes again, and a file whose line breaks are
-// all CR LF comes back byte for byte, through memory and through a file on disk.
+// all CR LF comes back byte for byte, through memory and through a file on disk. The same bytes
+// taken as a page's text (UTF-16) either encode and decode back to that text, or are refused
+// with an error that names a line of the text.
 #include "fuzzcheck.h"
 
 #include "editor/sourcetext.h"
 #include "platform/zelmarerror.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include <cstring>
 
 namespace {
 
@@ -74,5 +79,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QFile file(path);
     FUZZ_CHECK(file.open(QIODevice::ReadOnly));
     FUZZ_CHECK(file.readAll() == encoded);
+
+    // A page holds no CR: its lines are separated by LF alone.
+    QString page(qsizetype(size / 2), Qt::Uninitialized);
+    if (!page.isEmpty())
+        std::memcpy(page.data(), data, size_t(page.size()) * sizeof(QChar));
+    page.remove(QLatin1Char('\r'));
+    try {
+        FUZZ_CHECK_EQUAL(decodeSourceBytes(encodeSourceText(page)), page);
+    } catch (const ZelmarError &e) {
+        static const QRegularExpression lineNumber(QStringLiteral(" в строке (\\d+) "));
+        const QRegularExpressionMatch m = lineNumber.match(e.message());
+        FUZZ_CHECK(m.hasMatch());
+        const qsizetype line = m.captured(1).toLongLong();
+        FUZZ_CHECK(line >= 1 && line <= page.count(QLatin1Char('\n')) + 1);
+    }
     return 0;
 }

@@ -58,7 +58,8 @@ inline QString consumeUtf16(FuzzedDataProvider &in, size_t maxChars)
 {
     const std::string raw = in.ConsumeRandomLengthString(maxChars * 2);
     QString text(qsizetype(raw.size() / 2), Qt::Uninitialized);
-    std::memcpy(text.data(), raw.data(), size_t(text.size()) * sizeof(QChar));
+    if (!text.isEmpty())
+        std::memcpy(text.data(), raw.data(), size_t(text.size()) * sizeof(QChar));
     return text;
 }
 

@@ -87,7 +87,7 @@ for i in "${!targets[@]}"; do
     wait "${pids[$i]}" || failed=1
 done
 
-stat() {
+figure() {
     grep -o "$1: *[0-9]*" "$2" | tail -1 | grep -o '[0-9]*$' || echo 0
 }
 printf '\n%-12s %9s %14s %10s %8s %8s\n' target seconds executions "exec/s" corpus crashes
@@ -96,8 +96,9 @@ for t in "${targets[@]}"; do
     # Crashes, leaks, hangs and runaway memory: every input that stopped the run.
     crashes=$(find "$BUILD_DIR/artifacts/$t" -type f \
         \( -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' -o -name 'oom-*' \) | wc -l)
-    printf '%-12s %9s %14s %10s %8s %8s\n' "$t" "$(stat wall_seconds "$log")" \
-        "$(stat stat::number_of_executed_units "$log")" "$(stat stat::average_exec_per_sec "$log")" \
+    printf '%-12s %9s %14s %10s %8s %8s\n' "$t" "$(figure wall_seconds "$log")" \
+        "$(figure stat::number_of_executed_units "$log")" \
+        "$(figure stat::average_exec_per_sec "$log")" \
         "$(find "$BUILD_DIR/corpus/$t" -type f | wc -l)" "$crashes"
     [ "$crashes" -eq 0 ] || failed=1
 done
