@@ -7,7 +7,8 @@
 #   bash fuzz/run.sh --seconds 600 inifile  one target for ten minutes
 #
 # Each target keeps its corpus in build-fuzz/corpus/<target>/ (seeded from fuzz/corpus/<target>/)
-# and writes an input that crashes it to build-fuzz/artifacts/<target>/, its log beside it.
+# and writes an input that crashes it to build-fuzz/artifacts/<target>/; its output goes to
+# build-fuzz/fuzz-<target>.log.
 # The script fails when any target crashed.
 set -euo pipefail
 
@@ -26,7 +27,7 @@ while [ $# -gt 0 ]; do
             shift 2
             ;;
         -h | --help)
-            sed -n '3,11p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'
+            sed -n '3,12p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'
             exit 0
             ;;
         *)
