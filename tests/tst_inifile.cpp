@@ -30,6 +30,9 @@ private slots:
     void fileThatIsNoFile();
     void keepsPermissions();
     void hugeLineSurvives();
+    void thousandsOfSections();
+    void windows1251SurvivesRewrites_data();
+    void windows1251SurvivesRewrites();
 };
 
 static const QByteArray NoFile = QByteArrayLiteral("<no file>");
@@ -482,6 +485,71 @@ void TestIniFile::hugeLineSurvives()
     ini.WriteString(QStringLiteral("Path"), QStringLiteral("Tlink"), QStringLiteral("l"));
     QCOMPARE(folder.read(QStringLiteral("zelmar.ini")),
              QByteArray("[Foreign]\n" + big + "\n[Path]\nTasm=short\nTlink=l\n"));
+}
+
+void TestIniFile::thousandsOfSections()
+{
+    QByteArray before;
+    for (int i = 0; i < 5000; ++i)
+        before += "[S" + QByteArray::number(i) + "]\r\nk=" + QByteArray::number(i) + "\r\n";
+    before += "[s4999]\r\nk=again\r\n";
+    TestFolder folder;
+    folder.write(QStringLiteral("zelmar.ini"), before);
+    TIniFile ini(folder.filePath(QStringLiteral("zelmar.ini")));
+    // Of two sections with one name the first is the one read and written.
+    QCOMPARE(ini.ReadString(QStringLiteral("S4999"), QStringLiteral("K"), QString()),
+             QStringLiteral("4999"));
+    ini.WriteString(QStringLiteral("S4999"), QStringLiteral("k"), QStringLiteral("new"));
+    ini.WriteString(QStringLiteral("Path"), QStringLiteral("Tasm"), QStringLiteral("t"));
+    QByteArray after = before;
+    after.replace("[S4999]\r\nk=4999\r\n", "[S4999]\r\nk=new\r\n");
+    QCOMPARE(folder.read(QStringLiteral("zelmar.ini")), after + "[Path]\r\nTasm=t\r\n");
+}
+
+// Files that the settings fuzzer found read back differently after a write.
+void TestIniFile::windows1251SurvivesRewrites_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<Writes>("writes");
+    QTest::addColumn<QByteArray>("after");
+    QTest::addColumn<QStringList>("kept"); // {section, key, value} that reads the same throughout
+
+    // "Я" (DF) opens a two-byte UTF-8 sequence; at the very end of the file nothing follows it.
+    QTest::newRow("last byte opens a UTF-8 sequence")
+        << QByteArray("[Path]\r\nTasm=C:\\TASM.EXE\r\nTlink=D:\\\xDF")
+        << Writes{{"Path", "Debug", "d"}}
+        << QByteArray("[Path]\r\nTasm=C:\\TASM.EXE\r\nTlink=D:\\\xDF\r\nDebug=d\r\n")
+        << QStringList{"Path", "Tlink", "D:\\Я"};
+    // "ЖЁ" is C6 A8 in Windows-1251, a valid UTF-8 letter once "Путь" no longer stands beside it.
+    QTest::newRow("rest would pass for UTF-8")
+        << QByteArray("[Path]\r\nTasm=\xCF\xF3\xF2\xFC\r\nTlink=C:\\\xC6\xA8\\tlink.exe\r\n")
+        << Writes{{"Path", "Tasm", "C:\\tasm.exe"}}
+        << QByteArray("[Path]\r\nTasm=C:\\tasm.exe\r\nTlink=C:\\\xD0\x96\xD0\x81\\tlink.exe\r\n")
+        << QStringList{"Path", "Tlink", "C:\\ЖЁ\\tlink.exe"};
+    QTest::newRow("rest would pass for UTF-8, with a byte order mark")
+        << QByteArray("\xEF\xBB\xBF[S]\r\nk=\xFF\r\nj=\xD0\x90\r\n") << Writes{{"S", "k", "x"}}
+        << QByteArray("\xEF\xBB\xBF[S]\r\nk=x\r\nj=\xD0\xA0\xD1\x92\r\n")
+        << QStringList{"S", "j", "Рђ"};
+}
+
+void TestIniFile::windows1251SurvivesRewrites()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(Writes, writes);
+    QFETCH(QByteArray, after);
+    QFETCH(QStringList, kept);
+    TestFolder folder;
+    folder.write(QStringLiteral("zelmar.ini"), before);
+    const QString name = folder.filePath(QStringLiteral("zelmar.ini"));
+    QCOMPARE(TIniFile(name).ReadString(kept.at(0), kept.at(1), QString()), kept.at(2));
+    {
+        TIniFile ini(name);
+        for (const QStringList &w : std::as_const(writes))
+            ini.WriteString(w.at(0), w.at(1), w.at(2));
+        QCOMPARE(ini.ReadString(kept.at(0), kept.at(1), QString()), kept.at(2));
+    }
+    QCOMPARE(folder.read(QStringLiteral("zelmar.ini")), after);
+    QCOMPARE(TIniFile(name).ReadString(kept.at(0), kept.at(1), QString()), kept.at(2));
 }
 
 QTEST_GUILESS_MAIN(TestIniFile)

@@ -10,6 +10,7 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -77,19 +78,30 @@ bool isBlankLine(QStringView line)
     return trimBlanks(line).isEmpty();
 }
 
+// Stateless: a sequence cut short at the end of the bytes is an error, not a character held back
+// for input that never comes (a Windows-1251 file may well end in a byte that opens a UTF-8
+// sequence).
+constexpr auto Utf8Flags
+    = QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless;
+
 QString decodeLine(const QByteArray &bytes, bool utf8)
 {
     if (!utf8)
         return decodeWindows1251(bytes);
-    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    QStringDecoder decoder(QStringConverter::Utf8, Utf8Flags);
     return decoder.decode(bytes);
 }
 
 bool isValidUtf8(QByteArrayView bytes)
 {
-    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    QStringDecoder decoder(QStringConverter::Utf8, Utf8Flags);
     const QString ignored = decoder.decode(bytes);
     return !decoder.hasError();
+}
+
+bool isAscii(QByteArrayView bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; });
 }
 
 /// A line break inside a value would end its line and start another one in the file.
@@ -303,12 +315,23 @@ void TIniFile::WriteString(const QString &section, const QString &ident, const Q
     }
 
     QByteArray bytes;
-    if (m_bom)
-        bytes += Utf8Bom;
     for (const Line &line : std::as_const(lines)) {
         bytes += line.bytes;
         bytes += line.eol;
     }
+    if (encoding == Encoding::Windows1251 && !isAscii(bytes) && isValidUtf8(bytes)) {
+        // The new value took away what made the file no UTF-8: read back, the rest would pass
+        // for UTF-8 and change its letters. The whole file moves to UTF-8, which keeps them.
+        encoding = Encoding::Utf8;
+        bytes.clear();
+        for (Line &line : lines) {
+            line.bytes = line.text.toUtf8();
+            bytes += line.bytes;
+            bytes += line.eol;
+        }
+    }
+    if (m_bom)
+        bytes.prepend(Utf8Bom);
     QSaveFile file(m_fileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         refuse();
