@@ -18,6 +18,8 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
     set -u
     openbox >/dev/null 2>&1 &
     wm=$!
+    # The window manager first, so that it sees the window appear.
+    for _ in $(seq 200); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.05; done
     "$ZELMAR" prog.asm &
     first=$!
     trap "kill $first $wm 2>/dev/null" EXIT
