@@ -123,6 +123,22 @@ void TfrmOptions::createControls()
         browse->setFixedWidth(24);
         return row;
     };
+    // The lower panel of a tool's tab: its additional parameters, then its path.
+    auto lowerPanel = [&](QLineEdit *&extra,
+                          const char *extraName,
+                          const QString &pathLabel,
+                          QLineEdit *&path,
+                          const char *pathName,
+                          QPushButton *&browse,
+                          const char *browseName) {
+        QFrame *lower = panel();
+        QGridLayout *l = grid(lower);
+        l->addWidget(label(QStringLiteral("Дополнительные параметры:")), 0, 0);
+        l->addWidget(edit(extra, extraName), 1, 0);
+        l->addWidget(label(pathLabel), 2, 0);
+        l->addLayout(pathRow(path, pathName, browse, browseName), 3, 0);
+        return lower;
+    };
     auto sheet = [](QWidget *&member, const char *name) {
         member = new QWidget;
         member->setObjectName(QLatin1String(name));
@@ -202,13 +218,8 @@ void TfrmOptions::createControls()
         g->setColumnStretch(2, 1);
         tasm->addWidget(upper, 1);
 
-        QFrame *lower = panel();
-        QGridLayout *l = grid(lower);
-        l->addWidget(label(QStringLiteral("Дополнительные параметры:")), 0, 0);
-        l->addWidget(edit(Edit4, "Edit4"), 1, 0);
-        l->addWidget(label(QStringLiteral("Путь к транслятору:")), 2, 0);
-        l->addLayout(pathRow(eTasm, "eTasm", bBrowse1, "bBrowse1"), 3, 0);
-        tasm->addWidget(lower);
+        tasm->addWidget(lowerPanel(Edit4, "Edit4", QStringLiteral("Путь к транслятору:"), eTasm,
+                                   "eTasm", bBrowse1, "bBrowse1"));
     }
     PageControl->addTab(tsTasm, QStringLiteral("Транслятор"));
 
@@ -249,13 +260,8 @@ void TfrmOptions::createControls()
         g->setColumnStretch(0, 1);
         tlink->addWidget(upper, 1);
 
-        QFrame *lower = panel();
-        QGridLayout *l = grid(lower);
-        l->addWidget(label(QStringLiteral("Дополнительные параметры:")), 0, 0);
-        l->addWidget(edit(Edit5, "Edit5"), 1, 0);
-        l->addWidget(label(QStringLiteral("Путь к компоновщику:")), 2, 0);
-        l->addLayout(pathRow(eTlink, "eTlink", bBrowse2, "bBrowse2"), 3, 0);
-        tlink->addWidget(lower);
+        tlink->addWidget(lowerPanel(Edit5, "Edit5", QStringLiteral("Путь к компоновщику:"), eTlink,
+                                    "eTlink", bBrowse2, "bBrowse2"));
     }
     PageControl->addTab(tsTlink, QStringLiteral("Компоновщик"));
 
