@@ -32,7 +32,7 @@ void TMainForm::mHelpContentClick()
 {
     // The help file of the folder that is current now, not of the folder the program started in.
     shellOpener().open(
-        QUrl::fromLocalFile(QDir::current().absoluteFilePath(QStringLiteral("Zelmar.hlp"))));
+        QUrl::fromLocalFile(QDir::current().absoluteFilePath(ApplicationHelpFile)));
 }
 
 void TMainForm::mAboutClick()
