@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 /// How grave a message of the assembler or the linker is. A fatal message ends the tool's run.
 enum class MessageKind { Warning, Error, Fatal };
@@ -47,9 +48,9 @@ struct MessageCounts
 /// and without a location ("**Fatal** Command line: ..."); the linker's "Error: <text>",
 /// "Warning: <text>" and "Fatal: <text>". The kind's word may be in any letter case. The
 /// assembler's summary ("Error messages:", "Warning messages:", "Passes:", "Remaining memory:",
-/// "Assembling file:") is no message; its two counts are kept. The first non-blank line after a
-/// located assembler message that is neither a message nor a summary line is that message's
-/// echoed source line.
+/// "Assembling file:") is no message; its two counts are kept. The line right after a located
+/// assembler message, when it is not blank and is neither a message nor a summary line, is the
+/// source line the assembler echoes for that message.
 class ToolMessageParser
 {
 public:
