@@ -8,6 +8,7 @@
 #include "fakes/testenv.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QImage>
 #include <QTest>
 
@@ -21,6 +22,7 @@ private slots:
     void initTestCase();
     void iconHasEveryDrawnSize();
     void everyWindowCarriesTheIcon();
+    void desktopEntryMatchesTheProgram();
 };
 
 namespace {
@@ -81,6 +83,23 @@ void TestDesktopIdentity::everyWindowCarriesTheIcon()
         QVERIFY2(iconAt(window->windowIcon(), 16) == drawnIcon(16), name.constData());
         QVERIFY2(iconAt(window->windowIcon(), 48) == drawnIcon(48), name.constData());
     }
+}
+
+void TestDesktopIdentity::desktopEntryMatchesTheProgram()
+{
+    // A desktop finds the entry of a running program by the name the program gives: the
+    // entry the build installs must carry that name and the icon installed under it.
+    const QString entryDir = QStringLiteral(ZELMAR_DESKTOP_ENTRY_DIR);
+    if (entryDir.isEmpty())
+        QSKIP("no desktop entry is installed on this platform");
+    const QString name = QGuiApplication::desktopFileName();
+    QCOMPARE(name, QStringLiteral("org.example.zelmar"));
+    const QString path = entryDir + QLatin1Char('/') + name + QStringLiteral(".desktop");
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::ReadOnly | QIODevice::Text), qPrintable(path));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    QVERIFY(lines.contains(QStringLiteral("Icon=") + name));
+    QVERIFY(lines.contains(QStringLiteral("Exec=zelmar %f")));
 }
 
 QTEST_MAIN(TestDesktopIdentity)
