@@ -26,8 +26,9 @@ chroot_dir=""
 # Processes of this script still running: the X server, the window manager, a Zelmar under test.
 pids=()
 cleanup() {
+    set +e
     local pid
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
     [ -n "${zelmar_pid:-}" ] && kill "$zelmar_pid" 2>/dev/null
     # strace's child is the traced program, which ending strace alone would leave running.
     [ -n "${tracer_pid:-}" ] && { pkill -P "$tracer_pid"; kill "$tracer_pid"; } 2>/dev/null
@@ -40,7 +41,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-deb="$(bash "$ROOT/scripts/package.sh" | tail -n 1)"
+bash "$ROOT/scripts/package.sh" | tee "$work/package.log"
+deb="$(tail -n 1 "$work/package.log")"
 [ -f "$deb" ] || fail "no package was built"
 BUILD_DIR="$(dirname "$deb")"
 ok "built $(basename "$deb")"
@@ -94,7 +96,8 @@ Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work
 pids+=($!)
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -n 1 "$work/display")"
+DISPLAY=":$(head -n 1 "$work/display")"
+export DISPLAY
 openbox >/dev/null 2>&1 &
 pids+=($!)
 for _ in $(seq 100); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.1; done
