@@ -12,7 +12,7 @@
 #include <QImage>
 #include <QTest>
 
-#include <memory>
+#include <algorithm>
 
 class TestDesktopIdentity : public QObject
 {
