@@ -10,6 +10,8 @@
 #include "platform/singleinstance.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QIcon>
 
 ZelmarWindows::ZelmarWindows(Prompts &prompts, const QStringList &arguments)
 {
@@ -31,6 +33,17 @@ ZelmarWindows::~ZelmarWindows()
     main.reset();
 }
 
+void setDesktopIdentity()
+{
+    // One PNG per drawn size; each file's own size says which one it is.
+    QIcon icon;
+    const QDir sizes(QStringLiteral(":/app"));
+    for (const QString &name : sizes.entryList(QDir::Files))
+        icon.addFile(sizes.filePath(name));
+    QApplication::setWindowIcon(icon);
+    QGuiApplication::setDesktopFileName(QStringLiteral(ZELMAR_APP_ID));
+}
+
 int runZelmar(int argc, char **argv)
 {
     QApplication app(argc, argv);
@@ -42,6 +55,7 @@ int runZelmar(int argc, char **argv)
     QCoreApplication::setApplicationName(QStringLiteral("Zelmar"));
     ApplicationTitle = QStringLiteral("Zelmar");
     ApplicationHelpFile = QStringLiteral("Zelmar.hlp");
+    setDesktopIdentity();
     installQtRussianTranslations();
 
     QtPrompts prompts;

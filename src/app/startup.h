@@ -23,6 +23,10 @@ struct ZelmarWindows
     std::unique_ptr<TfrmOptions> options;
 };
 
+/// Gives every window of the program Zelmar's icon, and names the desktop entry the program is
+/// listed under, so that a desktop shows its windows under that entry and its icon.
+void setDesktopIdentity();
+
 /// The process entry: one copy at a time, the application's title and help file, the three
 /// windows in their order, the message loop. Returns 0 on every path.
 int runZelmar(int argc, char **argv);

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # The one test of the real program in a real window: under Xvfb with a window manager, zelmar
-# starts with a source file in a temporary folder and shows its window, a second copy exits 0
-# at once without a window, and the first closes on the window manager's close request and
-# writes its settings file in the folder it was started from.
+# starts with a source file in a temporary folder and shows its window with Zelmar's icon, a
+# second copy exits 0 at once without a window, and the first closes on the window manager's
+# close request and writes its settings file in the folder it was started from.
 set -euo pipefail
 ZELMAR="$(realpath "$1")"
 work="$(mktemp -d)"
@@ -26,6 +26,12 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
     windows() { wmctrl -l 2>/dev/null | grep -c " Zelmar$" || true; }
     for _ in $(seq 200); do [ "$(windows)" -ge 1 ] && break; sleep 0.05; done
     [ "$(windows)" -eq 1 ] || { echo "FAIL: no Zelmar window"; exit 1; }
+    wid="$(wmctrl -l | awk "\$NF == \"Zelmar\" { print \$1; exit }")"
+    icons="$(xprop -id "$wid" _NET_WM_ICON | grep -F "Icon (" || true)"
+    case "$icons" in
+        *"Icon (16 x 16)"*"Icon (128 x 128)"* | *"Icon (128 x 128)"*"Icon (16 x 16)"*) ;;
+        *) echo "FAIL: the window carries no Zelmar icon: ${icons:-none}"; exit 1 ;;
+    esac
 
     timeout 10 "$ZELMAR" prog.asm
     rc=$?
