@@ -246,7 +246,8 @@ void TestSourceText::longNamesSave()
     folder.write(name, "old");
     const QString path = folder.filePath(name);
     QCOMPARE(folder.read(name), QByteArray("old"));
-    writeSourceFile(path, QStringLiteral("new\ntext"));
+    QCOMPARE(errorOf([&] { writeSourceFile(path, QStringLiteral("new\ntext")); }),
+             QStringLiteral("<no error>"));
     QCOMPARE(folder.read(name), QByteArray("new\r\ntext"));
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
 }
