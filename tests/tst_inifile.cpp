@@ -394,6 +394,9 @@ void TestIniFile::write_data()
     QTest::newRow("a [ line without ] stays inside its section")
         << QByteArray("[A]\r\nx=1\r\n[B\r\n") << Writes{{"A", "y", "2"}}
         << QByteArray("[A]\r\nx=1\r\n[B\r\ny=2\r\n");
+    QTest::newRow("a written value that turns its line into a header")
+        << QByteArray("[A]\r\n[k=1\r\n") << Writes{{"A", "[k", "x]"}, {"A", "j", "2"}}
+        << QByteArray("[A]\r\nj=2\r\n[k=x]\r\n");
     const QByteArray garbage = bytes("\x00\xFF\xFE[S]\x01\r\n\x80\x81=\x00\r\n");
     QTest::newRow("garbage kept byte for byte")
         << garbage << Writes{{"S", "k", "1"}} << QByteArray(garbage + "[S]\r\nk=1\r\n");

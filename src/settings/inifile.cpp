@@ -280,10 +280,18 @@ void TIniFile::load() const
                 newlineKnown = true;
             }
         }
-        if (sectionName(line.bytes))
-            c.headers.append(c.lines.size());
         c.lines.append(line);
         start = end;
+    }
+    indexHeaders(c);
+}
+
+void TIniFile::indexHeaders(Content &c)
+{
+    c.headers.clear();
+    for (qsizetype i = 0; i < c.lines.size(); ++i) {
+        if (sectionName(c.lines.at(i).bytes))
+            c.headers.append(i);
     }
 }
 
@@ -443,6 +451,7 @@ void TIniFile::apply(Content &c,
         c.lines.append(head);
         const Line key = newLine(ident + QLatin1Char('=') + keyText);
         c.lines.append(key);
+        keepIndexed(c, c.lines.size() - 1);
         return;
     }
     qsizetype eq = -1;
@@ -456,6 +465,7 @@ void TIniFile::apply(Content &c,
         const QString text = decode(old.first(valueStart), c.encoding) + keyText;
         const QByteArray bytes = encode(c, text);
         c.lines[key].bytes = bytes;
+        keepIndexed(c, key);
         return;
     }
     qsizetype last = sectionEnd(c, header) - 1;
@@ -468,6 +478,14 @@ void TIniFile::apply(Content &c,
         if (h > last)
             ++h;
     }
+    keepIndexed(c, last + 1);
+}
+
+void TIniFile::keepIndexed(Content &c, qsizetype written)
+{
+    // A key whose own name opens with "[" may have been given a value that ends in "]".
+    if (sectionName(c.lines.at(written).bytes))
+        indexHeaders(c);
 }
 
 void TIniFile::save(Content &c) const

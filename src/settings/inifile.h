@@ -71,6 +71,8 @@ private:
     static QByteArray encode(Content &c, const QString &text);
     static void toUtf8(Content &c);
     static qsizetype sectionEnd(const Content &c, qsizetype header);
+    static void indexHeaders(Content &c);
+    static void keepIndexed(Content &c, qsizetype written);
 
     void load() const;
     const Content &current() const;
