@@ -64,9 +64,9 @@ void addFileNames(const QString &text, std::vector<Name> *names)
         if (names->size() >= 64)
             return;
         const QString line = raw.trimmed();
-        if (line.startsWith(QLatin1Char('['))) {
-            const qsizetype close = line.indexOf(QLatin1Char(']'));
-            section = line.mid(1, close < 0 ? -1 : close - 1).trimmed();
+        const qsizetype close = line.lastIndexOf(QLatin1Char(']'));
+        if (line.startsWith(QLatin1Char('[')) && close > 0) {
+            section = line.mid(1, close - 1).trimmed();
             continue;
         }
         const qsizetype eq = raw.indexOf(QLatin1Char('='));
@@ -101,16 +101,15 @@ void apply(TIniFile &ini, const Write &w)
 }
 
 /// A value with nothing in it for the writer or the reader to change comes back exactly: no
-/// line break, no NUL, no blank at either end, no outer pair of quotes, not too long.
+/// line break, no NUL, no blank at either end, no end-of-file mark at its end, not too long.
+/// Outer quotes come back too: the writer puts one more pair around them.
 bool isPlainValue(const QString &v)
 {
     if (v.isEmpty() || v.size() > IniMaxValueLength || v != v.trimmed())
         return false;
     if (v.contains(QLatin1Char('\r')) || v.contains(QLatin1Char('\n')) || v.contains(QChar(0)))
         return false;
-    const bool quoted = v.size() >= 2 && v.front() == v.back()
-                        && (v.front() == QLatin1Char('"') || v.front() == QLatin1Char('\''));
-    return !quoted;
+    return !v.endsWith(QChar(0x1A));
 }
 
 /// Read with a default no stored value can have after the reader's trimming.

@@ -53,7 +53,7 @@ max_len() {
     esac
 }
 
-# The targets write their files in a temporary folder; in memory, QSaveFile's sync to disk after
+# The targets write their files in a temporary folder; in memory, the sync to disk after
 # every write costs nothing and the runs are several times faster.
 if [ -d /dev/shm ] && [ -w /dev/shm ]; then
     export TMPDIR=/dev/shm

@@ -8,6 +8,7 @@
 #include "dialogs/options.h"
 #include "editor/memotext.h"
 #include "fakes/scriptedprompts.h"
+#include "fakes/systemfixtures.h"
 #include "fakes/testenv.h"
 
 #include <QCheckBox>
@@ -23,6 +24,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+
+#include <optional>
 
 namespace {
 
@@ -47,6 +50,7 @@ private slots:
     void assemblerNeedsItsPath();
     void assemblerTakesTheStoredNameOfTheCommandLineFile();
     void assemblerWritesEveryBoundPage();
+    void aFailedPageWriteStopsTheRun_data();
     void aFailedPageWriteStopsTheRun();
     void aToolThatCannotStartIsReportedInTheOutputWindow();
     void linkerChecks_data();
@@ -264,15 +268,33 @@ void TestBuildCommands::assemblerWritesEveryBoundPage()
     QCOMPARE(form().CmdLine, TasmPath);
 }
 
+void TestBuildCommands::aFailedPageWriteStopsTheRun_data()
+{
+    QTest::addColumn<bool>("diskFull"); // else the file is read-only
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("read-only") << false << "Access is denied";
+    QTest::newRow("disk full") << true << "File too large";
+}
+
 void TestBuildCommands::aFailedPageWriteStopsTheRun()
 {
+    QFETCH(bool, diskFull);
+    QFETCH(QString, reason);
     openProgram();
     const QString path = m_folder->filePath(QStringLiteral("src/prog.asm"));
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+    if (!diskFull)
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup);
     m_prompts->answerMessage(PromptAnswer::Ok);
-    form().BitBtn3->click();
-    QCOMPARE(messages(),
-             QStringList{QStringLiteral("Zelmar|Cannot create file \"%1\". Access is denied.").arg(path)});
+    {
+        // The page is not modified: only the write of every bound page meets the full disk.
+        std::optional<FileSizeLimit> limit;
+        if (diskFull && !limit.emplace(8).isActive())
+            QSKIP("this system limits no file sizes");
+        form().BitBtn3->click();
+    }
+    QCOMPARE(
+        messages(),
+        QStringList{QStringLiteral("Zelmar|Cannot create file \"%1\". %2.").arg(path, reason)});
     QVERIFY(runs().isEmpty());
     QCOMPARE(m_folder->read(QStringLiteral("src/prog.asm")), QByteArray("start:\r\n  int 21h"));
 }
@@ -320,16 +342,23 @@ void TestBuildCommands::linkerSwitchesAndExeBeforeCom()
 {
     openProgram();
     m_folder->write(QStringLiteral("src/prog.obj"), "OBJ");
-    for (const char *box : {"CheckBox24", "CheckBox22", "CheckBox23", "CheckBox21", "CheckBox20",
-                            "CheckBox19", "CheckBox18", "CheckBox17"})
+    for (const char *box : {"CheckBox24",
+                            "CheckBox22",
+                            "CheckBox23",
+                            "CheckBox21",
+                            "CheckBox20",
+                            "CheckBox19",
+                            "CheckBox18",
+                            "CheckBox17"})
         tick(box);
     setText("Edit5", QStringLiteral("/Lc:\\lib"));
     form().BitBtn4->click();
     QCOMPARE(form().LinkCmdLine,
              TlinkPath + QStringLiteral(" /3 /c /d /l /s /t /v /x /Lc:\\lib prog.obj"));
     QCOMPARE(runs().size(), 1);
-    QCOMPARE(runs()[0].args,
-             (QStringList{"/3", "/c", "/d", "/l", "/s", "/t", "/v", "/x", "/Lc:\\lib", "prog.obj"}));
+    QCOMPARE(
+        runs()[0].args,
+        (QStringList{"/3", "/c", "/d", "/l", "/s", "/t", "/v", "/x", "/Lc:\\lib", "prog.obj"}));
     QVERIFY(QFile::exists(m_folder->filePath(QStringLiteral("src/prog.com"))));
 
     // Both an .exe and a .com: the .exe is started.

@@ -4,13 +4,17 @@
 #include "app/mainform.h"
 #include "editor/caretrules.h"
 #include "editor/memotext.h"
+#include "editor/sourcetext.h"
 #include "fakes/scriptedprompts.h"
+#include "fakes/systemfixtures.h"
 #include "fakes/testenv.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
@@ -37,6 +41,7 @@ private slots:
     void nothingToOpen_data();
     void nothingToOpen();
     void noPageLeft();
+    void unreadableFileUnderCaret_data();
     void unreadableFileUnderCaret();
     void clipboardCommands_data();
     void clipboardCommands();
@@ -310,6 +315,8 @@ void TestEditingAids::nothingToOpen_data()
         << "include macros.inc ; helpers" << 12 << 12;
     QTest::newRow("a name alone on its line") << "macros.inc" << 5 << 5;
     QTest::newRow("a folder") << "include lib" << 11 << 11;
+    QTest::newRow("a FIFO") << "include pipe.inc" << 16 << 16;
+    QTest::newRow("a device") << "include /dev/zero" << 17 << 17;
     // Selected upwards over two lines: the column lies beyond the end of the caret's line.
     QTest::newRow("column beyond the line's end") << "include macros.inc\nx" << 18 << 20;
 }
@@ -322,6 +329,7 @@ void TestEditingAids::nothingToOpen()
     TMainForm &f = *m_form;
     m_folder->write(QStringLiteral("macros.inc"), "m");
     QDir().mkdir(m_folder->filePath(QStringLiteral("lib")));
+    makeFifo(m_folder->filePath(QStringLiteral("pipe.inc")));
     place(text, position, anchor);
     f.pmOpenFile->trigger();
     QCOMPARE(f.PageCount, 1);
@@ -357,15 +365,34 @@ void TestEditingAids::noPageLeft()
     }
 }
 
+void TestEditingAids::unreadableFileUnderCaret_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("message");
+    // A regular file that no user can read from its start, root included.
+    QTest::newRow("not readable") << "/proc/self/mem"
+                                  << "Cannot read file \"/proc/self/mem\". Input/output error.";
+    QTest::newRow("larger than any source")
+        << "huge.inc"
+        << "Размер файла больше 33554432 байт. Невозможно обработать файл.";
+}
+
 void TestEditingAids::unreadableFileUnderCaret()
 {
+    QFETCH(QString, name);
+    QFETCH(QString, message);
     TMainForm &f = *m_form;
-    QPlainTextEdit *memo = place(QStringLiteral("include /proc/self/clear_refs"), 29);
+    QFile huge(m_folder->filePath(QStringLiteral("huge.inc")));
+    QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize(MaxSourceReadSize + 1));
+    huge.close();
+    if (!QFileInfo::exists(name))
+        QSKIP("this system has no such file");
+    const QString line = QStringLiteral("include ") + name;
+    QPlainTextEdit *memo = place(line, int(line.size()));
     m_prompts->answerMessage(PromptAnswer::Ok);
     QTest::keyClick(memo, Qt::Key_Return, Qt::ControlModifier);
     QCOMPARE(m_prompts->messages().size(), 1);
-    QCOMPARE(m_prompts->messages().constFirst().text,
-             QStringLiteral("Cannot read file \"/proc/self/clear_refs\". Invalid argument."));
+    QCOMPARE(m_prompts->messages().constFirst().text, message);
     // The page was already given: it stays, empty, under its own caption.
     QCOMPARE(f.PageCount, 2);
     QCOMPARE(f.pageCaption(1), QStringLiteral("Новый_2"));
@@ -373,7 +400,7 @@ void TestEditingAids::unreadableFileUnderCaret()
     // The failed command does not swallow the next character.
     QVERIFY(!f.SuppressNextChar);
     QTest::keyClick(memo, Qt::Key_X);
-    QCOMPARE(memoText(memo), QStringLiteral("include /proc/self/clear_refsx"));
+    QCOMPARE(memoText(memo), line + QLatin1Char('x'));
 }
 
 void TestEditingAids::clipboardCommands_data()

@@ -5,6 +5,7 @@
 #include "editor/memotext.h"
 #include "editor/sourcetext.h"
 #include "fakes/scriptedprompts.h"
+#include "fakes/systemfixtures.h"
 #include "fakes/testenv.h"
 
 #include <QApplication>
@@ -14,6 +15,8 @@
 #include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QTest>
+
+#include <optional>
 
 namespace {
 
@@ -162,10 +165,14 @@ void TestFileCommands::openLeavesThePageAsItWas_data()
     QTest::newRow("65536 bytes") << "big.asm" << QStringLiteral("Внимание|") + SizeText;
     QTest::newRow("a folder") << "src"
                               << "Zelmar|Cannot open file \"%1/src\". Is a directory.";
-    // A file that cannot be read, whoever runs the test: it is only for writing.
+    QTest::newRow("a FIFO") << "pipe.asm"
+                            << "Zelmar|Cannot open file \"%1/pipe.asm\". Not a regular file.";
+    QTest::newRow("a device") << "/dev/zero"
+                              << "Zelmar|Cannot open file \"/dev/zero\". Not a regular file.";
+    // A regular file that no user can read from its start, root included.
     QTest::newRow("not readable")
-        << "/proc/self/clear_refs"
-        << "Zelmar|Cannot read file \"/proc/self/clear_refs\". Invalid argument.";
+        << "/proc/self/mem"
+        << "Zelmar|Cannot read file \"/proc/self/mem\". Input/output error.";
 }
 
 void TestFileCommands::openLeavesThePageAsItWas()
@@ -176,9 +183,13 @@ void TestFileCommands::openLeavesThePageAsItWas()
     bindFirstPage();
     m_folder->write(QStringLiteral("big.asm"), QByteArray(65536, 'x'));
     QDir().mkdir(m_folder->filePath(QStringLiteral("src")));
+    makeFifo(m_folder->filePath(QStringLiteral("pipe.asm")));
+    const QString path = QDir(m_folder->path()).absoluteFilePath(chosen);
+    if (!QFileInfo::exists(path))
+        QSKIP("this system has no such file");
     f.ParamFileLoaded = true;
 
-    m_prompts->answerOpen(QDir(m_folder->path()).absoluteFilePath(chosen));
+    m_prompts->answerOpen(path);
     m_prompts->answerMessage(PromptAnswer::Ok);
     f.mOpen->trigger();
 
@@ -435,22 +446,32 @@ void TestFileCommands::failedWriteKeepsEverything_data()
     QTest::addColumn<QString>("target"); // relative to the test folder
     QTest::addColumn<bool>("bound");     // bound already, or chosen in the save dialog
     QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("error"); // the standard error box's text
+    QTest::addColumn<QString>("error");    // the standard error box's text
+    QTest::addColumn<qint64>("sizeLimit"); // for every file written, as on a full disk; 0: none
 
     QTest::newRow("folder gone, bound")
         << "gone/a.asm" << true << "nop"
-        << "Cannot create file \"%1/gone/a.asm\". No such file or directory.";
+        << "Cannot create file \"%1/gone/a.asm\". No such file or directory." << qint64(0);
     QTest::newRow("under a regular file, chosen")
         << "file.txt/a.asm" << false << "nop"
-        << "Cannot create file \"%1/file.txt/a.asm\". Not a directory.";
+        << "Cannot create file \"%1/file.txt/a.asm\". Not a directory." << qint64(0);
     QTest::newRow("character outside the code page, bound")
         << "old.asm" << true << "mov ax, 1\n; ok €\nlea dx, 漢字"
         << "Текст не сохранён: символ «漢» (U+6F22) в строке 3 нельзя записать в кодировке "
-           "Windows-1251.";
+           "Windows-1251."
+        << qint64(0);
     QTest::newRow("character outside the code page, chosen")
         << "old.asm" << false << "a\u2028b"
         << "Текст не сохранён: символ U+2028 в строке 1 нельзя записать в кодировке "
-           "Windows-1251.";
+           "Windows-1251."
+        << qint64(0);
+    // Small texts are where a buffered write used to fail unnoticed.
+    QTest::newRow("the disk fills up, bound")
+        << "old.asm" << true << "mov ax, 4C00h"
+        << "Cannot create file \"%1/old.asm\". File too large." << qint64(10);
+    QTest::newRow("the disk fills up, chosen")
+        << "old.asm" << false << "mov ax, 4C00h"
+        << "Cannot create file \"%1/old.asm\". File too large." << qint64(10);
 }
 
 void TestFileCommands::failedWriteKeepsEverything()
@@ -459,6 +480,7 @@ void TestFileCommands::failedWriteKeepsEverything()
     QFETCH(bool, bound);
     QFETCH(QString, text);
     QFETCH(QString, error);
+    QFETCH(qint64, sizeLimit);
     TMainForm &f = *m_form;
     m_folder->write(QStringLiteral("old.asm"), "old text");
     m_folder->write(QStringLiteral("file.txt"), "a file");
@@ -472,6 +494,9 @@ void TestFileCommands::failedWriteKeepsEverything()
     }
     setMemoText(f.Memos[0], text);
     f.setModified(0, true);
+    std::optional<FileSizeLimit> limit;
+    if (sizeLimit > 0 && !limit.emplace(sizeLimit).isActive())
+        QSKIP("this system limits no file sizes");
 
     m_prompts->answerMessage(PromptAnswer::Ok);
     f.mSave->trigger();

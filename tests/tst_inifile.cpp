@@ -1,12 +1,17 @@
 // SPDX-License-Identifier: MIT
 // The settings file's reader and writer: the profile-file rules over whole files.
+#include "fakes/systemfixtures.h"
 #include "fakes/testenv.h"
+#include "platform/safefile.h"
 #include "platform/zelmarerror.h"
 #include "settings/inifile.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
+
+#include <optional>
 
 using Writes = QList<QStringList>; // {section, key, value} each
 
@@ -24,9 +29,13 @@ private slots:
     void write_data();
     void write();
     void writeIntegerAndBool();
+    void valuesReadBackAsWritten_data();
+    void valuesReadBackAsWritten();
+    void batchWritesOnce();
     void refusedWrite_data();
     void refusedWrite();
     void failedWriteKeepsEarlierKeys();
+    void fileThatIsNoFile_data();
     void fileThatIsNoFile();
     void keepsPermissions();
     void hugeLineSurvives();
@@ -115,6 +124,47 @@ void TestIniFile::read_data()
                                   << "k"
                                   << ""
                                   << "\"";
+    QTest::newRow("end-of-file mark after a value")
+        << QByteArray("[Font]\r\nSize=14\x1a\r\n") << "Font"
+        << "Size"
+        << ""
+        << "14";
+    QTest::newRow("end-of-file marks and blanks") << QByteArray("[S]\r\nk=a \x1a\t\x1a\x1a") << "S"
+                                                  << "k"
+                                                  << ""
+                                                  << "a";
+    QTest::newRow("end-of-file mark inside a value") << QByteArray("[S]\r\nk=\x1a a\x1a"
+                                                                   "b\r\n")
+                                                     << "S"
+                                                     << "k"
+                                                     << ""
+                                                     << "\x1a a\x1a"
+                                                        "b";
+    QTest::newRow("quotes before an end-of-file mark")
+        << QByteArray("[S]\r\nk=\"a \"\x1a\r\n") << "S"
+        << "k"
+        << ""
+        << "a ";
+    QTest::newRow("a header ends at its last ]") << QByteArray("[C]]\r\nk=1\r\n") << "C]"
+                                                 << "k"
+                                                 << ""
+                                                 << "1";
+    QTest::newRow("no section up to the first ]") << QByteArray("[C]]\r\nk=1\r\n") << "C"
+                                                  << "k"
+                                                  << "d"
+                                                  << "d";
+    QTest::newRow("text after the last ]") << QByteArray("[A] ; x] y\r\nk=1\r\n") << "A] ; x"
+                                           << "k"
+                                           << ""
+                                           << "1";
+    QTest::newRow("[ without ] is no header") << QByteArray("[A]\r\n[B\r\nk=1\r\n") << "A"
+                                              << "k"
+                                              << ""
+                                              << "1";
+    QTest::newRow("[ without ] opens no section") << QByteArray("[A]\r\n[B\r\nk=1\r\n") << "B"
+                                                  << "k"
+                                                  << "d"
+                                                  << "d";
     QTest::newRow("everything after the first =") << QByteArray("[S]\r\nk=a=b;c\r\n") << "S"
                                                   << "k"
                                                   << ""
@@ -220,6 +270,7 @@ void TestIniFile::readIntegerAndBool_data()
     QTest::newRow("-1") << QByteArray("-1") << -1 << true;
     QTest::newRow("blanks around") << QByteArray("  12  ") << 12 << true;
     QTest::newRow("quoted") << QByteArray("\"3\"") << 3 << true;
+    QTest::newRow("end-of-file mark") << QByteArray("14\x1a") << 14 << true;
     QTest::newRow("a word") << QByteArray("true") << 77 << false;
     QTest::newRow("empty") << QByteArray(" ") << 77 << false;
     QTest::newRow("number and text") << QByteArray("5px") << 77 << false;
@@ -337,6 +388,15 @@ void TestIniFile::write_data()
     QTest::newRow("Windows-1251 file moves to UTF-8 for text it cannot hold")
         << QByteArray("[S]\r\nk=\xCF\r\nj=1\r\n") << Writes{{"S", "j", "路"}}
         << QByteArray("[S]\r\nk=\xD0\x9F\r\nj=\xE8\xB7\xAF\r\n");
+    QTest::newRow("a key after a header that ends at its last ]")
+        << QByteArray("[A]]\r\nx=1\r\n[A]\r\n") << Writes{{"A]", "y", "2"}, {"A", "z", "3"}}
+        << QByteArray("[A]]\r\nx=1\r\ny=2\r\n[A]\r\nz=3\r\n");
+    QTest::newRow("a [ line without ] stays inside its section")
+        << QByteArray("[A]\r\nx=1\r\n[B\r\n") << Writes{{"A", "y", "2"}}
+        << QByteArray("[A]\r\nx=1\r\n[B\r\ny=2\r\n");
+    QTest::newRow("a written value that turns its line into a header")
+        << QByteArray("[A]\r\n[k=1\r\n") << Writes{{"A", "[k", "x]"}, {"A", "j", "2"}}
+        << QByteArray("[A]\r\nj=2\r\n[k=x]\r\n");
     const QByteArray garbage = bytes("\x00\xFF\xFE[S]\x01\r\n\x80\x81=\x00\r\n");
     QTest::newRow("garbage kept byte for byte")
         << garbage << Writes{{"S", "k", "1"}} << QByteArray(garbage + "[S]\r\nk=1\r\n");
@@ -382,47 +442,121 @@ void TestIniFile::writeIntegerAndBool()
     QVERIFY(TIniFile(name).ReadBool(QStringLiteral("S"), QStringLiteral("on"), false));
 }
 
+void TestIniFile::valuesReadBackAsWritten_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QByteArray>("stored"); // the key's line in the file
+    QTest::newRow("plain") << "/w2 /zi" << QByteArray("k=/w2 /zi");
+    QTest::newRow("in double quotes") << "\"my file.inc\"" << QByteArray("k=\"\"my file.inc\"\"");
+    QTest::newRow("in single quotes") << "'a'" << QByteArray("k=''a''");
+    QTest::newRow("two quotes alone") << "\"\"" << QByteArray("k=\"\"\"\"");
+    QTest::newRow("quotes at both ends only") << "\"a\" \"b\"" << QByteArray("k=\"\"a\" \"b\"\"");
+    QTest::newRow("quotes inside blanks") << " 'a' " << QByteArray("k=' 'a' '");
+    QTest::newRow("quotes that differ") << "\"a'" << QByteArray("k=\"a'");
+    QTest::newRow("a lone quote") << "\"" << QByteArray("k=\"");
+    QTest::newRow("a quote at one end") << "\"a" << QByteArray("k=\"a");
+}
+
+void TestIniFile::valuesReadBackAsWritten()
+{
+    QFETCH(QString, value);
+    QFETCH(QByteArray, stored);
+    TestFolder folder;
+    const QString name = folder.filePath(QStringLiteral("zelmar.ini"));
+    TIniFile(name).WriteString(QStringLiteral("S"), QStringLiteral("k"), value);
+    QCOMPARE(folder.read(QStringLiteral("zelmar.ini")), "[S]\r\n" + stored + "\r\n");
+    QCOMPARE(TIniFile(name).ReadString(QStringLiteral("S"), QStringLiteral("k"), QString()), value);
+}
+
+void TestIniFile::batchWritesOnce()
+{
+    TestFolder folder;
+    const QByteArray before = "[A]\r\nx=1\r\n[B]\r\ny=2\r\n";
+    folder.write(QStringLiteral("zelmar.ini"), before);
+    const QString name = folder.filePath(QStringLiteral("zelmar.ini"));
+    TIniFile ini(name);
+    ini.beginBatch();
+    ini.WriteString(QStringLiteral("A"), QStringLiteral("x"), QStringLiteral("new"));
+    ini.WriteString(QStringLiteral("A"), QStringLiteral("z"), QStringLiteral("3"));
+    ini.WriteInteger(QStringLiteral("C"), QStringLiteral("n"), 4);
+    // Nothing reaches the file before the commit, but the object reads what it was given.
+    QCOMPARE(folder.read(QStringLiteral("zelmar.ini")), before);
+    QCOMPARE(ini.ReadString(QStringLiteral("A"), QStringLiteral("z"), QString()),
+             QStringLiteral("3"));
+    ini.commitBatch();
+    const QByteArray after = "[A]\r\nx=new\r\nz=3\r\n[B]\r\ny=2\r\n[C]\r\nn=4\r\n";
+    QCOMPARE(folder.read(QStringLiteral("zelmar.ini")), after);
+
+    // A refused commit leaves the file, and what the object reads, as before the batch.
+    QVERIFY(QFile::setPermissions(name, QFile::ReadOwner));
+    ini.beginBatch();
+    ini.WriteString(QStringLiteral("B"), QStringLiteral("y"), QStringLiteral("lost"));
+    QVERIFY_THROWS_EXCEPTION(ZelmarError, ini.commitBatch());
+    QCOMPARE(folder.read(QStringLiteral("zelmar.ini")), after);
+    QCOMPARE(ini.ReadString(QStringLiteral("B"), QStringLiteral("y"), QString()),
+             QStringLiteral("2"));
+    QVERIFY(QFile::setPermissions(name, QFile::ReadOwner | QFile::WriteOwner));
+    ini.WriteString(QStringLiteral("B"), QStringLiteral("w"), QStringLiteral("5"));
+    QCOMPARE(folder.read(QStringLiteral("zelmar.ini")),
+             "[A]\r\nx=new\r\nz=3\r\n[B]\r\ny=2\r\nw=5\r\n[C]\r\nn=4\r\n");
+}
+
 void TestIniFile::refusedWrite_data()
 {
     QTest::addColumn<QString>("how");
-    QTest::newRow("path under a regular file") << "under file";
-    QTest::newRow("read-only file") << "read-only";
-    QTest::newRow("folder removed") << "removed";
+    QTest::addColumn<QString>("reason"); // after the file's name; empty for none
+    QTest::newRow("path under a regular file") << "under file"
+                                               << ". Not a directory";
+    QTest::newRow("read-only file") << "read-only"
+                                    << "";
+    QTest::newRow("folder removed") << "removed"
+                                    << ". No such file or directory";
+    QTest::newRow("the disk fills up") << "size limit"
+                                       << ". File too large";
 }
 
 void TestIniFile::refusedWrite()
 {
     QFETCH(QString, how);
+    QFETCH(QString, reason);
     TestFolder folder;
     QString name = folder.filePath(QStringLiteral("zelmar.ini"));
     const QByteArray content = "[Path]\r\nTasm=keep\r\n";
+    const bool kept = how == QLatin1String("read-only") || how == QLatin1String("size limit");
     if (how == QLatin1String("under file")) {
         folder.write(QStringLiteral("file.txt"), "plain");
         name = folder.filePath(QStringLiteral("file.txt/zelmar.ini"));
-    } else if (how == QLatin1String("read-only")) {
-        folder.write(QStringLiteral("zelmar.ini"), content);
-        QVERIFY(
-            QFile::setPermissions(name, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
-    } else {
+    } else if (how == QLatin1String("removed")) {
         QVERIFY(QDir().mkdir(folder.filePath(QStringLiteral("gone"))));
         name = folder.filePath(QStringLiteral("gone/zelmar.ini"));
         QVERIFY(QDir().rmdir(folder.filePath(QStringLiteral("gone"))));
+    } else {
+        folder.write(QStringLiteral("zelmar.ini"), content);
     }
+    if (how == QLatin1String("read-only"))
+        QVERIFY(
+            QFile::setPermissions(name, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
 
     TIniFile ini(name);
-    try {
-        ini.WriteString(QStringLiteral("Path"), QStringLiteral("Tasm"), QStringLiteral("new"));
-        QFAIL("the write was not refused");
-    } catch (const ZelmarError &e) {
-        QCOMPARE(e.message(), QStringLiteral("Unable to write to ") + name);
+    QString message;
+    {
+        std::optional<FileSizeLimit> limit;
+        if (how == QLatin1String("size limit") && !limit.emplace(8).isActive())
+            QSKIP("this system limits no file sizes");
+        try {
+            ini.WriteString(QStringLiteral("Path"), QStringLiteral("Tasm"), QStringLiteral("new"));
+        } catch (const ZelmarError &e) {
+            message = e.message();
+        }
     }
-    if (how == QLatin1String("read-only")) {
+    QCOMPARE(message, QStringLiteral("Unable to write to ") + name + reason);
+    if (kept) {
         QCOMPARE(folder.read(QStringLiteral("zelmar.ini")), content);
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
                  QStringList{"zelmar.ini"});
     }
     QCOMPARE(ini.ReadString(QStringLiteral("Path"), QStringLiteral("Tasm"), QStringLiteral("-")),
-             how == QLatin1String("read-only") ? QStringLiteral("keep") : QStringLiteral("-"));
+             kept ? QStringLiteral("keep") : QStringLiteral("-"));
 }
 
 void TestIniFile::failedWriteKeepsEarlierKeys()
@@ -443,18 +577,42 @@ void TestIniFile::failedWriteKeepsEarlierKeys()
              QByteArray("[Path]\r\nTasm=a\r\nDebug=c\r\n"));
 }
 
+void TestIniFile::fileThatIsNoFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("a folder") << "folder";
+    QTest::newRow("a FIFO") << "fifo";
+    QTest::newRow("a link to a device") << "device";
+}
+
 void TestIniFile::fileThatIsNoFile()
 {
+    QFETCH(QString, kind);
     TestFolder folder;
-    QVERIFY(QDir().mkpath(folder.filePath(QStringLiteral("zelmar.ini/inside"))));
     const QString name = folder.filePath(QStringLiteral("zelmar.ini"));
+    bool made = false;
+    if (kind == QLatin1String("folder"))
+        made = QDir().mkpath(folder.filePath(QStringLiteral("zelmar.ini/inside")));
+    else if (kind == QLatin1String("fifo"))
+        made = makeFifo(name);
+    else
+        made = QFileInfo::exists(QStringLiteral("/dev/zero"))
+               && QFile::link(QStringLiteral("/dev/zero"), name);
+    if (!made)
+        QSKIP("this system cannot make one");
+    const FileKind before = fileKind(name);
+
     TIniFile ini(name);
     QCOMPARE(ini.ReadString(QStringLiteral("Path"), QStringLiteral("Tasm"), QStringLiteral(" ")),
              QString());
-    QVERIFY_THROWS_EXCEPTION(
-        ZelmarError,
-        ini.WriteString(QStringLiteral("Path"), QStringLiteral("Tasm"), QStringLiteral("x")));
-    QVERIFY(QFileInfo(folder.filePath(QStringLiteral("zelmar.ini/inside"))).isDir());
+    try {
+        ini.WriteString(QStringLiteral("Path"), QStringLiteral("Tasm"), QStringLiteral("x"));
+        QFAIL("the write was not refused");
+    } catch (const ZelmarError &e) {
+        QCOMPARE(e.message(), QStringLiteral("Unable to write to ") + name);
+    }
+    QCOMPARE(fileKind(name), before);
+    QCOMPARE(QFileInfo(name).isSymLink(), kind == QLatin1String("device"));
 }
 
 void TestIniFile::keepsPermissions()

@@ -8,11 +8,14 @@
 #include "editor/memotext.h"
 #include "editor/sourcetext.h"
 #include "fakes/scriptedprompts.h"
+#include "fakes/systemfixtures.h"
 #include "fakes/testenv.h"
 #include "platform/deferredicon.h"
 
 #include <QAction>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
@@ -108,7 +111,8 @@ void TestMainWindow::windowAndControls()
     }
     QCOMPARE(chain, (QList<QWidget *>{form.BitBtn3, form.BitBtn4}));
 
-    QCOMPARE(form.OpenDialog1.filter, QStringLiteral("Исходники на ассемблере|*.asm|Все файлы|*.*"));
+    QCOMPARE(form.OpenDialog1.filter,
+             QStringLiteral("Исходники на ассемблере|*.asm|Все файлы|*.*"));
     QCOMPARE(form.SaveDialog1.filter, QStringLiteral("Исходник на ассемблере|*.asm|Все файлы|*.*"));
     QCOMPARE(form.OpenDialog1.defaultExt, QStringLiteral("asm"));
     QCOMPARE(form.SaveDialog1.defaultExt, QStringLiteral("asm"));
@@ -123,24 +127,60 @@ void TestMainWindow::mainMenu_data()
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("shortcut");
     QTest::addColumn<bool>("picture");
-    QTest::newRow("mNew") << "mNew" << "&Новый" << "Ctrl+N" << true;
-    QTest::newRow("mNewPage") << "mNewPage" << "Новая страни&ца" << "Ctrl+Alt+N" << true;
-    QTest::newRow("mPageClose") << "mPageClose" << "&Закрыть страницу" << "Ctrl+Alt+C" << true;
-    QTest::newRow("mOpen") << "mOpen" << "&Открыть" << "Ctrl+O" << true;
-    QTest::newRow("mSave") << "mSave" << "&Сохранить" << "Ctrl+S" << true;
-    QTest::newRow("mSaveAs") << "mSaveAs" << "Сохранить &как..." << "Ctrl+Alt+S" << true;
-    QTest::newRow("mPrint") << "mPrint" << "&Печать" << "Ctrl+P" << true;
-    QTest::newRow("mExit") << "mExit" << "&Выход" << "" << true;
-    QTest::newRow("mMain") << "mMain" << "&Главные" << "Ctrl+T" << true;
-    QTest::newRow("mCopy") << "mCopy" << "&Копировать" << "Ctrl+C" << true;
-    QTest::newRow("mCut") << "mCut" << "&Вырезать" << "Ctrl+X" << true;
-    QTest::newRow("mPaste") << "mPaste" << "Вс&тавить" << "Ctrl+V" << true;
-    QTest::newRow("mSelAll") << "mSelAll" << "В&ыделить все" << "Ctrl+A" << false;
-    QTest::newRow("mFont") << "mFont" << "&Шрифт" << "Ctrl+F" << true;
-    QTest::newRow("mHomePage") << "mHomePage" << "Домашняя страница &Dorvant" << "" << true;
-    QTest::newRow("mSupport") << "mSupport" << "&Техническая поддержка" << "" << true;
-    QTest::newRow("mHelpContent") << "mHelpContent" << "&Справка" << "F1" << true;
-    QTest::newRow("mAbout") << "mAbout" << "О програ&мме" << "Ctrl+F1" << true;
+    QTest::newRow("mNew") << "mNew"
+                          << "&Новый"
+                          << "Ctrl+N" << true;
+    QTest::newRow("mNewPage") << "mNewPage"
+                              << "Новая страни&ца"
+                              << "Ctrl+Alt+N" << true;
+    QTest::newRow("mPageClose") << "mPageClose"
+                                << "&Закрыть страницу"
+                                << "Ctrl+Alt+C" << true;
+    QTest::newRow("mOpen") << "mOpen"
+                           << "&Открыть"
+                           << "Ctrl+O" << true;
+    QTest::newRow("mSave") << "mSave"
+                           << "&Сохранить"
+                           << "Ctrl+S" << true;
+    QTest::newRow("mSaveAs") << "mSaveAs"
+                             << "Сохранить &как..."
+                             << "Ctrl+Alt+S" << true;
+    QTest::newRow("mPrint") << "mPrint"
+                            << "&Печать"
+                            << "Ctrl+P" << true;
+    QTest::newRow("mExit") << "mExit"
+                           << "&Выход"
+                           << "" << true;
+    QTest::newRow("mMain") << "mMain"
+                           << "&Главные"
+                           << "Ctrl+T" << true;
+    QTest::newRow("mCopy") << "mCopy"
+                           << "&Копировать"
+                           << "Ctrl+C" << true;
+    QTest::newRow("mCut") << "mCut"
+                          << "&Вырезать"
+                          << "Ctrl+X" << true;
+    QTest::newRow("mPaste") << "mPaste"
+                            << "Вс&тавить"
+                            << "Ctrl+V" << true;
+    QTest::newRow("mSelAll") << "mSelAll"
+                             << "В&ыделить все"
+                             << "Ctrl+A" << false;
+    QTest::newRow("mFont") << "mFont"
+                           << "&Шрифт"
+                           << "Ctrl+F" << true;
+    QTest::newRow("mHomePage") << "mHomePage"
+                               << "Домашняя страница &Dorvant"
+                               << "" << true;
+    QTest::newRow("mSupport") << "mSupport"
+                              << "&Техническая поддержка"
+                              << "" << true;
+    QTest::newRow("mHelpContent") << "mHelpContent"
+                                  << "&Справка"
+                                  << "F1" << true;
+    QTest::newRow("mAbout") << "mAbout"
+                            << "О програ&мме"
+                            << "Ctrl+F1" << true;
 }
 
 void TestMainWindow::mainMenu()
@@ -221,14 +261,28 @@ void TestMainWindow::popupMenus()
     const auto *file = form.findChild<QMenu *>(QStringLiteral("mFile"));
     QVERIFY(file);
     QCOMPARE(itemTexts(file),
-             (QStringList{"&Новый", "Новая страни&ца", "&Закрыть страницу", "&Открыть",
-                          "&Сохранить", "Сохранить &как...", "-", "&Печать", "-", "&Выход"}));
+             (QStringList{"&Новый",
+                          "Новая страни&ца",
+                          "&Закрыть страницу",
+                          "&Открыть",
+                          "&Сохранить",
+                          "Сохранить &как...",
+                          "-",
+                          "&Печать",
+                          "-",
+                          "&Выход"}));
 
     QCOMPARE(itemTexts(form.PopupMenu1),
-             (QStringList{"&Отменить", "-", "&Вырезать", "&Копировать", "Вст&авить", "-",
-                          "Выделить в&се", "-", "Открыть &файл под курсором"}));
-    QCOMPARE(itemTexts(form.PopupMenu2),
-             (QStringList{"&Очистить страницу", "&Закрыть страницу"}));
+             (QStringList{"&Отменить",
+                          "-",
+                          "&Вырезать",
+                          "&Копировать",
+                          "Вст&авить",
+                          "-",
+                          "Выделить в&се",
+                          "-",
+                          "Открыть &файл под курсором"}));
+    QCOMPARE(itemTexts(form.PopupMenu2), (QStringList{"&Очистить страницу", "&Закрыть страницу"}));
     for (const QMenu *popup : {form.PopupMenu1, form.PopupMenu2}) {
         for (const QAction *a : popup->actions()) {
             QVERIFY(a->shortcut().isEmpty());
@@ -326,15 +380,39 @@ void TestMainWindow::commandLine_data()
     QTest::addColumn<QString>("workDir");  // relative to the test folder
     QTest::addColumn<QString>("box");      // text of the one box shown, or empty
 
-    QTest::newRow("none") << QStringList{"zelmar"} << "Новый_1" << "" << "" << "";
-    QTest::newRow("empty") << QStringList{"zelmar", ""} << "Новый_1" << "" << "" << "";
+    QTest::newRow("none") << QStringList{"zelmar"} << "Новый_1"
+                          << ""
+                          << ""
+                          << "";
+    QTest::newRow("empty") << QStringList{"zelmar", ""} << "Новый_1"
+                           << ""
+                           << ""
+                           << "";
     QTest::newRow("relative with blanks")
         << QStringList{"zelmar", "my src/Test PROG.ASM"} << "test prog.asm"
-        << "my src/Test PROG.ASM" << "my src" << "";
-    QTest::newRow("missing") << QStringList{"zelmar", "nothere.asm"} << "Новый_1" << "" << ""
+        << "my src/Test PROG.ASM"
+        << "my src"
+        << "";
+    QTest::newRow("missing") << QStringList{"zelmar", "nothere.asm"} << "Новый_1"
+                             << ""
+                             << ""
                              << "Файл, указанный в параметрах, не найден.";
-    QTest::newRow("folder") << QStringList{"zelmar", "my src"} << "Новый_1" << "" << ""
+    QTest::newRow("folder") << QStringList{"zelmar", "my src"} << "Новый_1"
+                            << ""
+                            << ""
                             << "Cannot open file \"%1/my src\". Is a directory.";
+    QTest::newRow("FIFO") << QStringList{"zelmar", "my src/pipe.asm"} << "Новый_1"
+                          << ""
+                          << "my src"
+                          << "Cannot open file \"%1/my src/pipe.asm\". Not a regular file.";
+    QTest::newRow("device") << QStringList{"zelmar", "/dev/zero"} << "Новый_1"
+                            << ""
+                            << "/dev"
+                            << "Cannot open file \"/dev/zero\". Not a regular file.";
+    QTest::newRow("too large") << QStringList{"zelmar", "huge.asm"} << "Новый_1"
+                               << ""
+                               << ""
+                               << "Размер файла больше 33554432 байт. Невозможно обработать файл.";
 }
 
 void TestMainWindow::commandLine()
@@ -347,6 +425,14 @@ void TestMainWindow::commandLine()
 
     TestFolder folder;
     folder.write(QStringLiteral("my src/Test PROG.ASM"), "start:\r\n  mov ax, 4C00h\r\n  int 21h");
+    makeFifo(folder.filePath(QStringLiteral("my src/pipe.asm")));
+    QFile huge(folder.filePath(QStringLiteral("huge.asm")));
+    QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize(MaxSourceReadSize + 1));
+    huge.close();
+    const QString named = arguments.size() > 1 ? arguments.last() : QString();
+    if (!named.isEmpty() && !QFileInfo::exists(QDir(folder.path()).absoluteFilePath(named))
+        && !box.startsWith(QStringLiteral("Файл")))
+        QSKIP("this system has no such file");
     ScriptedPrompts prompts;
     if (!box.isEmpty())
         prompts.answerMessage(PromptAnswer::Ok);
@@ -363,11 +449,11 @@ void TestMainWindow::commandLine()
         QCOMPARE(shown.buttons, PromptButtons::Ok);
         QCOMPARE(shown.caption,
                  box.startsWith(QStringLiteral("Файл")) ? QStringLiteral("Ошибка!")
-                                                       : QStringLiteral("Zelmar"));
+                                                        : QStringLiteral("Zelmar"));
     }
     QCOMPARE(form.pageCaption(0), caption);
     QCOMPARE(IniFileName, folder.filePath(QStringLiteral("zelmar.ini")));
-    QCOMPARE(QDir::currentPath(), workDir.isEmpty() ? folder.path() : folder.filePath(workDir));
+    QCOMPARE(QDir::currentPath(), QDir(folder.path()).absoluteFilePath(workDir));
     QVERIFY(!form.isModified(0));
     if (fileName.isEmpty()) {
         QVERIFY(form.FileNames[0].isEmpty());

@@ -7,6 +7,7 @@
 #include "dialogs/options.h"
 #include "dialogs/updown.h"
 #include "fakes/scriptedprompts.h"
+#include "fakes/systemfixtures.h"
 #include "fakes/testenv.h"
 
 #include <QAction>
@@ -22,6 +23,8 @@
 #include <QToolButton>
 #include <QWindow>
 
+#include <optional>
+
 class TestOptions : public QObject
 {
     Q_OBJECT
@@ -35,6 +38,7 @@ private slots:
     void groupRule();
     void closeStep_data();
     void closeStep();
+    void refusedWriteOnClose_data();
     void refusedWriteOnClose();
     void keys();
     void focusOnOk();
@@ -433,22 +437,41 @@ void TestOptions::closeStep()
                               "[TasmOptions]\r\na=0\r\n"));
 }
 
+void TestOptions::refusedWriteOnClose_data()
+{
+    QTest::addColumn<bool>("diskFull"); // else the settings file is under a regular file
+    QTest::newRow("no such folder") << false;
+    QTest::newRow("disk full") << true;
+}
+
 void TestOptions::refusedWriteOnClose()
 {
+    QFETCH(bool, diskFull);
     TestFolder folder;
     folder.write(QStringLiteral("file.txt"), "plain");
+    const QByteArray before = "[Path]\r\nTasm=tasm\r\n";
+    folder.write(QStringLiteral("zelmar.ini"), before);
     ScriptedPrompts prompts;
     ZelmarWindows windows(prompts, {QStringLiteral("zelmar")});
-    IniFileName = folder.filePath(QStringLiteral("file.txt/zelmar.ini"));
-    runDialog(prompts, [&prompts](TfrmOptions &d) {
-        d.eTlink->setText(QStringLiteral("/opt/tlink"));
-        prompts.answerMessage(PromptAnswer::Ok);
-        d.close();
-    });
+    if (!diskFull)
+        IniFileName = folder.filePath(QStringLiteral("file.txt/zelmar.ini"));
+    {
+        std::optional<FileSizeLimit> limit;
+        if (diskFull && !limit.emplace(before.size()).isActive())
+            QSKIP("this system limits no file sizes");
+        runDialog(prompts, [&prompts](TfrmOptions &d) {
+            d.eTlink->setText(QStringLiteral("/opt/tlink"));
+            prompts.answerMessage(PromptAnswer::Ok);
+            d.close();
+        });
+    }
     QCOMPARE(prompts.messages().size(), 1);
     QCOMPARE(prompts.messages().constFirst().text,
-             QStringLiteral("Unable to write to ") + IniFileName + QLatin1Char('.'));
+             QStringLiteral("Unable to write to ") + IniFileName
+                 + (diskFull ? QStringLiteral(". File too large.")
+                             : QStringLiteral(". Not a directory.")));
     QCOMPARE(prompts.messages().constFirst().caption, QStringLiteral("Zelmar"));
+    QCOMPARE(folder.read(QStringLiteral("zelmar.ini")), before);
     // The dialog closes all the same, and the next tool run uses the new path.
     QVERIFY(frmOptions->isHidden());
     QCOMPARE(TlinkPath, QStringLiteral("/opt/tlink"));

@@ -6,16 +6,23 @@
 #include "app/startup.h"
 #include "dialogs/options.h"
 #include "fakes/scriptedprompts.h"
+#include "fakes/systemfixtures.h"
 #include "fakes/testenv.h"
+#include "platform/safefile.h"
 #include "settings/inifile.h"
 #include "settings/settingsrules.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <optional>
 
 class TestSettings : public QObject
 {
@@ -33,6 +40,8 @@ private slots:
     void readOnlyWorkDirWritesNothing();
     void refusedWriteAtTheEnd_data();
     void refusedWriteAtTheEnd();
+    void settingsFileThatIsNoFile_data();
+    void settingsFileThatIsNoFile();
 };
 
 static const QByteArray NoFile = QByteArrayLiteral("<no file>");
@@ -366,8 +375,8 @@ void TestSettings::savedSettingsComeBack()
     QCOMPARE(checkedBoxes(), expected);
     QCOMPARE(TasmPath, QStringLiteral("/home/иван/Программы/tasm"));
     QCOMPARE(frmOptions->Edit1->text(), QStringLiteral("DEBUG=1"));
-    // One pair of outer quotes is taken off when the file is read, as the profile rules say.
-    QCOMPARE(frmOptions->Edit7->text(), QStringLiteral("quoted"));
+    // The reader takes one pair of outer quotes off; the writer put one more pair around them.
+    QCOMPARE(frmOptions->Edit7->text(), QStringLiteral("\"quoted\""));
     QCOMPARE(windows.main->outerSize(), QSize(640, 480));
     for (const QPlainTextEdit *memo : windows.main->Memos) {
         QCOMPARE(memo->font().family(), QStringLiteral("DejaVu Sans Mono"));
@@ -427,39 +436,94 @@ void TestSettings::readOnlyWorkDirWritesNothing()
 void TestSettings::refusedWriteAtTheEnd_data()
 {
     QTest::addColumn<bool>("exitCommand"); // else the close box
-    QTest::newRow("close box") << false;
-    QTest::newRow("exit command") << true;
+    QTest::addColumn<bool>("diskFull");    // else the settings file is under a regular file
+    QTest::newRow("close box") << false << false;
+    QTest::newRow("exit command") << true << false;
+    QTest::newRow("close box, disk full") << false << true;
+    QTest::newRow("exit command, disk full") << true << true;
 }
 
 void TestSettings::refusedWriteAtTheEnd()
 {
     QFETCH(bool, exitCommand);
+    QFETCH(bool, diskFull);
     TestFolder folder;
     folder.write(QStringLiteral("file.txt"), "plain");
+    const QByteArray own = "; mine\r\n[Mine]\r\nkey=value\r\n";
+    folder.write(QStringLiteral("zelmar.ini"), own);
     ScriptedPrompts prompts;
     ZelmarWindows windows(prompts, {QStringLiteral("zelmar")});
     TMainForm &form = *windows.main;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    IniFileName = folder.filePath(QStringLiteral("file.txt/zelmar.ini"));
+    if (!diskFull)
+        IniFileName = folder.filePath(QStringLiteral("file.txt/zelmar.ini"));
 
     prompts.answerMessage(PromptAnswer::Ok);
     QSignalSpy ended(&form, &TMainForm::terminateRequested);
+    {
+        std::optional<FileSizeLimit> limit;
+        if (diskFull && !limit.emplace(own.size()).isActive())
+            QSKIP("this system limits no file sizes");
+        if (exitCommand)
+            form.mExit->trigger();
+        else
+            form.close();
+    }
     if (exitCommand) {
-        form.mExit->trigger();
         QCOMPARE(ended.count(), 1);
     } else {
         // The sources are saved or given up by now, so the window closes after the error.
-        QVERIFY(form.close());
         QVERIFY(!form.isVisible());
     }
     QCOMPARE(prompts.messages().size(), 1);
     const auto box = prompts.messages().constFirst();
-    QCOMPARE(box.text, QStringLiteral("Unable to write to ") + IniFileName + QLatin1Char('.'));
+    QCOMPARE(box.text,
+             QStringLiteral("Unable to write to ") + IniFileName
+                 + (diskFull ? QStringLiteral(". File too large.")
+                             : QStringLiteral(". Not a directory.")));
     QCOMPARE(box.caption, QStringLiteral("Zelmar"));
     QCOMPARE(box.icon, PromptIcon::Error);
     QCOMPARE(box.buttons, PromptButtons::Ok);
     QCOMPARE(folder.read(QStringLiteral("file.txt")), QByteArray("plain"));
+    QCOMPARE(folder.read(QStringLiteral("zelmar.ini")), own);
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{"file.txt", "zelmar.ini"}));
+}
+
+void TestSettings::settingsFileThatIsNoFile_data()
+{
+    QTest::addColumn<bool>("fifo"); // else a link to a device
+    QTest::newRow("a FIFO") << true;
+    QTest::newRow("a link to a device") << false;
+}
+
+void TestSettings::settingsFileThatIsNoFile()
+{
+    QFETCH(bool, fifo);
+    TestFolder folder;
+    const QString name = folder.filePath(QStringLiteral("zelmar.ini"));
+    const bool made = fifo ? makeFifo(name)
+                           : QFileInfo::exists(QStringLiteral("/dev/zero"))
+                                 && QFile::link(QStringLiteral("/dev/zero"), name);
+    if (!made)
+        QSKIP("this system cannot make one");
+    ScriptedPrompts prompts;
+    // Read as an unreadable file: the defaults, and nothing written at the end.
+    ZelmarWindows windows(prompts, {QStringLiteral("zelmar")});
+    QCOMPARE(windows.main->outerSize(), QSize(465, 358));
+    QCOMPARE(windows.main->FontDialog1.Font.family(), QStringLiteral("Fixedsys"));
+    QVERIFY(checkedBoxes().isEmpty());
+    QVERIFY(filledFields().isEmpty());
+
+    prompts.answerMessage(PromptAnswer::Ok);
+    QSignalSpy ended(windows.main.get(), &TMainForm::terminateRequested);
+    windows.main->mExit->trigger();
+    QCOMPARE(ended.count(), 1);
+    QCOMPARE(prompts.messages().size(), 1);
+    QCOMPARE(prompts.messages().constFirst().text,
+             QStringLiteral("Unable to write to ") + name + QLatin1Char('.'));
+    QCOMPARE(fileKind(name), FileKind::Other);
 }
 
 QTEST_MAIN(TestSettings)

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
-// One copy at a time, across real processes; a dead copy's lock does not block.
+// One copy at a time, across real processes; a lock that no living copy holds never blocks.
 #include "platform/singleinstance.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <csignal>
+#include <memory>
+#include <vector>
 
 class TestSingleInstance : public QObject
 {
@@ -15,11 +17,16 @@ class TestSingleInstance : public QObject
 private slots:
     void secondCopyIsRefusedUntilTheFirstEnds();
     void lockOfACrashedCopyIsTakenOver();
+    void lockFileThatNamesNoLivingOwner_data();
+    void lockFileThatNamesNoLivingOwner();
+    void ofCopiesStartedAtOnceOneWins();
+    void programsStartedMeanwhileDoNotHoldTheLock();
     void sameProcessKeepsItsLock();
 
 private:
     static QString tryOnce(const QString &folder);
     static bool startHolder(QProcess &holder, const QString &folder);
+    static QByteArray firstLine(QProcess &process);
 };
 
 QString TestSingleInstance::tryOnce(const QString &folder)
@@ -31,16 +38,19 @@ QString TestSingleInstance::tryOnce(const QString &folder)
     return QString::fromLatin1(probe.readAllStandardOutput()).trimmed();
 }
 
+QByteArray TestSingleInstance::firstLine(QProcess &process)
+{
+    while (!process.canReadLine()) {
+        if (!process.waitForReadyRead(10000))
+            return "no answer";
+    }
+    return process.readLine().trimmed();
+}
+
 bool TestSingleInstance::startHolder(QProcess &holder, const QString &folder)
 {
     holder.start(QStringLiteral(INSTANCEPROBE_PATH), {QStringLiteral("hold"), folder});
-    if (!holder.waitForStarted(10000))
-        return false;
-    while (!holder.canReadLine()) {
-        if (!holder.waitForReadyRead(10000))
-            return false;
-    }
-    return holder.readLine().trimmed() == "locked";
+    return holder.waitForStarted(10000) && firstLine(holder) == "locked";
 }
 
 void TestSingleInstance::secondCopyIsRefusedUntilTheFirstEnds()
@@ -62,10 +72,78 @@ void TestSingleInstance::lockOfACrashedCopyIsTakenOver()
     QTemporaryDir folder;
     QProcess holder;
     QVERIFY(startHolder(holder, folder.path()));
-    ::kill(pid_t(holder.processId()), SIGKILL);
+    holder.kill();
     QVERIFY(holder.waitForFinished(10000));
     QVERIFY(QFile::exists(folder.filePath(QStringLiteral("Zelmar.lock"))));
     QCOMPARE(tryOnce(folder.path()), QStringLiteral("acquired"));
+}
+
+void TestSingleInstance::lockFileThatNamesNoLivingOwner_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("unreadable");
+    QTest::newRow("empty: killed before it wrote its number") << QByteArray() << false;
+    QTest::newRow("garbage") << QByteArray("\xff\x00zz\n\n", 6) << false;
+    QTest::newRow("another host's copy")
+        << QByteArray("4242\nZelmar\nelsewhere.example\n") << false;
+    QTest::newRow("unreadable") << QByteArray("4242\n") << true;
+}
+
+void TestSingleInstance::lockFileThatNamesNoLivingOwner()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, unreadable);
+    QTemporaryDir folder;
+    QFile lock(folder.filePath(QStringLiteral("Zelmar.lock")));
+    QVERIFY(lock.open(QIODevice::WriteOnly));
+    lock.write(content);
+    lock.close();
+    if (unreadable)
+        QVERIFY(lock.setPermissions({}));
+
+    QCOMPARE(tryOnce(folder.path()), QStringLiteral("acquired"));
+    // The file still serves as the marker: a copy holding it keeps the next one out.
+    QProcess holder;
+    QVERIFY(startHolder(holder, folder.path()));
+    if (!unreadable || lock.open(QIODevice::ReadOnly))
+        QCOMPARE(tryOnce(folder.path()), QStringLiteral("busy"));
+    holder.closeWriteChannel();
+    QVERIFY(holder.waitForFinished(10000));
+}
+
+void TestSingleInstance::ofCopiesStartedAtOnceOneWins()
+{
+    QTemporaryDir folder;
+    std::vector<std::unique_ptr<QProcess>> copies;
+    for (int i = 0; i < 8; ++i) {
+        copies.push_back(std::make_unique<QProcess>());
+        copies.back()->start(QStringLiteral(INSTANCEPROBE_PATH),
+                             {QStringLiteral("hold"), folder.path()});
+    }
+    QStringList answers;
+    for (const auto &copy : copies)
+        answers << QString::fromLatin1(firstLine(*copy));
+    QCOMPARE(answers.count(QStringLiteral("locked")), 1);
+    QCOMPARE(answers.count(QStringLiteral("busy")), 7);
+    for (const auto &copy : copies) {
+        copy->closeWriteChannel();
+        QVERIFY(copy->waitForFinished(10000));
+    }
+}
+
+void TestSingleInstance::programsStartedMeanwhileDoNotHoldTheLock()
+{
+    QTemporaryDir folder;
+    QTemporaryDir elsewhere;
+    QProcess program; // started while this process holds the marker, and still running
+    {
+        SingleInstance instance(folder.path());
+        QVERIFY(instance.tryAcquire());
+        QVERIFY(startHolder(program, elsewhere.path()));
+    }
+    QCOMPARE(tryOnce(folder.path()), QStringLiteral("acquired"));
+    program.closeWriteChannel();
+    QVERIFY(program.waitForFinished(10000));
 }
 
 void TestSingleInstance::sameProcessKeepsItsLock()

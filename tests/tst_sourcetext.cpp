@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: MIT
 // Reading sources: Windows-1251 with every byte kept, line breaks of every kind made one.
 #include "editor/sourcetext.h"
+#include "fakes/systemfixtures.h"
 #include "fakes/testenv.h"
 #include "platform/codepage.h"
+#include "platform/safefile.h"
 #include "platform/zelmarerror.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 class TestSourceText : public QObject
@@ -18,13 +22,34 @@ private slots:
     void everyByteRoundTrips();
     void unencodableCharacterIsFound();
     void readsAnyBytes();
-    void readFailures();
+    void readRefusals_data();
+    void readRefusals();
+    void largestFileReads();
     void encoding_data();
     void encoding();
     void unencodableTextIsNamed_data();
     void unencodableTextIsNamed();
     void writeReplacesAndKeepsPermissions();
+    void longNamesSave_data();
+    void longNamesSave();
+    void writeRefusesWhatIsNoRegularFile_data();
+    void writeRefusesWhatIsNoRegularFile();
+    void linkKeepsPointingAtItsFile();
+    void hardLinksShareTheNewText();
+    void ownerAndGroupAreKept();
 };
+
+/// The message of the error the call raises, or a note that it raised none.
+template<typename F>
+static QString errorOf(F call)
+{
+    try {
+        call();
+    } catch (const ZelmarError &e) {
+        return e.message();
+    }
+    return QStringLiteral("<no error>");
+}
 
 void TestSourceText::lineBreaks_data()
 {
@@ -93,24 +118,55 @@ void TestSourceText::readsAnyBytes()
     QVERIFY(text.contains(QChar(0)));
 }
 
-void TestSourceText::readFailures()
+void TestSourceText::readRefusals_data()
+{
+    QTest::addColumn<QString>("name"); // in the test folder, or absolute
+    QTest::addColumn<QString>("message");
+    QTest::newRow("missing") << "missing.asm"
+                             << "Cannot open file \"%1/missing.asm\". No such file or directory";
+    QTest::newRow("a folder") << "lib"
+                              << "Cannot open file \"%1/lib\". Is a directory";
+    QTest::newRow("a FIFO") << "pipe.asm"
+                            << "Cannot open file \"%1/pipe.asm\". Not a regular file";
+    QTest::newRow("a device") << "/dev/zero"
+                              << "Cannot open file \"/dev/zero\". Not a regular file";
+    QTest::newRow("a link to a device") << "zero.asm"
+                                        << "Cannot open file \"%1/zero.asm\". Not a regular file";
+    QTest::newRow("larger than any source")
+        << "huge.asm"
+        << "Размер файла больше 33554432 байт. Невозможно обработать файл.";
+    // A regular file that no user can read from its start, root included.
+    QTest::newRow("unreadable") << "/proc/self/mem"
+                                << "Cannot read file \"/proc/self/mem\". Input/output error";
+}
+
+void TestSourceText::readRefusals()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, message);
+    TestFolder folder;
+    QDir().mkdir(folder.filePath(QStringLiteral("lib")));
+    const bool fifo = makeFifo(folder.filePath(QStringLiteral("pipe.asm")));
+    QFile::link(QStringLiteral("/dev/zero"), folder.filePath(QStringLiteral("zero.asm")));
+    QFile huge(folder.filePath(QStringLiteral("huge.asm")));
+    QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize(MaxSourceReadSize + 1));
+    huge.close();
+    const QString path = QDir(folder.path()).absoluteFilePath(name);
+    if ((name == QLatin1String("pipe.asm") && !fifo)
+        || (name != QLatin1String("missing.asm") && fileKind(path) == FileKind::Missing))
+        QSKIP("this system has no such file");
+
+    QCOMPARE(errorOf([&] { readSourceFile(path); }),
+             message.replace(QLatin1String("%1"), folder.path()));
+}
+
+void TestSourceText::largestFileReads()
 {
     TestFolder folder;
-    const QString missing = folder.filePath(QStringLiteral("missing.asm"));
-    try {
-        readSourceFile(missing);
-        QFAIL("a missing file was read");
-    } catch (const ZelmarError &e) {
-        QVERIFY2(e.message().startsWith(QStringLiteral("Cannot open file \"") + missing),
-                 qPrintable(e.message()));
-    }
-    try {
-        readSourceFile(folder.path());
-        QFAIL("a folder was read");
-    } catch (const ZelmarError &e) {
-        QCOMPARE(e.message(),
-                 QStringLiteral("Cannot open file \"%1\". Is a directory").arg(folder.path()));
-    }
+    QFile file(folder.filePath(QStringLiteral("big.asm")));
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(MaxSourceReadSize));
+    file.close();
+    QCOMPARE(readSourceFile(file.fileName()).size(), MaxSourceReadSize);
 }
 
 void TestSourceText::encoding_data()
@@ -171,6 +227,122 @@ void TestSourceText::writeReplacesAndKeepsPermissions()
     QCOMPARE(QFile::permissions(path)
                  & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser),
              mode);
+}
+
+void TestSourceText::longNamesSave_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("249 bytes") << QString(245, QLatin1Char('a')) + QStringLiteral(".asm");
+    QTest::newRow("255 bytes") << QString(251, QLatin1Char('a')) + QStringLiteral(".asm");
+    QTest::newRow("255 bytes in 130 letters")
+        << QString(125, QChar(0x044F)) + QStringLiteral("a.asm");
+}
+
+void TestSourceText::longNamesSave()
+{
+    QFETCH(QString, name);
+    QCOMPARE(name.toUtf8().size() >= 249 && name.toUtf8().size() <= 255, true);
+    TestFolder folder;
+    folder.write(name, "old");
+    const QString path = folder.filePath(name);
+    QCOMPARE(folder.read(name), QByteArray("old"));
+    QCOMPARE(errorOf([&] { writeSourceFile(path, QStringLiteral("new\ntext")); }),
+             QStringLiteral("<no error>"));
+    QCOMPARE(folder.read(name), QByteArray("new\r\ntext"));
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
+}
+
+void TestSourceText::writeRefusesWhatIsNoRegularFile_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a folder") << "lib"
+                              << "Is a directory";
+    QTest::newRow("a FIFO") << "pipe.asm"
+                            << "Not a regular file";
+    QTest::newRow("a link to a FIFO") << "link.asm"
+                                      << "Not a regular file";
+}
+
+void TestSourceText::writeRefusesWhatIsNoRegularFile()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, reason);
+    TestFolder folder;
+    QDir().mkdir(folder.filePath(QStringLiteral("lib")));
+    if (!makeFifo(folder.filePath(QStringLiteral("pipe.asm"))))
+        QSKIP("this system makes no FIFOs");
+    QFile::link(folder.filePath(QStringLiteral("pipe.asm")),
+                folder.filePath(QStringLiteral("link.asm")));
+    const QString path = folder.filePath(name);
+    const FileKind before = fileKind(path);
+
+    QCOMPARE(errorOf([&] { writeSourceFile(path, QStringLiteral("text")); }),
+             QStringLiteral("Cannot create file \"%1\". %2").arg(path, reason));
+    QCOMPARE(fileKind(path), before);
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+             (QStringList{"link.asm", "pipe.asm"}));
+}
+
+void TestSourceText::linkKeepsPointingAtItsFile()
+{
+    TestFolder folder;
+    folder.write(QStringLiteral("real.asm"), "old");
+    const QString link = folder.filePath(QStringLiteral("link.asm"));
+    if (!QFile::link(folder.filePath(QStringLiteral("real.asm")), link))
+        QSKIP("this system makes no symbolic links");
+    writeSourceFile(link, QStringLiteral("new"));
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(folder.read(QStringLiteral("real.asm")), QByteArray("new"));
+}
+
+void TestSourceText::hardLinksShareTheNewText()
+{
+    TestFolder folder;
+    folder.write(QStringLiteral("a.asm"), "old text");
+    const QString a = folder.filePath(QStringLiteral("a.asm"));
+    const QString b = folder.filePath(QStringLiteral("b.asm"));
+    if (!makeHardLink(a, b))
+        QSKIP("this system makes no hard links");
+    writeSourceFile(a, QStringLiteral("new\ntext"));
+    QCOMPARE(folder.read(QStringLiteral("a.asm")), QByteArray("new\r\ntext"));
+    QCOMPARE(folder.read(QStringLiteral("b.asm")), QByteArray("new\r\ntext"));
+
+    // A write that fails part way puts the old text back under both names.
+    QString error;
+    {
+        FileSizeLimit limit(16);
+        if (!limit.isActive())
+            QSKIP("this system limits no file sizes");
+        error = errorOf([&] { writeSourceFile(b, QString(64, QLatin1Char('x'))); });
+    }
+    QCOMPARE(error, QStringLiteral("Cannot create file \"%1\". File too large").arg(b));
+    QCOMPARE(folder.read(QStringLiteral("a.asm")), QByteArray("new\r\ntext"));
+    QCOMPARE(folder.read(QStringLiteral("b.asm")), QByteArray("new\r\ntext"));
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{"a.asm", "b.asm"}));
+
+    // And the two names still share one file.
+    writeSourceFile(b, QStringLiteral("third"));
+    QCOMPARE(folder.read(QStringLiteral("a.asm")), QByteArray("third"));
+}
+
+void TestSourceText::ownerAndGroupAreKept()
+{
+    if (!runsAsRoot())
+        QSKIP("only root can give a file to another user");
+    TestFolder folder;
+    folder.write(QStringLiteral("theirs.asm"), "old");
+    const QString path = folder.filePath(QStringLiteral("theirs.asm"));
+    constexpr uint Nobody = 65534;
+    QVERIFY(changeOwner(path, Nobody, Nobody));
+    const auto mode = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
+    QVERIFY(QFile::setPermissions(path, mode));
+    writeSourceFile(path, QStringLiteral("new"));
+    const QFileInfo info(path);
+    QCOMPARE(info.ownerId(), Nobody);
+    QCOMPARE(info.groupId(), Nobody);
+    QCOMPARE(folder.read(QStringLiteral("theirs.asm")), QByteArray("new"));
 }
 
 QTEST_GUILESS_MAIN(TestSourceText)

@@ -218,8 +218,13 @@ void TfrmOptions::createControls()
         g->setColumnStretch(2, 1);
         tasm->addWidget(upper, 1);
 
-        tasm->addWidget(lowerPanel(Edit4, "Edit4", QStringLiteral("Путь к транслятору:"), eTasm,
-                                   "eTasm", bBrowse1, "bBrowse1"));
+        tasm->addWidget(lowerPanel(Edit4,
+                                   "Edit4",
+                                   QStringLiteral("Путь к транслятору:"),
+                                   eTasm,
+                                   "eTasm",
+                                   bBrowse1,
+                                   "bBrowse1"));
     }
     PageControl->addTab(tsTasm, QStringLiteral("Транслятор"));
 
@@ -260,8 +265,13 @@ void TfrmOptions::createControls()
         g->setColumnStretch(0, 1);
         tlink->addWidget(upper, 1);
 
-        tlink->addWidget(lowerPanel(Edit5, "Edit5", QStringLiteral("Путь к компоновщику:"), eTlink,
-                                    "eTlink", bBrowse2, "bBrowse2"));
+        tlink->addWidget(lowerPanel(Edit5,
+                                    "Edit5",
+                                    QStringLiteral("Путь к компоновщику:"),
+                                    eTlink,
+                                    "eTlink",
+                                    bBrowse2,
+                                    "bBrowse2"));
     }
     PageControl->addTab(tsTlink, QStringLiteral("Компоновщик"));
 
@@ -407,7 +417,9 @@ void TfrmOptions::FormClose()
     if (WorkDirReadOnly)
         return;
     TIniFile ini(IniFileName);
+    ini.beginBatch();
     writePaths(ini);
+    ini.commitBatch();
 }
 
 void TfrmOptions::done(int result)

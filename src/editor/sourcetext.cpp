@@ -2,11 +2,11 @@
 #include "sourcetext.h"
 
 #include "platform/codepage.h"
+#include "platform/safefile.h"
 #include "platform/zelmarerror.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 QString decodeSourceBytes(const QByteArray &bytes)
 {
@@ -34,16 +34,37 @@ QString decodeSourceBytes(const QByteArray &bytes)
 QString readSourceFile(const QString &fileName)
 {
     const QString shown = QFileInfo(fileName).absoluteFilePath();
-    if (QFileInfo(fileName).isDir())
+    const FileKind kind = fileKind(fileName);
+    if (kind == FileKind::Directory)
         throw ZelmarError(QStringLiteral("Cannot open file \"%1\". Is a directory").arg(shown));
+    if (kind == FileKind::Other)
+        throw ZelmarError(QStringLiteral("Cannot open file \"%1\". Not a regular file").arg(shown));
+    const auto tooLarge = [] {
+        return ZelmarError(
+            QStringLiteral("Размер файла больше %1 байт. Невозможно обработать файл.")
+                .arg(MaxSourceReadSize));
+    };
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         throw ZelmarError(
             QStringLiteral("Cannot open file \"%1\". %2").arg(shown, file.errorString()));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw ZelmarError(
-            QStringLiteral("Cannot read file \"%1\". %2").arg(shown, file.errorString()));
+    if (file.size() > MaxSourceReadSize)
+        throw tooLarge();
+    // Read in pieces up to one byte past the limit: a file may hold more than its size says.
+    QByteArray bytes;
+    bytes.reserve(file.size());
+    constexpr qint64 Piece = 1 << 16;
+    while (bytes.size() <= MaxSourceReadSize) {
+        const QByteArray piece = file.read(Piece);
+        if (file.error() != QFileDevice::NoError)
+            throw ZelmarError(
+                QStringLiteral("Cannot read file \"%1\". %2").arg(shown, file.errorString()));
+        if (piece.isEmpty())
+            break;
+        bytes += piece;
+    }
+    if (bytes.size() > MaxSourceReadSize)
+        throw tooLarge();
     return decodeSourceBytes(bytes);
 }
 
@@ -80,14 +101,10 @@ void writeSourceFile(const QString &fileName, const QString &text)
 {
     // Encoded first: a text that cannot be written never touches the file.
     const QByteArray bytes = encodeSourceText(text);
-    const QString shown = QFileInfo(fileName).absoluteFilePath();
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw ZelmarError(
-            QStringLiteral("Cannot create file \"%1\". %2").arg(shown, file.errorString()));
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        throw ZelmarError(
-            QStringLiteral("Cannot write file \"%1\". %2").arg(shown, file.errorString()));
+    QString reason;
+    if (!replaceFileContents(fileName, bytes, &reason))
+        throw ZelmarError(QStringLiteral("Cannot create file \"%1\". %2")
+                              .arg(QFileInfo(fileName).absoluteFilePath(), reason));
 }
 
 bool isReadOnlyFile(const QString &fileName)

@@ -8,8 +8,13 @@
 /// every line break of the file, where CR LF, LF CR, a lone CR and a lone LF each count as one.
 QString decodeSourceBytes(const QByteArray &bytes);
 
+/// Largest source file read at all, where no smaller limit applies.
+constexpr qint64 MaxSourceReadSize = 32 * 1024 * 1024;
+
 /// Reads a source file whole; raises ZelmarError with the reason when it cannot be read
-/// (missing, a folder, no permission). No size limit is applied here.
+/// (missing, a folder, a FIFO or a device, no permission) or is larger than MaxSourceReadSize.
+/// Anything that is not a regular file is refused before it is opened: opening a FIFO would wait
+/// for a writer, and a device may never end.
 QString readSourceFile(const QString &fileName);
 
 /// Turns a page's text ("\n" between lines) into a source file's bytes: Windows-1251, CR LF

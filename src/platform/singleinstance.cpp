@@ -1,27 +1,38 @@
 // SPDX-License-Identifier: MIT
 #include "singleinstance.h"
 
+#include "platform/singleinstance_platform.h"
+
 #include <QDir>
 #include <QStandardPaths>
 
 SingleInstance::SingleInstance(const QString &lockFolder)
     : m_fileName(QDir(lockFolder).filePath(QStringLiteral("Zelmar.lock")))
-    , m_lock(std::make_unique<QLockFile>(m_fileName))
+{}
+
+SingleInstance::~SingleInstance()
 {
-    // Only a dead owner makes the lock stale, never its age: a copy may run for days.
-    m_lock->setStaleLockTime(0);
+    // The file stays: removing it could let a copy that opened it a moment ago lock a name
+    // that a third copy no longer sees.
+    if (m_handle != -1)
+        InstanceLock::release(m_handle);
 }
 
 bool SingleInstance::tryAcquire()
 {
-    if (m_lock->isLocked())
+    if (m_held)
         return true;
-    if (m_lock->tryLock(0))
+    switch (InstanceLock::take(m_fileName, &m_handle)) {
+    case InstanceLock::Result::Held:
+        m_held = true;
         return true;
-    // tryLock has already removed a lock whose owner is gone; anything else means a live copy,
-    // except a folder we cannot write, where running without the marker beats not running.
-    return m_lock->error() == QLockFile::PermissionError
-        || m_lock->error() == QLockFile::UnknownError;
+    case InstanceLock::Result::Busy:
+        return false;
+    case InstanceLock::Result::Unavailable:
+        break;
+    }
+    // A folder we cannot write or lock in: running without the marker beats not running.
+    return true;
 }
 
 QString SingleInstance::defaultLockFolder()

@@ -67,6 +67,8 @@ void TMainForm::SaveSettings()
     if (WorkDirReadOnly)
         return;
     TIniFile ini(IniFileName);
+    // All keys reach the file in one replacement of it, however large it is.
+    ini.beginBatch();
     if (frmOptions) {
         frmOptions->writePaths(ini);
         frmOptions->writeOptions(ini);
@@ -86,4 +88,5 @@ void TMainForm::SaveSettings()
     const QString font = QStringLiteral("Font");
     ini.WriteString(font, QStringLiteral("Type"), FontDialog1.Font.family());
     ini.WriteInteger(font, QStringLiteral("Size"), pointSizeOf(FontDialog1.Font));
+    ini.commitBatch();
 }

@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QString>
+
+/// Files the tests need that only some systems can make. Each says whether it could; a test
+/// skips where it could not.
+
+/// While it lives, every write of this process past `bytes` into a file fails with the system's
+/// "File too large", as on a full disk, and the signal that would end the process is ignored.
+/// The limit is lifted again when the object goes.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(qint64 bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+    bool isActive() const { return m_active; }
+
+private:
+    bool m_active = false;
+    unsigned long long m_previous = 0;
+};
+
+bool makeFifo(const QString &fileName);
+bool makeHardLink(const QString &existing, const QString &newName);
+bool runsAsRoot();
+/// Gives the file another owner and group (by number).
+bool changeOwner(const QString &fileName, uint owner, uint group);

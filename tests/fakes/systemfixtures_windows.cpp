@@ -1,0 +1,29 @@
+// SPDX-License-Identifier: MIT
+#include "systemfixtures.h"
+
+// Windows has no per-process file size limit, FIFOs in the file system or numeric owners; the
+// tests that need them skip there.
+
+FileSizeLimit::FileSizeLimit(qint64) {}
+
+FileSizeLimit::~FileSizeLimit() = default;
+
+bool makeFifo(const QString &)
+{
+    return false;
+}
+
+bool makeHardLink(const QString &, const QString &)
+{
+    return false;
+}
+
+bool runsAsRoot()
+{
+    return false;
+}
+
+bool changeOwner(const QString &, uint, uint)
+{
+    return false;
+}
