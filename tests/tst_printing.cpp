@@ -109,7 +109,7 @@ void TestPrinting::longPageBreaksIntoPages_data()
 
     // Pages filled to the last line that fits the printable area: any margin of the layout's own
     // would push lines onto a further page.
-    QFont mono(QStringLiteral("DejaVu Sans Mono"));
+    QFont mono(testFontFamily());
     mono.setPointSize(10);
     QTest::newRow("10 points, two full pages") << mono << qreal(10) << 2 << 0;
     QTest::newRow("10 points, one line more") << mono << qreal(10) << 2 << 1;
@@ -117,7 +117,7 @@ void TestPrinting::longPageBreaksIntoPages_data()
     QTest::newRow("20 points, three pages and a half") << mono << qreal(20) << 3 << 17;
     QTest::newRow("20 points, one line") << mono << qreal(20) << 0 << 1;
     // The design font is sized in screen pixels: 13 pixels are 9.75 points on paper.
-    QFont design(QStringLiteral("DejaVu Sans Mono"));
+    QFont design(testFontFamily());
     design.setPixelSize(13);
     QTest::newRow("13 pixels, two full pages") << design << qreal(13 * 72.0 / 96.0) << 2 << 0;
 }
@@ -154,7 +154,7 @@ void TestPrinting::printsInThePageMemosFont()
     // Another page than the first, its own font: the hidden print control's font is not used.
     m_form->mNewPageClick();
     QCOMPARE(m_form->activeIndex(), 1);
-    QFont font(QStringLiteral("DejaVu Serif"));
+    QFont font(testFontFamily());
     font.setPointSize(14);
     font.setBold(true);
     font.setItalic(true);
@@ -166,14 +166,14 @@ void TestPrinting::printsInThePageMemosFont()
     m_form->mPrint->trigger();
 
     QCOMPARE(pdfFonts(pdf(QStringLiteral("font.pdf"))),
-             QSet<QString>{QStringLiteral("DejaVuSerif-BoldItalic")});
+             QSet<QString>{QStringLiteral("ZelmarTestMono-Bold")});
     // Every line, the empty one too, has that font.
     for (QTextBlock block = m_form->RichEdit1->document()->begin(); block.isValid();
          block = block.next()) {
         QTextCursor cursor(block);
         cursor.movePosition(QTextCursor::EndOfBlock);
         const QFont printed = cursor.charFormat().font();
-        QCOMPARE(printed.family(), QStringLiteral("DejaVu Serif"));
+        QCOMPARE(printed.family(), testFontFamily());
         QCOMPARE(printed.pointSizeF(), 14.0);
         QVERIFY(printed.bold());
         QVERIFY(printed.italic());
@@ -192,7 +192,7 @@ void TestPrinting::longLinesWrap_data()
 void TestPrinting::longLinesWrap()
 {
     QFETCH(QString, line);
-    QFont mono(QStringLiteral("DejaVu Sans Mono"));
+    QFont mono(testFontFamily());
     mono.setPointSize(10);
     m_form->Memos[0]->setFont(mono);
     setMemoText(m_form->Memos[0], line);
@@ -228,7 +228,7 @@ void TestPrinting::oneJobPerCopy()
     QFETCH(int, copies);
     QFETCH(int, pagesEach);
 
-    QFont mono(QStringLiteral("DejaVu Sans Mono"));
+    QFont mono(testFontFamily());
     mono.setPointSize(10);
     m_form->Memos[0]->setFont(mono);
     setMemoText(m_form->Memos[0], text);
