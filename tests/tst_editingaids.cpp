@@ -1,22 +1,28 @@
 // SPDX-License-Identifier: MIT
 // The editing aids: caret panels, page keys, Ctrl+Enter, the clipboard commands, the font and
 // opening the file named at the caret.
+#include "app/globals.h"
 #include "app/mainform.h"
 #include "editor/caretrules.h"
 #include "editor/memotext.h"
 #include "fakes/scriptedprompts.h"
 #include "fakes/testenv.h"
+#include "platform/qtprompts.h"
+#include "settings/inifile.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QFontDialog>
+#include <QFontInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextBlock>
+#include <QTimer>
 
 class TestEditingAids : public QObject
 {
@@ -42,6 +48,9 @@ private slots:
     void clipboardCommands();
     void shortcutsDoTheirJobOnce();
     void fontForAllMemos();
+    void fontDialogOpensOnTheShownFace_data();
+    void fontDialogOpensOnTheShownFace();
+    void realFontDialogOpensOnTheShownFace();
 
 private:
     TMainForm &shownForm();
@@ -466,7 +475,8 @@ void TestEditingAids::shortcutsDoTheirJobOnce()
 void TestEditingAids::fontForAllMemos()
 {
     TMainForm &f = *m_form;
-    QFont chosen(QStringLiteral("Courier New"));
+    const QString shown = QFontInfo(f.Memos[0]->font()).family();
+    QFont chosen(testFontFamily());
     chosen.setPointSize(14);
     chosen.setBold(true);
 
@@ -478,7 +488,8 @@ void TestEditingAids::fontForAllMemos()
     m_prompts->answerFont(chosen);
     f.mFont->trigger();
     QCOMPARE(m_prompts->asked().size(), 2);
-    QCOMPARE(m_prompts->asked().at(1).text, QStringLiteral("Fixedsys")); // starts from the font
+    // It starts from the face the memos show, "Fixedsys" not being installed.
+    QCOMPARE(m_prompts->asked().at(1).text, shown);
     QCOMPARE(f.FontDialog1.Font, chosen);
     for (const QPlainTextEdit *memo : f.Memos)
         QCOMPARE(memo->font(), chosen);
@@ -488,7 +499,84 @@ void TestEditingAids::fontForAllMemos()
 
     m_prompts->answerFont(std::nullopt);
     f.mFontClick();
-    QCOMPARE(m_prompts->asked().at(2).text, QStringLiteral("Courier New"));
+    QCOMPARE(m_prompts->asked().at(2).text, testFontFamily());
+}
+
+void TestEditingAids::fontDialogOpensOnTheShownFace_data()
+{
+    QTest::addColumn<QString>("face"); // the face confirmed; empty for the one offered
+    QTest::addColumn<int>("size");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<QString>("stored"); // the face kept and written to the settings file
+    QTest::newRow("confirmed unchanged") << QString() << 10 << false << "Fixedsys";
+    QTest::newRow("another size") << QString() << 14 << false << "Fixedsys";
+    QTest::newRow("bold") << QString() << 10 << true << "Fixedsys";
+    QTest::newRow("another face") << testFontFamily() << 12 << false << testFontFamily();
+}
+
+void TestEditingAids::fontDialogOpensOnTheShownFace()
+{
+    QFETCH(QString, face);
+    QFETCH(int, size);
+    QFETCH(bool, bold);
+    QFETCH(QString, stored);
+    TMainForm &f = *m_form;
+    const QString shown = QFontInfo(f.Memos[0]->font()).family();
+    if (shown == testFontFamily())
+        QSKIP("the system shows the tests' own font for Fixedsys");
+    QFont answer(face.isEmpty() ? shown : face, size);
+    answer.setBold(bold);
+    m_prompts->answerFont(answer);
+    f.mFont->trigger();
+
+    // Offered: the face the memos show, at the stored size.
+    const QFont offered = m_prompts->asked().constLast().font;
+    QCOMPARE(offered.family(), shown);
+    QCOMPARE(offered.pointSize(), 10);
+    QCOMPARE(f.FontDialog1.Font.family(), stored);
+    QCOMPARE(f.FontDialog1.Font.pointSize(), size);
+    QCOMPARE(f.FontDialog1.Font.bold(), bold);
+    for (const QPlainTextEdit *memo : f.Memos) {
+        QCOMPARE(memo->font(), f.FontDialog1.Font);
+        QCOMPARE(QFontInfo(memo->font()).family(), face.isEmpty() ? shown : face);
+    }
+    f.SaveSettings();
+    const TIniFile ini(IniFileName);
+    QCOMPARE(ini.ReadString(QStringLiteral("Font"), QStringLiteral("Type"), QString()), stored);
+    QCOMPARE(ini.ReadInteger(QStringLiteral("Font"), QStringLiteral("Size"), 0), size);
+}
+
+void TestEditingAids::realFontDialogOpensOnTheShownFace()
+{
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    QtPrompts prompts;
+    TMainForm f(prompts, {QStringLiteral("zelmar")});
+    const QFont before = f.Memos[0]->font();
+    const QString shown = QFontInfo(before).family();
+
+    // Qt's own dialog: note the font it opens on, then confirm it untouched.
+    QFont opened;
+    bool found = false;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+        auto *dialog = qobject_cast<QFontDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        poll.stop();
+        found = true;
+        opened = dialog->currentFont();
+        dialog->accept();
+    });
+    poll.start(10);
+    f.mFontClick();
+    QVERIFY(found);
+
+    QCOMPARE(opened.family(), shown);
+    QCOMPARE(opened.pointSize(), 10);
+    QCOMPARE(f.FontDialog1.Font.family(), QStringLiteral("Fixedsys"));
+    QCOMPARE(f.FontDialog1.Font.pointSize(), 10);
+    QCOMPARE(QFontInfo(f.Memos[0]->font()).family(), shown);
+    QCOMPARE(QFontInfo(f.Memos[0]->font()).fixedPitch(), QFontInfo(before).fixedPitch());
 }
 
 QTEST_MAIN(TestEditingAids)

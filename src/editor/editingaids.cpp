@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QFileInfo>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -107,9 +108,22 @@ void TMainForm::pmUndoClick()
 
 void TMainForm::mFontClick()
 {
-    QFont font = FontDialog1.Font;
+    // The dialog opens on the face the memos really show. A stored face that is not installed
+    // ("Fixedsys" on most systems) is shown through the fixed-pitch fallback, and the dialog,
+    // which lists installed faces only, would otherwise start on some unrelated face.
+    const QFont stored = FontDialog1.Font;
+    QFont offered = stored;
+    offered.setFamily(QFontInfo(stored).family());
+    QFont font = offered;
     if (!m_prompts.chooseFont(font))
         return;
+    if (font.family().compare(offered.family(), Qt::CaseInsensitive) == 0) {
+        // The face was left as offered: the stored face stays, with whatever size and style
+        // were chosen, so that a confirmed dialog changes neither the editor nor the file.
+        font.setFamily(stored.family());
+        font.setStyleHint(stored.styleHint());
+        font.setStyleName(QString());
+    }
     FontDialog1.Font = font;
     // Every slot, hidden ones too, so that a page shown later has the chosen font.
     for (QPlainTextEdit *memo : Memos)
