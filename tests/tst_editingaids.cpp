@@ -47,6 +47,7 @@ private slots:
     void clipboardCommands_data();
     void clipboardCommands();
     void shortcutsDoTheirJobOnce();
+    void memosOwnClipboardKeysKeepNoBreakSpaces();
     void fontForAllMemos();
     void fontDialogOpensOnTheShownFace_data();
     void fontDialogOpensOnTheShownFace();
@@ -470,6 +471,29 @@ void TestEditingAids::shortcutsDoTheirJobOnce()
     // Undo is the memo's own key.
     QTest::keyClick(memo, Qt::Key_Z, Qt::ControlModifier);
     QVERIFY(memoText(memo).isEmpty());
+}
+
+void TestEditingAids::memosOwnClipboardKeysKeepNoBreakSpaces()
+{
+    TMainForm &f = shownForm();
+    const QString text = QStringLiteral("mov\u00a0ax, 1\nint\u00a021h");
+    QPlainTextEdit *memo = place(text, int(text.size()), 0);
+    memo->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), memo);
+    QClipboard *clipboard = QGuiApplication::clipboard();
+
+    QTest::keyClick(memo, Qt::Key_Insert, Qt::ControlModifier); // copy
+    QCOMPARE(clipboard->text(), text);
+    QCOMPARE(memoText(memo), text);
+    clipboard->clear();
+    QTest::keyClick(memo, Qt::Key_Delete, Qt::ShiftModifier); // cut
+    QCOMPARE(clipboard->text(), text);
+    QVERIFY(memoText(memo).isEmpty());
+    QTest::keyClick(memo, Qt::Key_Insert, Qt::ShiftModifier); // paste
+    QCOMPARE(memoText(memo), text);
+    QTest::keyClick(memo, Qt::Key_Insert, Qt::ShiftModifier);
+    QCOMPARE(memoText(memo), text + text);
+    QVERIFY(f.isModified(0));
 }
 
 void TestEditingAids::fontForAllMemos()

@@ -2,6 +2,7 @@
 #include "mainform.h"
 
 #include "app/shellrules.h"
+#include "editor/memoedit.h"
 #include "editor/memotext.h"
 #include "editor/pagetabbaraccessible.h"
 #include "platform/commandguard.h"
@@ -75,7 +76,7 @@ void TMainForm::createControls()
     for (int k = 1; k <= SlotCount; ++k) {
         auto *sheet = new QWidget;
         sheet->setObjectName(QStringLiteral("tsEdit_%1").arg(k));
-        auto *memo = new QPlainTextEdit(sheet);
+        auto *memo = new MemoEdit(sheet);
         memo->setObjectName(QStringLiteral("Memo%1").arg(k));
         memo->setGeometry(layout.memo);
         setMemoFont(memo, FontDialog1.Font);

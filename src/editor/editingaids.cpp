@@ -27,19 +27,10 @@ bool isEnterKey(int key)
     return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
-/// The memo's selection with every character as held: a no-break space stays one (the memo's
-/// own copy would turn it into a blank).
-QString selectedText(const QPlainTextEdit *memo)
-{
-    QString text = memo->textCursor().selectedText();
-    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-    return text;
-}
-
 void copySelection(const QPlainTextEdit *memo)
 {
     if (memo->textCursor().hasSelection())
-        QGuiApplication::clipboard()->setText(selectedText(memo));
+        QGuiApplication::clipboard()->setText(memoSelection(memo));
 }
 
 void cutSelection(QPlainTextEdit *memo)
@@ -47,7 +38,7 @@ void cutSelection(QPlainTextEdit *memo)
     QTextCursor cursor = memo->textCursor();
     if (!cursor.hasSelection())
         return;
-    QGuiApplication::clipboard()->setText(selectedText(memo));
+    QGuiApplication::clipboard()->setText(memoSelection(memo));
     cursor.removeSelectedText();
     memo->setTextCursor(cursor);
 }
