@@ -216,8 +216,10 @@ bool QtPrompts::choosePrinter(QPrinter &printer)
 {
     QPrintDialog dialog(&printer);
     dialog.setWindowModality(Qt::ApplicationModal);
-    // The printer, its properties and the number of copies: no page range, no selection. Printing
-    // to a PDF file stays offered, since a machine without printers has no other way to print.
+    // The printer, its properties and the number of copies; no selection. Printing to a PDF file
+    // stays offered, since a machine without printers has no other way to print. Qt's dialog
+    // offers a page range and the reverse order whatever the options say: the printing layer
+    // honours both.
     dialog.setOptions(QAbstractPrintDialog::PrintShowPageSize | QAbstractPrintDialog::PrintToFile);
     return dialog.exec() == QDialog::Accepted;
 }
