@@ -84,7 +84,7 @@ TMainForm &TestEditingAids::shownForm()
 {
     m_form->show();
     if (!QTest::qWaitForWindowActive(m_form.get()))
-        qWarning("the main window did not become active");
+        QTest::qFail("the main window did not become active", __FILE__, __LINE__);
     return *m_form;
 }
 

@@ -56,13 +56,17 @@ static QString everyFile()
 }
 
 /// Opens the dialog through "&Главные" and runs `drive` while it is shown, as the modal
-/// showing would.
+/// showing would. A dialog that never becomes active fails the test.
 static void runDialog(ScriptedPrompts &prompts, const std::function<void(TfrmOptions &)> &drive)
 {
     prompts.answerDialog([drive](QDialog &dialog) {
         dialog.show();
-        if (QTest::qWaitForWindowActive(&dialog))
+        if (QTest::qWaitForWindowActive(&dialog)) {
             drive(static_cast<TfrmOptions &>(dialog));
+        } else {
+            QTest::qFail("the options dialog did not become active", __FILE__, __LINE__);
+            dialog.close();
+        }
         return dialog.result();
     });
     MainForm->mMain->trigger();
