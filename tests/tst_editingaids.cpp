@@ -583,10 +583,15 @@ void TestEditingAids::realFontDialogOpensOnTheShownFace()
     bool found = false;
     QTimer poll;
     connect(&poll, &QTimer::timeout, this, [&] {
-        auto *dialog = qobject_cast<QFontDialog *>(QApplication::activeModalWidget());
-        if (!dialog)
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal)
             return;
         poll.stop();
+        auto *dialog = qobject_cast<QFontDialog *>(modal);
+        if (!dialog) {
+            modal->close(); // not Qt's own font dialog: closed, and the test fails below
+            return;
+        }
         found = true;
         opened = dialog->currentFont();
         dialog->accept();

@@ -85,8 +85,13 @@ void TestPrompts::realBoxSpeaksRussian()
     QStringList buttons;
     QString title;
     QTimer::singleShot(0, [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        QVERIFY(box);
+        QWidget *modal = QApplication::activeModalWidget();
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        if (!box) {
+            if (modal)
+                modal->close(); // the answer then is not "Нет", and the test fails below
+            return;
+        }
         title = box->windowTitle();
         for (QAbstractButton *b : box->buttons())
             buttons << b->text().remove(QLatin1Char('&'));
