@@ -604,8 +604,14 @@ void TestEditingAids::realFontDialogOpensOnTheShownFace()
     QCOMPARE(opened.pointSize(), 10);
     QCOMPARE(f.FontDialog1.Font.family(), QStringLiteral("Fixedsys"));
     QCOMPARE(f.FontDialog1.Font.pointSize(), 10);
-    QCOMPARE(QFontInfo(f.Memos[0]->font()).family(), shown);
-    QCOMPARE(QFontInfo(f.Memos[0]->font()).fixedPitch(), QFontInfo(before).fixedPitch());
+    // The dialog opened on the style shown too, so that nothing of the editor font changed.
+    QCOMPARE(QFontInfo(opened).styleName(), QFontInfo(before).styleName());
+    const QFontInfo after(f.Memos[0]->font());
+    QCOMPARE(after.family(), shown);
+    QCOMPARE(after.styleName(), QFontInfo(before).styleName());
+    QCOMPARE(after.italic(), QFontInfo(before).italic());
+    QCOMPARE(after.weight(), QFontInfo(before).weight());
+    QCOMPARE(after.fixedPitch(), QFontInfo(before).fixedPitch());
 }
 
 QTEST_MAIN(TestEditingAids)

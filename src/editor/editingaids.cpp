@@ -103,8 +103,11 @@ void TMainForm::mFontClick()
     // ("Fixedsys" on most systems) is shown through the fixed-pitch fallback, and the dialog,
     // which lists installed faces only, would otherwise start on some unrelated face.
     const QFont stored = FontDialog1.Font;
+    const QFontInfo shown(stored);
     QFont offered = stored;
-    offered.setFamily(QFontInfo(stored).family());
+    offered.setFamily(shown.family());
+    // And on its style: by weight alone the dialog may pick another style of the face.
+    offered.setStyleName(shown.styleName());
     QFont font = offered;
     if (!m_prompts.chooseFont(font))
         return;
