@@ -200,6 +200,33 @@ bool waitChild(pid_t pid, int timeoutSeconds, int &status, rusage &usage)
     return true;
 }
 
+/// Starts `args` (the program first) with no input and its output added to `logPath`, on the X
+/// display `display` when one is given; returns its process id, or -1 when it cannot fork.
+pid_t spawnQuiet(const std::vector<const char *> &args,
+                 const std::string &logPath,
+                 const std::string &display = {})
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (!display.empty())
+            setenv("DISPLAY", display.c_str(), 1);
+        const int in = open("/dev/null", O_RDONLY);
+        const int log = open(logPath.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+        if (in >= 0 && log >= 0) {
+            dup2(in, STDIN_FILENO);
+            dup2(log, STDOUT_FILENO);
+            dup2(log, STDERR_FILENO);
+        }
+        std::vector<char *> argv;
+        for (const char *arg : args)
+            argv.push_back(const_cast<char *>(arg));
+        argv.push_back(nullptr);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    return pid;
+}
+
 // An Xvfb of the runner's own, on the first free display it picks itself.
 class Xvfb
 {
@@ -212,32 +239,20 @@ public:
             return false;
         }
         const std::string fdText = std::to_string(fds[1]);
-        const std::string logPath = logFile.string();
-        m_pid = fork();
+        m_pid = spawnQuiet({"Xvfb",
+                            "-displayfd",
+                            fdText.c_str(),
+                            "-nolisten",
+                            "tcp",
+                            "-screen",
+                            "0",
+                            "1280x1024x24"},
+                           logFile.string());
         if (m_pid < 0) {
             error = std::string("fork: ") + std::strerror(errno);
-            return false;
-        }
-        if (m_pid == 0) {
             close(fds[0]);
-            const int in = open("/dev/null", O_RDONLY);
-            const int log = open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (in >= 0 && log >= 0) {
-                dup2(in, STDIN_FILENO);
-                dup2(log, STDOUT_FILENO);
-                dup2(log, STDERR_FILENO);
-            }
-            execlp("Xvfb",
-                   "Xvfb",
-                   "-displayfd",
-                   fdText.c_str(),
-                   "-nolisten",
-                   "tcp",
-                   "-screen",
-                   "0",
-                   "1280x1024x24",
-                   static_cast<char *>(nullptr));
-            _exit(127);
+            close(fds[1]);
+            return false;
         }
         close(fds[1]);
         // Xvfb writes its display number to the pipe once it accepts clients.
@@ -287,35 +302,12 @@ public:
     const std::string &display() const { return m_display; }
 
 private:
-    /// Starts `args` on this display with no input and its output to `logPath`; -1 on failure.
-    pid_t spawnOnDisplay(const std::vector<const char *> &args, const std::string &logPath) const
-    {
-        const pid_t pid = fork();
-        if (pid == 0) {
-            setenv("DISPLAY", m_display.c_str(), 1);
-            const int in = open("/dev/null", O_RDONLY);
-            const int log = open(logPath.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-            if (in >= 0 && log >= 0) {
-                dup2(in, STDIN_FILENO);
-                dup2(log, STDOUT_FILENO);
-                dup2(log, STDERR_FILENO);
-            }
-            std::vector<char *> argv;
-            for (const char *arg : args)
-                argv.push_back(const_cast<char *>(arg));
-            argv.push_back(nullptr);
-            execvp(argv[0], argv.data());
-            _exit(127);
-        }
-        return pid;
-    }
-
     /// Starts openbox and waits (ten seconds at most) until it manages the screen, which is
     /// when wmctrl finds a window manager there.
     bool startWindowManager(const fs::path &logFile, std::string &error)
     {
         const std::string log = logFile.string();
-        m_windowManager = spawnOnDisplay({"openbox"}, log);
+        m_windowManager = spawnQuiet({"openbox"}, log, m_display);
         if (m_windowManager < 0) {
             error = std::string("fork: ") + std::strerror(errno);
             return false;
@@ -328,7 +320,7 @@ private:
                 error = "openbox did not start (it is needed for --xvfb): " + readFile(logFile);
                 return false;
             }
-            const pid_t probe = spawnOnDisplay({"wmctrl", "-m"}, log);
+            const pid_t probe = spawnQuiet({"wmctrl", "-m"}, log, m_display);
             if (probe > 0 && waitpid(probe, &status, 0) == probe && WIFEXITED(status)) {
                 if (WEXITSTATUS(status) == 0)
                     return true;
