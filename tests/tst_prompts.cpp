@@ -188,6 +188,8 @@ void TestPrompts::realFileDialogsReadNamesAsTyped()
             QVERIFY(QDir(folder.path()).mkdir(file));
         else
             folder.write(file, "text");
+        if (!QFileInfo::exists(folder.filePath(file)))
+            QSKIP("this file system cannot hold such a name");
     }
     // The main window's open and save dialogs.
     FileDialogRequest request;
