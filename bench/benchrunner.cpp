@@ -17,6 +17,7 @@
 //
 //   benchrunner [--only LIST] [--runs N] [--warmup N] [--iterations N] [--memory-runs N]
 //               [--xvfb | --platform NAME] [--timeout SECONDS] [--verbose]
+// --xvfb starts an Xvfb of its own with openbox on it (wmctrl tells when openbox is ready).
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -72,7 +73,8 @@ void usage(std::FILE *to)
         "  --iterations N    timed repetitions of each in-process case (the case's own: 60 for\n"
         "                    opensave and toolrun, 200 keys for keystroke)\n"
         "  --memory-runs N   runs of the one-page and the twelve-page program (5)\n"
-        "  --xvfb            run on xcb under an Xvfb of the runner's own\n"
+        "  --xvfb            run on xcb under an Xvfb of the runner's own, with the openbox\n"
+        "                    window manager (wmctrl tells when it is ready)\n"
         "  --platform NAME   Qt platform plugin, with the present environment (offscreen)\n"
         "  --timeout S       a run that has not ended by then is killed and fails (120)\n"
         "  --verbose         print every start-up and memory run\n",
@@ -198,6 +200,33 @@ bool waitChild(pid_t pid, int timeoutSeconds, int &status, rusage &usage)
     return true;
 }
 
+/// Starts `args` (the program first) with no input and its output added to `logPath`, on the X
+/// display `display` when one is given; returns its process id, or -1 when it cannot fork.
+pid_t spawnQuiet(const std::vector<const char *> &args,
+                 const std::string &logPath,
+                 const std::string &display = {})
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (!display.empty())
+            setenv("DISPLAY", display.c_str(), 1);
+        const int in = open("/dev/null", O_RDONLY);
+        const int log = open(logPath.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+        if (in >= 0 && log >= 0) {
+            dup2(in, STDIN_FILENO);
+            dup2(log, STDOUT_FILENO);
+            dup2(log, STDERR_FILENO);
+        }
+        std::vector<char *> argv;
+        for (const char *arg : args)
+            argv.push_back(const_cast<char *>(arg));
+        argv.push_back(nullptr);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    return pid;
+}
+
 // An Xvfb of the runner's own, on the first free display it picks itself.
 class Xvfb
 {
@@ -210,32 +239,20 @@ public:
             return false;
         }
         const std::string fdText = std::to_string(fds[1]);
-        const std::string logPath = logFile.string();
-        m_pid = fork();
+        m_pid = spawnQuiet({"Xvfb",
+                            "-displayfd",
+                            fdText.c_str(),
+                            "-nolisten",
+                            "tcp",
+                            "-screen",
+                            "0",
+                            "1280x1024x24"},
+                           logFile.string());
         if (m_pid < 0) {
             error = std::string("fork: ") + std::strerror(errno);
-            return false;
-        }
-        if (m_pid == 0) {
             close(fds[0]);
-            const int in = open("/dev/null", O_RDONLY);
-            const int log = open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (in >= 0 && log >= 0) {
-                dup2(in, STDIN_FILENO);
-                dup2(log, STDOUT_FILENO);
-                dup2(log, STDERR_FILENO);
-            }
-            execlp("Xvfb",
-                   "Xvfb",
-                   "-displayfd",
-                   fdText.c_str(),
-                   "-nolisten",
-                   "tcp",
-                   "-screen",
-                   "0",
-                   "1280x1024x24",
-                   static_cast<char *>(nullptr));
-            _exit(127);
+            close(fds[1]);
+            return false;
         }
         close(fds[1]);
         // Xvfb writes its display number to the pipe once it accepts clients.
@@ -257,11 +274,22 @@ public:
             return false;
         }
         m_display = ":" + number;
+        // In-process cases need an active main window, as on a desktop: a bare X server gives
+        // none the focus, so a window manager runs on it.
+        if (!startWindowManager(logFile.parent_path() / "openbox.log", error)) {
+            stop();
+            return false;
+        }
         return true;
     }
 
     void stop()
     {
+        if (m_windowManager > 0) {
+            kill(m_windowManager, SIGTERM);
+            waitpid(m_windowManager, nullptr, 0);
+            m_windowManager = -1;
+        }
         if (m_pid > 0) {
             kill(m_pid, SIGTERM);
             waitpid(m_pid, nullptr, 0);
@@ -274,7 +302,41 @@ public:
     const std::string &display() const { return m_display; }
 
 private:
+    /// Starts openbox and waits (ten seconds at most) until it manages the screen, which is
+    /// when wmctrl finds a window manager there.
+    bool startWindowManager(const fs::path &logFile, std::string &error)
+    {
+        const std::string log = logFile.string();
+        m_windowManager = spawnQuiet({"openbox"}, log, m_display);
+        if (m_windowManager < 0) {
+            error = std::string("fork: ") + std::strerror(errno);
+            return false;
+        }
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < deadline) {
+            int status = 0;
+            if (waitpid(m_windowManager, &status, WNOHANG) == m_windowManager) {
+                m_windowManager = -1;
+                error = "openbox did not start (it is needed for --xvfb): " + readFile(logFile);
+                return false;
+            }
+            const pid_t probe = spawnQuiet({"wmctrl", "-m"}, log, m_display);
+            if (probe > 0 && waitpid(probe, &status, 0) == probe && WIFEXITED(status)) {
+                if (WEXITSTATUS(status) == 0)
+                    return true;
+                if (WEXITSTATUS(status) == 127) {
+                    error = "wmctrl is not installed (it is needed for --xvfb)";
+                    return false;
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        error = "openbox did not take the screen: " + readFile(logFile);
+        return false;
+    }
+
     pid_t m_pid = -1;
+    pid_t m_windowManager = -1;
     std::string m_display;
 };
 

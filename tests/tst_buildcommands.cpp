@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTest>
 #include <QTimer>
 
@@ -375,16 +376,17 @@ void TestBuildCommands::missingProgramIsReportedForEachOption()
     openProgram();
     m_folder->write(QStringLiteral("src/prog.obj"), "OBJ");
     TlinkPath = tool(QStringLiteral("td")); // links nothing
-    tick("cbExecute");
-    tick("cbDebug");
-    // The dialog keeps at most one run option ticked; a settings file may still hold both.
-    auto *execute = frmOptions->findChild<QCheckBox *>(QStringLiteral("cbExecute"));
-    const bool both = execute->isChecked();
+    // The dialog keeps at most one run option ticked, but the command tests each of them: both
+    // are ticked here past the dialog's rule, and each reports the missing program.
+    for (const char *name : {"cbExecute", "cbDebug"}) {
+        auto *box = frmOptions->findChild<QCheckBox *>(QLatin1String(name));
+        const QSignalBlocker pastTheRule(box);
+        box->setChecked(true);
+    }
     m_prompts->answerMessage(PromptAnswer::Ok);
-    if (both)
-        m_prompts->answerMessage(PromptAnswer::Ok);
+    m_prompts->answerMessage(PromptAnswer::Ok);
     form().BitBtn4->click();
-    QCOMPARE(m_prompts->messages().size(), both ? 2 : 1);
+    QCOMPARE(m_prompts->messages().size(), 2);
     for (const auto &box : m_prompts->messages())
         QCOMPARE(box.caption + QLatin1Char('|') + box.text,
                  QStringLiteral("Zelmar|Исполняемый Файл не найден."));

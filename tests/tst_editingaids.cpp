@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The editing aids: caret panels, page keys, Ctrl+Enter, the clipboard commands, the font and
 // opening the file named at the caret.
+#include "app/globals.h"
 #include "app/mainform.h"
 #include "editor/caretrules.h"
 #include "editor/memotext.h"
@@ -8,6 +9,8 @@
 #include "fakes/scriptedprompts.h"
 #include "fakes/systemfixtures.h"
 #include "fakes/testenv.h"
+#include "platform/qtprompts.h"
+#include "settings/inifile.h"
 
 #include <QAction>
 #include <QApplication>
@@ -15,12 +18,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontDialog>
+#include <QFontInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextBlock>
+#include <QTimer>
 
 class TestEditingAids : public QObject
 {
@@ -46,7 +52,11 @@ private slots:
     void clipboardCommands_data();
     void clipboardCommands();
     void shortcutsDoTheirJobOnce();
+    void memosOwnClipboardKeysKeepNoBreakSpaces();
     void fontForAllMemos();
+    void fontDialogOpensOnTheShownFace_data();
+    void fontDialogOpensOnTheShownFace();
+    void realFontDialogOpensOnTheShownFace();
 
 private:
     TMainForm &shownForm();
@@ -79,7 +89,7 @@ TMainForm &TestEditingAids::shownForm()
 {
     m_form->show();
     if (!QTest::qWaitForWindowActive(m_form.get()))
-        qWarning("the main window did not become active");
+        QTest::qFail("the main window did not become active", __FILE__, __LINE__);
     return *m_form;
 }
 
@@ -490,10 +500,34 @@ void TestEditingAids::shortcutsDoTheirJobOnce()
     QVERIFY(memoText(memo).isEmpty());
 }
 
+void TestEditingAids::memosOwnClipboardKeysKeepNoBreakSpaces()
+{
+    TMainForm &f = shownForm();
+    const QString text = QStringLiteral("mov\u00a0ax, 1\nint\u00a021h");
+    QPlainTextEdit *memo = place(text, int(text.size()), 0);
+    memo->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), memo);
+    QClipboard *clipboard = QGuiApplication::clipboard();
+
+    QTest::keyClick(memo, Qt::Key_Insert, Qt::ControlModifier); // copy
+    QCOMPARE(clipboard->text(), text);
+    QCOMPARE(memoText(memo), text);
+    clipboard->clear();
+    QTest::keyClick(memo, Qt::Key_Delete, Qt::ShiftModifier); // cut
+    QCOMPARE(clipboard->text(), text);
+    QVERIFY(memoText(memo).isEmpty());
+    QTest::keyClick(memo, Qt::Key_Insert, Qt::ShiftModifier); // paste
+    QCOMPARE(memoText(memo), text);
+    QTest::keyClick(memo, Qt::Key_Insert, Qt::ShiftModifier);
+    QCOMPARE(memoText(memo), text + text);
+    QVERIFY(f.isModified(0));
+}
+
 void TestEditingAids::fontForAllMemos()
 {
     TMainForm &f = *m_form;
-    QFont chosen(QStringLiteral("Courier New"));
+    const QString shown = QFontInfo(f.Memos[0]->font()).family();
+    QFont chosen(testFontFamily());
     chosen.setPointSize(14);
     chosen.setBold(true);
 
@@ -505,7 +539,8 @@ void TestEditingAids::fontForAllMemos()
     m_prompts->answerFont(chosen);
     f.mFont->trigger();
     QCOMPARE(m_prompts->asked().size(), 2);
-    QCOMPARE(m_prompts->asked().at(1).text, QStringLiteral("Fixedsys")); // starts from the font
+    // It starts from the face the memos show, "Fixedsys" not being installed.
+    QCOMPARE(m_prompts->asked().at(1).text, shown);
     QCOMPARE(f.FontDialog1.Font, chosen);
     for (const QPlainTextEdit *memo : f.Memos)
         QCOMPARE(memo->font(), chosen);
@@ -515,7 +550,95 @@ void TestEditingAids::fontForAllMemos()
 
     m_prompts->answerFont(std::nullopt);
     f.mFontClick();
-    QCOMPARE(m_prompts->asked().at(2).text, QStringLiteral("Courier New"));
+    QCOMPARE(m_prompts->asked().at(2).text, testFontFamily());
+}
+
+void TestEditingAids::fontDialogOpensOnTheShownFace_data()
+{
+    QTest::addColumn<QString>("face"); // the face confirmed; empty for the one offered
+    QTest::addColumn<int>("size");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<QString>("stored"); // the face kept and written to the settings file
+    QTest::newRow("confirmed unchanged") << QString() << 10 << false << "Fixedsys";
+    QTest::newRow("another size") << QString() << 14 << false << "Fixedsys";
+    QTest::newRow("bold") << QString() << 10 << true << "Fixedsys";
+    QTest::newRow("another face") << testFontFamily() << 12 << false << testFontFamily();
+}
+
+void TestEditingAids::fontDialogOpensOnTheShownFace()
+{
+    QFETCH(QString, face);
+    QFETCH(int, size);
+    QFETCH(bool, bold);
+    QFETCH(QString, stored);
+    TMainForm &f = *m_form;
+    const QString shown = QFontInfo(f.Memos[0]->font()).family();
+    if (shown == testFontFamily())
+        QSKIP("the system shows the tests' own font for Fixedsys");
+    QFont answer(face.isEmpty() ? shown : face, size);
+    answer.setBold(bold);
+    m_prompts->answerFont(answer);
+    f.mFont->trigger();
+
+    // Offered: the face the memos show, at the stored size.
+    const QFont offered = m_prompts->asked().constLast().font;
+    QCOMPARE(offered.family(), shown);
+    QCOMPARE(offered.pointSize(), 10);
+    QCOMPARE(f.FontDialog1.Font.family(), stored);
+    QCOMPARE(f.FontDialog1.Font.pointSize(), size);
+    QCOMPARE(f.FontDialog1.Font.bold(), bold);
+    for (const QPlainTextEdit *memo : f.Memos) {
+        QCOMPARE(memo->font(), f.FontDialog1.Font);
+        QCOMPARE(QFontInfo(memo->font()).family(), face.isEmpty() ? shown : face);
+    }
+    f.SaveSettings();
+    const TIniFile ini(IniFileName);
+    QCOMPARE(ini.ReadString(QStringLiteral("Font"), QStringLiteral("Type"), QString()), stored);
+    QCOMPARE(ini.ReadInteger(QStringLiteral("Font"), QStringLiteral("Size"), 0), size);
+}
+
+void TestEditingAids::realFontDialogOpensOnTheShownFace()
+{
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    QtPrompts prompts;
+    TMainForm f(prompts, {QStringLiteral("zelmar")});
+    const QFont before = f.Memos[0]->font();
+    const QString shown = QFontInfo(before).family();
+
+    // Qt's own dialog: note the font it opens on, then confirm it untouched.
+    QFont opened;
+    bool found = false;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        poll.stop();
+        auto *dialog = qobject_cast<QFontDialog *>(modal);
+        if (!dialog) {
+            modal->close(); // not Qt's own font dialog: closed, and the test fails below
+            return;
+        }
+        found = true;
+        opened = dialog->currentFont();
+        dialog->accept();
+    });
+    poll.start(10);
+    f.mFontClick();
+    QVERIFY(found);
+
+    QCOMPARE(opened.family(), shown);
+    QCOMPARE(opened.pointSize(), 10);
+    QCOMPARE(f.FontDialog1.Font.family(), QStringLiteral("Fixedsys"));
+    QCOMPARE(f.FontDialog1.Font.pointSize(), 10);
+    // The dialog opened on the style shown too, so that nothing of the editor font changed.
+    QCOMPARE(QFontInfo(opened).styleName(), QFontInfo(before).styleName());
+    const QFontInfo after(f.Memos[0]->font());
+    QCOMPARE(after.family(), shown);
+    QCOMPARE(after.styleName(), QFontInfo(before).styleName());
+    QCOMPARE(after.italic(), QFontInfo(before).italic());
+    QCOMPARE(after.weight(), QFontInfo(before).weight());
+    QCOMPARE(after.fixedPitch(), QFontInfo(before).fixedPitch());
 }
 
 QTEST_MAIN(TestEditingAids)

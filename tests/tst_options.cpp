@@ -6,9 +6,12 @@
 #include "app/startup.h"
 #include "dialogs/options.h"
 #include "dialogs/updown.h"
+#include "fakes/filedialogdriver.h"
 #include "fakes/scriptedprompts.h"
 #include "fakes/systemfixtures.h"
 #include "fakes/testenv.h"
+#include "platform/paths.h"
+#include "platform/qtprompts.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -45,17 +48,29 @@ private slots:
     void keepsPlaceAndTab();
     void browse_data();
     void browse();
+    void realChooserTakesProgramsAsNamed_data();
+    void realChooserTakesProgramsAsNamed();
     void spinButtons();
 };
 
+/// The choosers' entry for every file, where programs have no extension of their own.
+static QString everyFile()
+{
+    return programsHaveNoExtension() ? QStringLiteral("|Все файлы|*") : QString();
+}
+
 /// Opens the dialog through "&Главные" and runs `drive` while it is shown, as the modal
-/// showing would.
+/// showing would. A dialog that never becomes active fails the test.
 static void runDialog(ScriptedPrompts &prompts, const std::function<void(TfrmOptions &)> &drive)
 {
     prompts.answerDialog([drive](QDialog &dialog) {
         dialog.show();
-        if (QTest::qWaitForWindowActive(&dialog))
+        if (QTest::qWaitForWindowActive(&dialog)) {
             drive(static_cast<TfrmOptions &>(dialog));
+        } else {
+            QTest::qFail("the options dialog did not become active", __FILE__, __LINE__);
+            dialog.close();
+        }
         return dialog.result();
     });
     MainForm->mMain->trigger();
@@ -289,11 +304,11 @@ void TestOptions::formAndLabels()
     QVERIFY(d.cbExecute->mapTo(&d, QPoint()).y() < d.Edit6->mapTo(&d, QPoint()).y());
     QVERIFY(d.Edit6->mapTo(&d, QPoint()).y() < d.cbDebug->mapTo(&d, QPoint()).y());
 
-    QCOMPARE(d.OpenDialog1.filter, QStringLiteral("EXE файлы|*.exe"));
+    QCOMPARE(d.OpenDialog1.filter, QStringLiteral("EXE файлы|*.exe") + everyFile());
     QCOMPARE(d.OpenDialog1.defaultExt, QStringLiteral("exe"));
-    QCOMPARE(d.OpenDialog2.filter, QStringLiteral("EXE файлы|*.exe"));
+    QCOMPARE(d.OpenDialog2.filter, QStringLiteral("EXE файлы|*.exe") + everyFile());
     QCOMPARE(d.OpenDialog2.defaultExt, QStringLiteral("exe"));
-    QCOMPARE(d.OpenDialog3.filter, QStringLiteral("EXE файлы|*.exe|COM файлы|*.com"));
+    QCOMPARE(d.OpenDialog3.filter, QStringLiteral("EXE файлы|*.exe|COM файлы|*.com") + everyFile());
     QVERIFY(d.OpenDialog3.defaultExt.isEmpty());
     QCOMPARE(d.UpDown1->Min, 0);
     QCOMPARE(d.UpDown1->Max, 100);
@@ -566,29 +581,25 @@ void TestOptions::browse_data()
                                << "/opt/TASM/BIN/TASM.EXE"
                                << "/opt/TASM/BIN/"
                                << "tools/tasm.exe"
-                               << "EXE файлы|*.exe"
-                               << "exe";
+                               << "EXE файлы|*.exe" + everyFile() << "exe";
     QTest::newRow("assembler, empty field") << "bBrowse1"
                                             << "eTasm"
                                             << ""
                                             << ""
                                             << "tools/tasm.exe"
-                                            << "EXE файлы|*.exe"
-                                            << "exe";
+                                            << "EXE файлы|*.exe" + everyFile() << "exe";
     QTest::newRow("linker, cancelled") << "bBrowse2"
                                        << "eTlink"
                                        << "tlink.exe"
                                        << ""
                                        << ""
-                                       << "EXE файлы|*.exe"
-                                       << "exe";
+                                       << "EXE файлы|*.exe" + everyFile() << "exe";
     QTest::newRow("debugger") << "bBrowse3"
                               << "eDebug"
                               << "/usr/bin/td"
                               << "/usr/bin/"
                               << "tools/td.com"
-                              << "EXE файлы|*.exe|COM файлы|*.com"
-                              << "";
+                              << "EXE файлы|*.exe|COM файлы|*.com" + everyFile() << "";
 }
 
 void TestOptions::browse()
@@ -618,6 +629,46 @@ void TestOptions::browse()
     QCOMPARE(edit->text(), answer.isEmpty() ? before : chosen);
     // A confirmed file leaves its folder as the working folder.
     QCOMPARE(QDir::currentPath(), answer.isEmpty() ? folder.path() : folder.filePath("tools"));
+}
+
+void TestOptions::realChooserTakesProgramsAsNamed_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored"); // in the assembler path, relative to the test folder
+    QTest::newRow("a program without extension") << "tasm"
+                                                 << "tasm";
+    QTest::newRow("a new name gets the default extension") << "tasm32"
+                                                           << "tasm32.exe";
+    QTest::newRow("a pattern is no name") << "*"
+                                          << "";
+}
+
+void TestOptions::realChooserTakesProgramsAsNamed()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    TestFolder folder;
+    folder.write(QStringLiteral("tasm"), "#!/bin/sh\n");
+    folder.write(QStringLiteral("tlink.exe"), "MZ");
+    QtPrompts prompts;
+    TfrmOptions d(prompts);
+    const QString before = folder.path() + QLatin1Char('/');
+    d.eTasm->setText(before);
+
+    FileDialogDriver driver;
+    if (programsHaveNoExtension()) {
+        driver.filter = QStringLiteral("Все файлы (*)");
+        driver.waitFor = QStringList{QStringLiteral("tasm"), QStringLiteral("tlink.exe")};
+    }
+    driver.typed = typed;
+    driver.start();
+    d.bBrowse1->click();
+
+    QVERIFY2(driver.found, "Qt's own file dialog was not shown");
+    for (const QString &name : std::as_const(driver.waitFor))
+        QVERIFY2(driver.listed.contains(name), qPrintable(name));
+    QCOMPARE(d.eTasm->text(), stored.isEmpty() ? before : folder.filePath(stored));
+    QCOMPARE(driver.stayedOpen, stored.isEmpty());
 }
 
 void TestOptions::spinButtons()

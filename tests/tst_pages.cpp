@@ -5,6 +5,8 @@
 #include "fakes/scriptedprompts.h"
 #include "fakes/testenv.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QAction>
 #include <QCloseEvent>
 #include <QPlainTextEdit>
@@ -12,6 +14,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QWheelEvent>
 
 class TestPages : public QObject
 {
@@ -29,6 +32,9 @@ private slots:
     void newAndCloseWithPrompt();
     void tabPopupItemsDoTheSame();
     void userTabChangeFocusesItsMemo();
+    void hiddenPagesNeverBecomeCurrent_data();
+    void hiddenPagesNeverBecomeCurrent();
+    void accessibilityShowsAndPressesOnlyShownTabs();
     void unsavedCheckWalksInOrderAndCancelStops();
     void unsavedCheckAnswers_data();
     void unsavedCheckAnswers();
@@ -273,6 +279,178 @@ void TestPages::userTabChangeFocusesItsMemo()
     QTRY_COMPARE(QApplication::focusWidget(), f.Memos[1]);
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
     QTRY_COMPARE(QApplication::focusWidget(), f.Memos[0]);
+}
+
+// How the user can ask the page control for another tab, through the real widgets.
+enum class TabGesture {
+    CtrlTab,
+    CtrlShiftTab,
+    CtrlTabOnTabWidget,
+    WheelDown,
+    WheelUp,
+    RightOnTabBar,
+    LeftOnTabBar,
+    TabBarToldToSelectSlot2 // any other way that selects a tab regardless of its state
+};
+
+void TestPages::hiddenPagesNeverBecomeCurrent_data()
+{
+    QTest::addColumn<QList<int>>("shown"); // slots shown besides slot 1, which is always shown
+    QTest::addColumn<int>("current");
+    QTest::addColumn<TabGesture>("gesture");
+    QTest::addColumn<int>("expected");
+    const QList<int> alone;
+    const QList<int> withThird{2};
+    QTest::newRow("one page, Ctrl+Tab") << alone << 0 << TabGesture::CtrlTab << 0;
+    QTest::newRow("one page, Ctrl+Shift+Tab") << alone << 0 << TabGesture::CtrlShiftTab << 0;
+    QTest::newRow("one page, Ctrl+Tab to the tab widget")
+        << alone << 0 << TabGesture::CtrlTabOnTabWidget << 0;
+    QTest::newRow("one page, wheel down") << alone << 0 << TabGesture::WheelDown << 0;
+    QTest::newRow("one page, wheel up") << alone << 0 << TabGesture::WheelUp << 0;
+    QTest::newRow("one page, Right on the tabs") << alone << 0 << TabGesture::RightOnTabBar << 0;
+    QTest::newRow("one page, Left on the tabs") << alone << 0 << TabGesture::LeftOnTabBar << 0;
+    // With slots 1 and 3 shown, every step skips the hidden slot 2 (and 4 to 12).
+    QTest::newRow("Ctrl+Tab skips hidden") << withThird << 0 << TabGesture::CtrlTab << 2;
+    QTest::newRow("Ctrl+Tab wraps past hidden") << withThird << 2 << TabGesture::CtrlTab << 0;
+    QTest::newRow("Ctrl+Shift+Tab skips hidden") << withThird << 2 << TabGesture::CtrlShiftTab << 0;
+    QTest::newRow("Ctrl+Shift+Tab wraps past hidden")
+        << withThird << 0 << TabGesture::CtrlShiftTab << 2;
+    QTest::newRow("wheel down skips hidden") << withThird << 0 << TabGesture::WheelDown << 2;
+    QTest::newRow("wheel down at the last") << withThird << 2 << TabGesture::WheelDown << 2;
+    QTest::newRow("wheel up skips hidden") << withThird << 2 << TabGesture::WheelUp << 0;
+    QTest::newRow("Right skips hidden") << withThird << 0 << TabGesture::RightOnTabBar << 2;
+    QTest::newRow("Right at the last") << withThird << 2 << TabGesture::RightOnTabBar << 2;
+    QTest::newRow("Left skips hidden") << withThird << 2 << TabGesture::LeftOnTabBar << 0;
+    QTest::newRow("hidden tab selected directly")
+        << withThird << 0 << TabGesture::TabBarToldToSelectSlot2 << 0;
+}
+
+void TestPages::hiddenPagesNeverBecomeCurrent()
+{
+    QFETCH(QList<int>, shown);
+    QFETCH(int, current);
+    QFETCH(TabGesture, gesture);
+    QFETCH(int, expected);
+    TMainForm &f = *m_form;
+    // Slot 1 holds the user's program, bound to its file.
+    m_folder->write(QStringLiteral("prog.asm"), "mov ax, 4c00h");
+    f.FileNames[0] = m_folder->filePath(QStringLiteral("prog.asm"));
+    f.setPageCaption(0, QStringLiteral("prog.asm"));
+    setMemoText(f.Memos[0], QStringLiteral("mov ax, 4c00h"));
+    f.setModified(0, false);
+    // Show slots up to the highest one asked for, then close the others again.
+    while (!shown.isEmpty() && !f.isShown(shown.constLast()))
+        f.mNewPageClick();
+    for (int slot = 1; slot < SlotCount; ++slot) {
+        if (f.isShown(slot) && !shown.contains(slot)) {
+            f.setActivePage(slot);
+            f.mPageCloseClick();
+        }
+    }
+    f.setActivePage(current);
+    f.show();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    f.Memos[current]->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), f.Memos[current]);
+
+    QTabBar *bar = f.PageControl1->tabBar();
+    const auto wheel = [bar](int delta) {
+        const QPointF at = bar->tabRect(bar->currentIndex()).center();
+        QWheelEvent event(at,
+                          bar->mapToGlobal(at),
+                          QPoint(),
+                          QPoint(0, delta),
+                          Qt::NoButton,
+                          Qt::NoModifier,
+                          Qt::NoScrollPhase,
+                          false);
+        QApplication::sendEvent(bar, &event);
+    };
+    const auto onBar = [bar](Qt::Key key) {
+        bar->setFocus();
+        QTRY_VERIFY(bar->hasFocus());
+        QTest::keyClick(bar, key);
+    };
+    switch (gesture) {
+    case TabGesture::CtrlTab:
+        QTest::keyClick(f.windowHandle(), Qt::Key_Tab, Qt::ControlModifier);
+        break;
+    case TabGesture::CtrlShiftTab:
+        QTest::keyClick(f.windowHandle(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+        break;
+    case TabGesture::CtrlTabOnTabWidget:
+        QTest::keyClick(f.PageControl1, Qt::Key_Tab, Qt::ControlModifier);
+        break;
+    case TabGesture::WheelDown:
+        wheel(-120);
+        break;
+    case TabGesture::WheelUp:
+        wheel(120);
+        break;
+    case TabGesture::RightOnTabBar:
+        onBar(Qt::Key_Right);
+        break;
+    case TabGesture::LeftOnTabBar:
+        onBar(Qt::Key_Left);
+        break;
+    case TabGesture::TabBarToldToSelectSlot2:
+        bar->setCurrentIndex(1);
+        break;
+    }
+    QCOMPARE(f.activeIndex(), expected);
+    QVERIFY(f.isShown(f.activeIndex()));
+    QCOMPARE(f.PageControl1->currentWidget(), f.Sheets[expected]);
+
+    // What the user types goes into the page the tab strip shows.
+    f.activeMemo()->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), f.activeMemo());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("x"));
+    QVERIFY(f.isModified(expected));
+    for (int slot = 0; slot < SlotCount; ++slot) {
+        if (!f.isShown(slot))
+            QVERIFY2(memoText(f.Memos[slot]).isEmpty(), qPrintable(QString::number(slot + 1)));
+    }
+}
+
+void TestPages::accessibilityShowsAndPressesOnlyShownTabs()
+{
+    TMainForm &f = *m_form;
+    f.mNewPageClick();
+    f.mNewPageClick();
+    f.setActivePage(1);
+    f.mPageCloseClick(); // slots 1 and 3 shown, slot 3 current
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+
+    // The tab bar's accessible children: one page tab per slot, besides its scroll buttons.
+    QAccessibleInterface *bar = QAccessible::queryAccessibleInterface(f.PageControl1->tabBar());
+    QVERIFY(bar);
+    QList<QAccessibleInterface *> tabs;
+    for (int i = 0; i < bar->childCount(); ++i) {
+        if (bar->child(i)->role() == QAccessible::PageTab)
+            tabs << bar->child(i);
+    }
+    QCOMPARE(tabs.size(), SlotCount);
+    QStringList showing;
+    for (QAccessibleInterface *tab : std::as_const(tabs)) {
+        if (!tab->state().invisible)
+            showing << tab->text(QAccessible::Name);
+    }
+    QCOMPARE(showing, (QStringList{"Новый_1", "Новый_3"}));
+
+    // Pressing a hidden tab through its accessible interface leaves the shown page current.
+    const auto press = [&](int slot) {
+        if (QAccessibleActionInterface *action = tabs.at(slot)->actionInterface())
+            action->doAction(QAccessibleActionInterface::pressAction());
+    };
+    for (int hidden : {1, 3, 11}) {
+        press(hidden);
+        QCOMPARE(f.activeIndex(), 2);
+        QCOMPARE(f.PageControl1->currentWidget(), f.Sheets[2]);
+    }
+    // A shown one may be pressed.
+    press(0);
+    QCOMPARE(f.activeIndex(), 0);
 }
 
 void TestPages::unsavedCheckWalksInOrderAndCancelStops()

@@ -16,6 +16,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
 
 #include <cmath>
@@ -38,6 +39,10 @@ private slots:
     void cancelPrintsNothingAndNextDialogOffersLastPrinter();
     void printerThatCannotStartShowsTheErrorBox();
     void refusedCopyEndsTheCommand();
+    void eachPageDrawsOnlyItsOwnLines_data();
+    void eachPageDrawsOnlyItsOwnLines();
+    void pageRangeAndOrderOfTheDialog_data();
+    void pageRangeAndOrderOfTheDialog();
 
 private:
     /// Queues a confirmed print dialog that prints to `fileName` with `copies` copies.
@@ -109,7 +114,7 @@ void TestPrinting::longPageBreaksIntoPages_data()
 
     // Pages filled to the last line that fits the printable area: any margin of the layout's own
     // would push lines onto a further page.
-    QFont mono(QStringLiteral("DejaVu Sans Mono"));
+    QFont mono(testFontFamily());
     mono.setPointSize(10);
     QTest::newRow("10 points, two full pages") << mono << qreal(10) << 2 << 0;
     QTest::newRow("10 points, one line more") << mono << qreal(10) << 2 << 1;
@@ -117,7 +122,7 @@ void TestPrinting::longPageBreaksIntoPages_data()
     QTest::newRow("20 points, three pages and a half") << mono << qreal(20) << 3 << 17;
     QTest::newRow("20 points, one line") << mono << qreal(20) << 0 << 1;
     // The design font is sized in screen pixels: 13 pixels are 9.75 points on paper.
-    QFont design(QStringLiteral("DejaVu Sans Mono"));
+    QFont design(testFontFamily());
     design.setPixelSize(13);
     QTest::newRow("13 pixels, two full pages") << design << qreal(13 * 72.0 / 96.0) << 2 << 0;
 }
@@ -154,7 +159,7 @@ void TestPrinting::printsInThePageMemosFont()
     // Another page than the first, its own font: the hidden print control's font is not used.
     m_form->mNewPageClick();
     QCOMPARE(m_form->activeIndex(), 1);
-    QFont font(QStringLiteral("DejaVu Serif"));
+    QFont font(testFontFamily());
     font.setPointSize(14);
     font.setBold(true);
     font.setItalic(true);
@@ -166,14 +171,14 @@ void TestPrinting::printsInThePageMemosFont()
     m_form->mPrint->trigger();
 
     QCOMPARE(pdfFonts(pdf(QStringLiteral("font.pdf"))),
-             QSet<QString>{QStringLiteral("DejaVuSerif-BoldItalic")});
+             QSet<QString>{QStringLiteral("ZelmarTestMono-Bold")});
     // Every line, the empty one too, has that font.
     for (QTextBlock block = m_form->RichEdit1->document()->begin(); block.isValid();
          block = block.next()) {
         QTextCursor cursor(block);
         cursor.movePosition(QTextCursor::EndOfBlock);
         const QFont printed = cursor.charFormat().font();
-        QCOMPARE(printed.family(), QStringLiteral("DejaVu Serif"));
+        QCOMPARE(printed.family(), testFontFamily());
         QCOMPARE(printed.pointSizeF(), 14.0);
         QVERIFY(printed.bold());
         QVERIFY(printed.italic());
@@ -192,7 +197,7 @@ void TestPrinting::longLinesWrap_data()
 void TestPrinting::longLinesWrap()
 {
     QFETCH(QString, line);
-    QFont mono(QStringLiteral("DejaVu Sans Mono"));
+    QFont mono(testFontFamily());
     mono.setPointSize(10);
     m_form->Memos[0]->setFont(mono);
     setMemoText(m_form->Memos[0], line);
@@ -228,7 +233,7 @@ void TestPrinting::oneJobPerCopy()
     QFETCH(int, copies);
     QFETCH(int, pagesEach);
 
-    QFont mono(QStringLiteral("DejaVu Sans Mono"));
+    QFont mono(testFontFamily());
     mono.setPointSize(10);
     m_form->Memos[0]->setFont(mono);
     setMemoText(m_form->Memos[0], text);
@@ -314,6 +319,87 @@ void TestPrinting::refusedCopyEndsTheCommand()
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes[0].text, QStringLiteral("Принтер отказал."));
     QCOMPARE(boxes[0].caption, QStringLiteral("Zelmar"));
+}
+
+/// A document of `text` in the tests' font at `points`, as the print command makes it.
+static std::unique_ptr<QTextDocument> printDocument(const QString &text, int points)
+{
+    QFont font(testFontFamily());
+    font.setPointSize(points);
+    auto document = std::make_unique<QTextDocument>();
+    QTextCharFormat format;
+    format.setFont(font);
+    QTextCursor(document.get()).insertText(text, format);
+    return document;
+}
+
+void TestPrinting::eachPageDrawsOnlyItsOwnLines_data()
+{
+    QTest::addColumn<int>("points");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("10 points") << 10 << numberedLines(250);
+    QTest::newRow("13 points") << 13 << numberedLines(200);
+    QTest::newRow("20 points") << 20 << numberedLines(120);
+    QTest::newRow("one line wrapped over pages")
+        << 10 << QStringLiteral("mov ax, bx ").repeated(3000);
+}
+
+void TestPrinting::eachPageDrawsOnlyItsOwnLines()
+{
+    QFETCH(int, points);
+    QFETCH(QString, text);
+    const auto document = printDocument(text, points);
+
+    RecordingPrinter printer;
+    QtPrintSpooler().printJob(*document, printer, QStringLiteral("Печать Zelmar"));
+
+    // Every character once, in order, on more than two pages, each page with lines of its own
+    // (the blanks where a line wraps are not drawn).
+    QVERIFY(printer.pages.size() > 2);
+    QString drawn;
+    for (const QStringList &page : std::as_const(printer.pages)) {
+        QVERIFY(!page.isEmpty());
+        drawn += page.join(QString());
+    }
+    static const QRegularExpression blanks(QStringLiteral("\\s"));
+    QCOMPARE(drawn.remove(blanks), QString(text).remove(blanks));
+}
+
+void TestPrinting::pageRangeAndOrderOfTheDialog_data()
+{
+    QTest::addColumn<QString>("ranges"); // as typed in a print dialog; empty prints every page
+    QTest::addColumn<bool>("lastFirst");
+    QTest::addColumn<QList<int>>("printed"); // the pages printed, from 1, in order
+    QTest::newRow("every page") << "" << false << QList<int>{1, 2, 3, 4};
+    QTest::newRow("pages 2 to 3") << "2-3" << false << QList<int>{2, 3};
+    QTest::newRow("pages 1 and 4") << "1,4" << false << QList<int>{1, 4};
+    QTest::newRow("past the end") << "2-9" << false << QList<int>{2, 3, 4};
+    QTest::newRow("last page first") << "" << true << QList<int>{4, 3, 2, 1};
+    QTest::newRow("pages 2 to 3, last first") << "2-3" << true << QList<int>{3, 2};
+    QTest::newRow("wholly past the end") << "7-9" << false << QList<int>{};
+}
+
+void TestPrinting::pageRangeAndOrderOfTheDialog()
+{
+    QFETCH(QString, ranges);
+    QFETCH(bool, lastFirst);
+    QFETCH(QList<int>, printed);
+    const auto document = printDocument(numberedLines(250), 10);
+    RecordingPrinter all;
+    QtPrintSpooler().printJob(*document, all, QStringLiteral("Печать Zelmar"));
+    QCOMPARE(all.pages.size(), 4);
+
+    RecordingPrinter printer;
+    if (!ranges.isEmpty()) {
+        printer.setPrintRange(QPrinter::PageRange);
+        printer.setPageRanges(QPageRanges::fromString(ranges));
+    }
+    printer.setPageOrder(lastFirst ? QPrinter::LastPageFirst : QPrinter::FirstPageFirst);
+    QtPrintSpooler().printJob(*document, printer, QStringLiteral("Печать Zelmar"));
+    QList<QStringList> expected;
+    for (int page : std::as_const(printed))
+        expected << all.pages.at(page - 1);
+    QCOMPARE(printer.pages, expected);
 }
 
 QTEST_MAIN(TestPrinting)

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The prompts layer: the standard error box, the filter form, and the real boxes in Russian.
+#include "fakes/filedialogdriver.h"
 #include "fakes/scriptedprompts.h"
 #include "fakes/testenv.h"
 #include "platform/commandguard.h"
@@ -10,6 +11,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
@@ -25,8 +27,8 @@ private slots:
     void guardLetsGoodCommandsRun();
     void fileFilter();
     void realBoxSpeaksRussian();
-    void realSaveDialogAddsTheDefaultExtension_data();
-    void realSaveDialogAddsTheDefaultExtension();
+    void realFileDialogsReadNamesAsTyped_data();
+    void realFileDialogsReadNamesAsTyped();
 };
 
 void TestPrompts::standardErrorBox_data()
@@ -69,8 +71,9 @@ void TestPrompts::guardLetsGoodCommandsRun()
 
 void TestPrompts::fileFilter()
 {
+    // The forms' "*.*" is every file, Qt's "*".
     QCOMPARE(qtFileFilter(QStringLiteral("Исходники на ассемблере|*.asm|Все файлы|*.*")),
-             QStringLiteral("Исходники на ассемблере (*.asm);;Все файлы (*.*)"));
+             QStringLiteral("Исходники на ассемблере (*.asm);;Все файлы (*)"));
     QCOMPARE(qtFileFilter(QStringLiteral("Программы|*.exe;*.com")),
              QStringLiteral("Программы (*.exe *.com)"));
 }
@@ -82,8 +85,13 @@ void TestPrompts::realBoxSpeaksRussian()
     QStringList buttons;
     QString title;
     QTimer::singleShot(0, [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        QVERIFY(box);
+        QWidget *modal = QApplication::activeModalWidget();
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        if (!box) {
+            if (modal)
+                modal->close(); // the answer then is not "Нет", and the test fails below
+            return;
+        }
         title = box->windowTitle();
         for (QAbstractButton *b : box->buttons())
             buttons << b->text().remove(QLatin1Char('&'));
@@ -100,48 +108,121 @@ void TestPrompts::realBoxSpeaksRussian()
     QCOMPARE(buttons, (QStringList{"Да", "Нет", "Отмена"}));
 }
 
-void TestPrompts::realSaveDialogAddsTheDefaultExtension_data()
+void TestPrompts::realFileDialogsReadNamesAsTyped_data()
 {
+    QTest::addColumn<bool>("save");
+    QTest::addColumn<QStringList>("files"); // made in the dialog's folder; "name/" is a folder
+    QTest::addColumn<QString>("filter");    // the filter picked; empty keeps the first
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("confirmed"); // relative to the dialog's folder
-    QTest::newRow("no extension") << "prog"
-                                  << "prog.asm";
-    QTest::newRow("an extension of its own") << "prog.old"
-                                             << "prog.old";
-    QTest::newRow("dotted folder, no extension") << "my.src/prog"
-                                                 << "my.src/prog.asm";
+    QTest::addColumn<QString>("chosen"); // relative to the folder; empty when nothing was chosen
+    QTest::addColumn<QStringList>("listed"); // names the dialog must list
+    QTest::addColumn<int>("questions");      // replace questions asked (and answered Yes)
+    const QString all = QStringLiteral("Все файлы (*)");
+    const QStringList none;
+
+    QTest::newRow("open: every file listed")
+        << false << QStringList{"noext", "prog.asm", "notes.txt"} << all << "noext"
+        << "noext" << QStringList{"noext", "prog.asm", "notes.txt"} << 0;
+    QTest::newRow("open: sources listed") << false << QStringList{"noext", "prog.asm"} << ""
+                                          << "prog.asm"
+                                          << "prog.asm" << QStringList{"prog.asm"} << 0;
+    QTest::newRow("open: existing name without extension") << false << QStringList{"noext"} << ""
+                                                           << "noext"
+                                                           << "noext" << none << 0;
+    QTest::newRow("open: a source named without its extension")
+        << false << QStringList{"prog.asm"} << ""
+        << "prog"
+        << "prog.asm" << none << 0;
+    QTest::newRow("open: new name") << false << none << ""
+                                    << "new"
+                                    << "new.asm" << none << 0;
+    QTest::newRow("open: new name with an extension") << false << none << ""
+                                                      << "new.old"
+                                                      << "new.old" << none << 0;
+    QTest::newRow("open: double quotes") << false << QStringList{"q.asm", "it's \"q\".asm"} << ""
+                                         << "it's \"q\".asm"
+                                         << "it's \"q\".asm" << none << 0;
+    QTest::newRow("open: double quotes, new name") << false << QStringList{"b.asm"} << ""
+                                                   << "a \"b\" c"
+                                                   << "a \"b\" c.asm" << none << 0;
+    QTest::newRow("open: a pattern names no file") << false << QStringList{"noext"} << ""
+                                                   << "*"
+                                                   << "" << none << 0;
+
+    QTest::newRow("save: no extension") << true << none << ""
+                                        << "prog"
+                                        << "prog.asm" << none << 0;
+    QTest::newRow("save: an extension of its own") << true << none << ""
+                                                   << "prog.old"
+                                                   << "prog.old" << none << 0;
+    QTest::newRow("save: dotted folder, no extension") << true << QStringList{"my.src/"} << ""
+                                                       << "my.src/prog"
+                                                       << "my.src/prog.asm" << none << 0;
+    QTest::newRow("save: existing name without extension") << true << QStringList{"noext"} << ""
+                                                           << "noext"
+                                                           << "noext.asm" << none << 0;
+    QTest::newRow("save: double quotes") << true << QStringList{"b.asm"} << ""
+                                         << "a \"b\" c"
+                                         << "a \"b\" c.asm" << none << 0;
+    QTest::newRow("save: double quotes over an existing file")
+        << true << QStringList{"b.asm", "x \"b\".asm"} << ""
+        << "x \"b\".asm"
+        << "x \"b\".asm" << none << 1;
+    QTest::newRow("save: a pattern names no file") << true << none << ""
+                                                   << "*.asm"
+                                                   << "" << none << 0;
 }
 
-void TestPrompts::realSaveDialogAddsTheDefaultExtension()
+void TestPrompts::realFileDialogsReadNamesAsTyped()
 {
+    QFETCH(bool, save);
+    QFETCH(QStringList, files);
+    QFETCH(QString, filter);
     QFETCH(QString, typed);
-    QFETCH(QString, confirmed);
+    QFETCH(QString, chosen);
+    QFETCH(QStringList, listed);
+    QFETCH(int, questions);
     TestFolder folder;
-    QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("my.src")));
+    for (const QString &file : std::as_const(files)) {
+        if (file.endsWith(QLatin1Char('/')))
+            QVERIFY(QDir(folder.path()).mkdir(file));
+        else
+            folder.write(file, "text");
+        if (!QFileInfo::exists(folder.filePath(file)))
+            QSKIP("this file system cannot hold such a name");
+    }
+    // The main window's open and save dialogs.
     FileDialogRequest request;
-    request.filter = QStringLiteral("Исходник на ассемблере|*.asm|Все файлы|*.*");
+    request.filter = save ? QStringLiteral("Исходник на ассемблере|*.asm|Все файлы|*.*")
+                          : QStringLiteral("Исходники на ассемблере|*.asm|Все файлы|*.*");
     request.defaultExt = QStringLiteral("asm");
     request.initialDir = folder.path();
-    request.overwritePrompt = true;
+    request.overwritePrompt = save;
 
-    bool found = false;
-    QTimer::singleShot(0, [&] {
-        QDialog *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-        if (!name) {
-            dialog->reject();
-            return;
-        }
-        found = true;
-        name->setText(typed);
-        dialog->accept();
-    });
+    FileDialogDriver driver;
+    driver.filter = filter;
+    driver.waitFor = listed;
+    driver.typed = typed;
+    driver.answer = QMessageBox::Yes;
+    driver.start();
     QtPrompts prompts;
-    const QString chosen = prompts.saveFileName(request);
-    QVERIFY2(found, "the save dialog was not Qt's own");
-    QCOMPARE(chosen, folder.filePath(confirmed));
+    const QString got = save ? prompts.saveFileName(request) : prompts.openFileName(request);
+
+    QVERIFY2(driver.found, "Qt's own file dialog was not shown");
+    QCOMPARE(driver.filters.constLast(), QStringLiteral("Все файлы (*)"));
+    for (const QString &name : std::as_const(listed))
+        QVERIFY2(driver.listed.contains(name), qPrintable(name));
+    QCOMPARE(got, chosen.isEmpty() ? QString() : folder.filePath(chosen));
+    QCOMPARE(driver.questions.size(), questions);
+    if (questions > 0)
+        QVERIFY(driver.questions.constFirst().contains(QFileInfo(chosen).fileName()));
+    // A pattern lists what it matches and leaves the dialog open; the user then cancelled it.
+    QCOMPARE(driver.stayedOpen, chosen.isEmpty());
+    if (chosen.isEmpty())
+        QCOMPARE(driver.filterAfter, typed);
+    // Nothing was written by the dialog itself.
+    QCOMPARE(QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size(),
+             files.size());
 }
 
 QTEST_MAIN(TestPrompts)

@@ -2,7 +2,9 @@
 #include "mainform.h"
 
 #include "app/shellrules.h"
+#include "editor/memoedit.h"
 #include "editor/memotext.h"
+#include "editor/pagetabbaraccessible.h"
 #include "platform/commandguard.h"
 
 #include <QAction>
@@ -69,11 +71,12 @@ void TMainForm::createControls()
     PageControl1->setGeometry(layout.pageControl);
     PageControl1->setContextMenuPolicy(Qt::CustomContextMenu);
     PageControl1->setUsesScrollButtons(true);
+    usePageTabBarAccessible(PageControl1->tabBar());
 
     for (int k = 1; k <= SlotCount; ++k) {
         auto *sheet = new QWidget;
         sheet->setObjectName(QStringLiteral("tsEdit_%1").arg(k));
-        auto *memo = new QPlainTextEdit(sheet);
+        auto *memo = new MemoEdit(sheet);
         memo->setObjectName(QStringLiteral("Memo%1").arg(k));
         memo->setGeometry(layout.memo);
         setMemoFont(memo, FontDialog1.Font);
@@ -85,9 +88,9 @@ void TMainForm::createControls()
         memo->installEventFilter(this);
         memo->viewport()->installEventFilter(this);
         PageControl1->addTab(sheet, defaultPageCaption(k));
-        PageControl1->setTabVisible(k - 1, k == 1);
         Sheets[k - 1] = sheet;
         Memos[k - 1] = memo;
+        setShown(k - 1, k == 1);
     }
     PageControl1->setCurrentIndex(0);
     connect(PageControl1, &QTabWidget::currentChanged, this, &TMainForm::pageControlCurrentChanged);
@@ -161,6 +164,14 @@ bool TMainForm::isShown(int index) const
     return PageControl1->isTabVisible(index);
 }
 
+void TMainForm::setShown(int index, bool shown)
+{
+    // Qt's tab bar steps over disabled tabs only: Ctrl+Tab, the wheel and the arrow keys of a
+    // focused tab bar would otherwise select a hidden one.
+    PageControl1->setTabEnabled(index, shown);
+    PageControl1->setTabVisible(index, shown);
+}
+
 void TMainForm::setPageCaption(int index, const QString &caption)
 {
     PageControl1->setTabText(index, caption);
@@ -181,6 +192,19 @@ void TMainForm::setActivePage(int index)
 
 void TMainForm::pageControlCurrentChanged(int index)
 {
+    if (index >= 0 && !isShown(index)) {
+        // A hidden slot is never current: whatever selected it, the shown page that was current
+        // stays so.
+        int back = isShown(m_shownCurrent) ? m_shownCurrent : -1;
+        for (int i = 0; i < SlotCount && back < 0; ++i) {
+            if (isShown(i))
+                back = i;
+        }
+        setActivePage(back);
+        return;
+    }
+    if (index >= 0)
+        m_shownCurrent = index;
     if (index == 0)
         tsEdit_1Show();
     if (!m_programChangesPage && index >= 0)

@@ -96,6 +96,9 @@ public:
     bool isModified(int index) const;
     void setModified(int index, bool modified);
     bool isShown(int index) const;
+    /// Shows or hides a slot's tab. A hidden tab is also disabled, so that no key, wheel or tab
+    /// bar gesture of the page control can select it.
+    void setShown(int index, bool shown);
     void setPageCaption(int index, const QString &caption);
     QString pageCaption(int index) const;
     /// Makes a page active as the program does it: `PageControl1Change` does not run.
@@ -222,6 +225,9 @@ private:
     QStringList m_arguments;
     QWidget *m_central = nullptr;
     bool m_programChangesPage = false;
+    /// The shown slot that was current last; the page control goes back to it should anything
+    /// make a hidden slot current.
+    int m_shownCurrent = 0;
     bool m_placed = false;
 
     // Printing and shell requests.

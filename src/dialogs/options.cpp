@@ -5,6 +5,7 @@
 #include "dialogs/updown.h"
 #include "editor/pagerules.h"
 #include "platform/commandguard.h"
+#include "platform/paths.h"
 #include "settings/inifile.h"
 #include "settings/settingsrules.h"
 
@@ -40,6 +41,12 @@ TfrmOptions::TfrmOptions(Prompts &prompts, QWidget *parent)
     OpenDialog2.filter = QStringLiteral("EXE файлы|*.exe");
     OpenDialog2.defaultExt = QStringLiteral("exe");
     OpenDialog3.filter = QStringLiteral("EXE файлы|*.exe|COM файлы|*.com");
+    // Where programs have no extension (an assembler installed as a script "tasm"), the choosers
+    // list every file as well.
+    if (programsHaveNoExtension()) {
+        for (FileDialogRequest *chooser : {&OpenDialog1, &OpenDialog2, &OpenDialog3})
+            chooser->filter += QStringLiteral("|Все файлы|*");
+    }
 
     createControls();
     // The client area of the original fonts; a wider fallback face makes it as large as the

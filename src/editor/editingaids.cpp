@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QFileInfo>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -26,19 +27,10 @@ bool isEnterKey(int key)
     return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
-/// The memo's selection with every character as held: a no-break space stays one (the memo's
-/// own copy would turn it into a blank).
-QString selectedText(const QPlainTextEdit *memo)
-{
-    QString text = memo->textCursor().selectedText();
-    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-    return text;
-}
-
 void copySelection(const QPlainTextEdit *memo)
 {
     if (memo->textCursor().hasSelection())
-        QGuiApplication::clipboard()->setText(selectedText(memo));
+        QGuiApplication::clipboard()->setText(memoSelection(memo));
 }
 
 void cutSelection(QPlainTextEdit *memo)
@@ -46,7 +38,7 @@ void cutSelection(QPlainTextEdit *memo)
     QTextCursor cursor = memo->textCursor();
     if (!cursor.hasSelection())
         return;
-    QGuiApplication::clipboard()->setText(selectedText(memo));
+    QGuiApplication::clipboard()->setText(memoSelection(memo));
     cursor.removeSelectedText();
     memo->setTextCursor(cursor);
 }
@@ -107,9 +99,25 @@ void TMainForm::pmUndoClick()
 
 void TMainForm::mFontClick()
 {
-    QFont font = FontDialog1.Font;
+    // The dialog opens on the face the memos really show. A stored face that is not installed
+    // ("Fixedsys" on most systems) is shown through the fixed-pitch fallback, and the dialog,
+    // which lists installed faces only, would otherwise start on some unrelated face.
+    const QFont stored = FontDialog1.Font;
+    const QFontInfo shown(stored);
+    QFont offered = stored;
+    offered.setFamily(shown.family());
+    // And on its style: by weight alone the dialog may pick another style of the face.
+    offered.setStyleName(shown.styleName());
+    QFont font = offered;
     if (!m_prompts.chooseFont(font))
         return;
+    if (font.family().compare(offered.family(), Qt::CaseInsensitive) == 0) {
+        // The face was left as offered: the stored face stays, with whatever size and style
+        // were chosen, so that a confirmed dialog changes neither the editor nor the file.
+        font.setFamily(stored.family());
+        font.setStyleHint(stored.styleHint());
+        font.setStyleName(QString());
+    }
     FontDialog1.Font = font;
     // Every slot, hidden ones too, so that a page shown later has the chosen font.
     for (QPlainTextEdit *memo : Memos)

@@ -16,6 +16,13 @@ QString memoText(const QPlainTextEdit *memo)
     return text;
 }
 
+QString memoSelection(const QPlainTextEdit *memo)
+{
+    QString text = memo->textCursor().selectedText();
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    return text;
+}
+
 void setMemoText(QPlainTextEdit *memo, const QString &text)
 {
     memo->setPlainText(text);

@@ -12,6 +12,9 @@ class QPlainTextEdit;
 /// stays a no-break space, unlike QPlainTextEdit::toPlainText).
 QString memoText(const QPlainTextEdit *memo);
 
+/// A memo's selection, lines joined by "\n", every character exactly as held.
+QString memoSelection(const QPlainTextEdit *memo);
+
 /// Replaces a memo's whole text; lines are separated by "\n".
 void setMemoText(QPlainTextEdit *memo, const QString &text);
 

@@ -47,7 +47,7 @@ void TMainForm::mNewPageClick()
     for (int i = 0; i < SlotCount; ++i) {
         if (isShown(i))
             continue;
-        PageControl1->setTabVisible(i, true);
+        setShown(i, true);
         setActivePage(i);
         Memos[i]->setFocus();
         ++PageCount;
@@ -87,7 +87,7 @@ void TMainForm::mPageCloseClick()
             next = j;
     }
     setActivePage(next);
-    PageControl1->setTabVisible(i, false);
+    setShown(i, false);
     --PageCount;
     Memos[next]->setFocus();
 }

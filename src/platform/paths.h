@@ -10,3 +10,7 @@ bool isPathSeparator(QChar c);
 
 /// Index of the last separator in the name, or -1 when it has none.
 qsizetype lastSeparator(const QString &name);
+
+/// True where programs are files without an extension of their own (Linux, macOS), so that
+/// choosers of program files also offer every file.
+bool programsHaveNoExtension();

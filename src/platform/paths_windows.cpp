@@ -5,3 +5,8 @@ bool isPathSeparator(QChar c)
 {
     return c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':');
 }
+
+bool programsHaveNoExtension()
+{
+    return false;
+}

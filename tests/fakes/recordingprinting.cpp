@@ -32,6 +32,54 @@ void RecordingPrintSpooler::printJob(const QTextDocument &document,
     printer.setOutputFileName(ownFile);
 }
 
+/// Takes every text item the painter draws; the painter has begun the first page.
+class RecordingPrinter::Engine : public QPaintEngine
+{
+public:
+    explicit Engine(RecordingPrinter &printer)
+        : QPaintEngine(QPaintEngine::AllFeatures)
+        , m_printer(printer)
+    {}
+
+    bool begin(QPaintDevice *) override
+    {
+        m_printer.pages.append(QStringList());
+        return true;
+    }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState &) override {}
+    void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
+    void drawTextItem(const QPointF &, const QTextItem &textItem) override
+    {
+        m_printer.pages.last().append(textItem.text());
+    }
+    Type type() const override { return QPaintEngine::User; }
+
+private:
+    RecordingPrinter &m_printer;
+};
+
+RecordingPrinter::RecordingPrinter()
+    : QPrinter(QPrinter::HighResolution)
+    , m_engine(std::make_unique<Engine>(*this))
+{
+    // The measures are those of a PDF printer; nothing is written.
+    setOutputFormat(QPrinter::PdfFormat);
+}
+
+RecordingPrinter::~RecordingPrinter() = default;
+
+bool RecordingPrinter::newPage()
+{
+    pages.append(QStringList());
+    return true;
+}
+
+QPaintEngine *RecordingPrinter::paintEngine() const
+{
+    return m_engine.get();
+}
+
 int pdfPageCount(const QString &fileName)
 {
     QFile file(fileName);

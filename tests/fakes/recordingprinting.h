@@ -5,8 +5,13 @@
 #include "platform/shellopener.h"
 
 #include <QList>
+#include <QPaintEngine>
+#include <QPrinter>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
+
+#include <memory>
 
 /// Counts the print jobs and hands each to the real printing layer. With a base name set, job k
 /// goes to the PDF file "<base>-k.pdf" instead of the printer's own output file, so that every
@@ -29,6 +34,25 @@ public:
 
 private:
     QtPrintSpooler m_real;
+};
+
+/// A PDF printer that paints nothing: it records, page by page, the text drawn on each page,
+/// whatever the clip lets show. That is what a PDF file's text layer holds.
+class RecordingPrinter : public QPrinter
+{
+public:
+    RecordingPrinter();
+    ~RecordingPrinter() override;
+
+    /// The texts drawn, one list per page, in the order the pages were printed.
+    QList<QStringList> pages;
+
+    bool newPage() override;
+    QPaintEngine *paintEngine() const override;
+
+private:
+    class Engine;
+    std::unique_ptr<Engine> m_engine;
 };
 
 /// Records every request to the desktop instead of opening anything.

@@ -114,6 +114,7 @@ QString ScriptedPrompts::saveFileName(const FileDialogRequest &request)
 bool ScriptedPrompts::chooseFont(QFont &font)
 {
     m_asked << Asked{Kind::Font, font.family(), {}, PromptIcon::Information, PromptButtons::Ok, {}};
+    m_asked.last().font = font;
     Answer a;
     if (!take(Kind::Font, &a, QStringLiteral("font dialog")) || !a.font)
         return false;

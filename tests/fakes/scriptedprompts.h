@@ -26,6 +26,7 @@ public:
         PromptIcon icon = PromptIcon::Information;
         PromptButtons buttons = PromptButtons::Ok;
         FileDialogRequest file;
+        QFont font = QFont(); ///< the font a font dialog was opened on
     };
 
     ~ScriptedPrompts() override;

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QStandardPaths>
 
 TestFolder::TestFolder()
@@ -48,4 +49,20 @@ void resetProgramGlobals()
     TlinkPath.clear();
     IniFileName.clear();
     WorkDirReadOnly = false;
+}
+
+QString testFontFamily()
+{
+    static const QString family = [] {
+        QString name;
+        for (const char *file :
+             {":/testfonts/ZelmarTestMono.ttf", ":/testfonts/ZelmarTestMono-Bold.ttf"}) {
+            const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(file));
+            if (id < 0)
+                qFatal("the test font %s cannot be registered", file);
+            name = QFontDatabase::applicationFontFamilies(id).value(0);
+        }
+        return name;
+    }();
+    return family;
 }

@@ -24,6 +24,12 @@ private:
     QTemporaryDir m_dir;
 };
 
+/// The tests' own fixed-pitch family, "Zelmar Test Mono" in a regular and a bold face (PDF names
+/// "ZelmarTestMono" and "ZelmarTestMono-Bold"), registered with the application at the first
+/// call. Tests that expect a face or measure lines use it, so that they do not depend on the
+/// fonts a machine has.
+QString testFontFamily();
+
 /// Puts the process-wide values (tool paths, settings file name, window pointers) back to how a
 /// new process has them.
 void resetProgramGlobals();
