@@ -7,9 +7,12 @@
 #include "build/outputwindow.h"
 #include "dialogs/options.h"
 #include "editor/memotext.h"
+#include "fakes/processwarnings.h"
 #include "fakes/scriptedprompts.h"
 #include "fakes/testenv.h"
 
+#include <QAccessible>
+#include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDeadlineTimer>
@@ -19,10 +22,14 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+
+#include <functional>
 
 namespace {
 
@@ -55,6 +62,9 @@ private slots:
     void missingProgramIsReportedForEachOption();
     void debuggerCommand();
     void mainWindowTakesNoInputWhileAToolRuns();
+    void commandsAreRefusedWhileAToolRuns_data();
+    void commandsAreRefusedWhileAToolRuns();
+    void theKeyboardStaysWithThePage();
     void fileNamesReachTheToolsLiterally_data();
     void fileNamesReachTheToolsLiterally();
 
@@ -69,14 +79,19 @@ private:
     /// Waits until the started program has recorded its run.
     bool waitForRuns(int count) const;
     QStringList messages() const;
+    /// Presses "Транслятор" with an assembler that prints a line and hangs; once the line is
+    /// shown, `act` runs and then "Остановить" is pressed. Returns when the run has ended.
+    void whileTheAssemblerHangs(const std::function<void(ToolOutputWindow &)> &act);
 
     std::unique_ptr<TestFolder> m_folder;
     std::unique_ptr<ScriptedPrompts> m_prompts;
     std::unique_ptr<ZelmarWindows> m_windows;
+    std::unique_ptr<ProcessWarnings> m_warnings;
 };
 
 void TestBuildCommands::init()
 {
+    m_warnings = std::make_unique<ProcessWarnings>();
     m_folder = std::make_unique<TestFolder>();
     qputenv("FAKETOOL_LOG", m_folder->filePath(QStringLiteral("runs.log")).toLocal8Bit());
     qunsetenv("FAKETOOL_HANG");
@@ -96,6 +111,9 @@ void TestBuildCommands::cleanup()
     m_windows.reset();
     m_prompts.reset();
     m_folder.reset();
+    const QStringList warnings = m_warnings->take();
+    m_warnings.reset();
+    QCOMPARE(warnings, QStringList());
 }
 
 QString TestBuildCommands::tool(const QString &name) const
@@ -272,7 +290,8 @@ void TestBuildCommands::aFailedPageWriteStopsTheRun()
     m_prompts->answerMessage(PromptAnswer::Ok);
     form().BitBtn3->click();
     QCOMPARE(messages(),
-             QStringList{QStringLiteral("Zelmar|Cannot create file \"%1\". Access is denied.").arg(path)});
+             QStringList{
+                 QStringLiteral("Zelmar|Cannot create file \"%1\". Access is denied.").arg(path)});
     QVERIFY(runs().isEmpty());
     QCOMPARE(m_folder->read(QStringLiteral("src/prog.asm")), QByteArray("start:\r\n  int 21h"));
 }
@@ -320,16 +339,23 @@ void TestBuildCommands::linkerSwitchesAndExeBeforeCom()
 {
     openProgram();
     m_folder->write(QStringLiteral("src/prog.obj"), "OBJ");
-    for (const char *box : {"CheckBox24", "CheckBox22", "CheckBox23", "CheckBox21", "CheckBox20",
-                            "CheckBox19", "CheckBox18", "CheckBox17"})
+    for (const char *box : {"CheckBox24",
+                            "CheckBox22",
+                            "CheckBox23",
+                            "CheckBox21",
+                            "CheckBox20",
+                            "CheckBox19",
+                            "CheckBox18",
+                            "CheckBox17"})
         tick(box);
     setText("Edit5", QStringLiteral("/Lc:\\lib"));
     form().BitBtn4->click();
     QCOMPARE(form().LinkCmdLine,
              TlinkPath + QStringLiteral(" /3 /c /d /l /s /t /v /x /Lc:\\lib prog.obj"));
     QCOMPARE(runs().size(), 1);
-    QCOMPARE(runs()[0].args,
-             (QStringList{"/3", "/c", "/d", "/l", "/s", "/t", "/v", "/x", "/Lc:\\lib", "prog.obj"}));
+    QCOMPARE(
+        runs()[0].args,
+        (QStringList{"/3", "/c", "/d", "/l", "/s", "/t", "/v", "/x", "/Lc:\\lib", "prog.obj"}));
     QVERIFY(QFile::exists(m_folder->filePath(QStringLiteral("src/prog.com"))));
 
     // Both an .exe and a .com: the .exe is started.
@@ -377,37 +403,130 @@ void TestBuildCommands::debuggerCommand()
     QCOMPARE(runs()[1].args, (QStringList{"-x", "prog.exe", "a", "b"}));
 }
 
-void TestBuildCommands::mainWindowTakesNoInputWhileAToolRuns()
+void TestBuildCommands::whileTheAssemblerHangs(const std::function<void(ToolOutputWindow &)> &act)
 {
-    openProgram();
-    form().show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form()));
     qputenv("FAKETOOL_HANG", "1");
     qputenv("FAKETOOL_LINES", "1");
-    bool typed = false;
+    bool acted = false;
     QTimer poll;
     connect(&poll, &QTimer::timeout, this, [&] {
         ToolOutputWindow *out = form().toolOutput();
         if (!out || !out->text().contains(QStringLiteral("line 1")))
             return;
         poll.stop();
+        act(*out);
+        acted = true;
+        out->stopButton()->click();
+    });
+    poll.start(10);
+    // A run that goes on regardless is stopped, so that the test fails instead of hanging.
+    bool stillRunning = false;
+    QTimer::singleShot(10000, this, [&] {
+        stillRunning = true;
+        if (ToolOutputWindow *out = form().toolOutput())
+            out->stopButton()->click();
+    });
+    form().BitBtn3->click();
+    qunsetenv("FAKETOOL_HANG");
+    qunsetenv("FAKETOOL_LINES");
+    QVERIFY(acted);
+    QVERIFY(!stillRunning);
+}
+
+void TestBuildCommands::mainWindowTakesNoInputWhileAToolRuns()
+{
+    openProgram();
+    form().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form()));
+    whileTheAssemblerHangs([this](ToolOutputWindow &out) {
         QTest::keyClicks(form().Memos[0], QStringLiteral("zz"));
         QTest::mouseClick(form().BitBtn4, Qt::LeftButton);
         // A close request while the tool runs is refused: the program must not end under it.
         QCloseEvent close;
         QApplication::sendEvent(&form(), &close);
-        QVERIFY(form().isVisible());
-        typed = true;
-        out->stopButton()->click();
+        QVERIFY(!close.isAccepted());
+        // Stop stays reachable: a click on the waiting window brings the output window back.
+        out.showMinimized();
+        QTest::mouseClick(form().Memos[0]->viewport(), Qt::LeftButton);
+        QTRY_VERIFY(out.isVisible() && !out.isMinimized());
     });
-    poll.start(10);
-    form().BitBtn3->click();
-    qunsetenv("FAKETOOL_HANG");
-    QVERIFY(typed);
     QVERIFY(!memoText(form().Memos[0]).contains(QStringLiteral("zz")));
     QVERIFY(messages().isEmpty()); // the linker button did nothing
     QCOMPARE(runs().size(), 1);
     QVERIFY(form().toolOutput()->text().endsWith(QStringLiteral("Программа прервана")));
+}
+
+void TestBuildCommands::commandsAreRefusedWhileAToolRuns_data()
+{
+    QTest::addColumn<QString>("route");
+    QTest::newRow("Компоновщик pressed through accessibility") << "link button";
+    QTest::newRow("Транслятор pressed through accessibility") << "assemble button";
+    QTest::newRow("menu item pressed through accessibility") << "menu item";
+    QTest::newRow("menu shortcut") << "shortcut";
+}
+
+void TestBuildCommands::commandsAreRefusedWhileAToolRuns()
+{
+    QFETCH(QString, route);
+    openProgram();
+    form().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form()));
+    auto press = [](QObject *object, const QString &name = QString()) {
+        QAccessibleInterface *target = QAccessible::queryAccessibleInterface(object);
+        QVERIFY(target);
+        for (int i = 0; !name.isEmpty() && target && i < target->childCount(); ++i) {
+            if (target->child(i)->text(QAccessible::Name) == name) {
+                target = target->child(i);
+                break;
+            }
+        }
+        QVERIFY(target && target->actionInterface());
+        target->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    };
+    whileTheAssemblerHangs([&](ToolOutputWindow &) {
+        if (route == QLatin1String("link button") || route == QLatin1String("assemble button")) {
+            QPushButton *button
+                = route == QLatin1String("link button") ? form().BitBtn4 : form().BitBtn3;
+            QSignalSpy clicked(button, &QPushButton::clicked);
+            press(button);
+            QVERIFY(clicked.wait());
+        } else if (route == QLatin1String("menu item")) {
+            QMenu *file = form().findChild<QMenu *>(QStringLiteral("mFile"));
+            QVERIFY(file);
+            press(file, QStringLiteral("Новая страница"));
+        } else {
+            QTest::keySequence(form().Memos[0], QKeySequence(QStringLiteral("Ctrl+Alt+N")));
+        }
+        QCoreApplication::processEvents();
+    });
+    QCOMPARE(form().PageCount, 1);
+    QVERIFY(messages().isEmpty());
+    QCOMPARE(runs().size(), 1);
+    QCOMPARE(form().toolOutput()->text(),
+             form().CmdLine
+                 + QStringLiteral("\nАссемблирование\nAssembling file: prog.asm\nline 1\n"
+                                  "Программа прервана"));
+}
+
+void TestBuildCommands::theKeyboardStaysWithThePage()
+{
+    openProgram();
+    form().show();
+    QVERIFY(QTest::qWaitForWindowActive(&form()));
+    form().BitBtn3->click();
+    ToolOutputWindow *out = form().toolOutput();
+    QVERIFY(out->isVisible());
+    const QRect buttons = form().BitBtn3->geometry().united(form().BitBtn4->geometry());
+    const QRect onScreen(form().BitBtn3->parentWidget()->mapToGlobal(buttons.topLeft()),
+                         buttons.size());
+    QVERIFY(!out->frameGeometry().intersects(onScreen));
+
+    QTRY_COMPARE(QApplication::activeWindow(), &form());
+    QCOMPARE(QApplication::focusWidget(), form().Memos[0]);
+    // The user's next keys, as the window system delivers them, go into the page.
+    QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Z);
+    QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Z);
+    QVERIFY(memoText(form().Memos[0]).contains(QStringLiteral("zz")));
 }
 
 void TestBuildCommands::fileNamesReachTheToolsLiterally_data()
