@@ -386,8 +386,7 @@ void TestToolRun::longLinesAreCut()
     ToolOutputDecoder decoder;
     QStringList got;
     for (qsizetype at = 0; at < output.size(); at += chunk)
-        got << decoder.feed(
-            QByteArrayView(output).sliced(at, std::min<qsizetype>(chunk, output.size() - at)));
+        got << decoder.feed(output.mid(at, chunk));
     const QString rest = decoder.flush();
     if (!rest.isEmpty())
         got << rest;

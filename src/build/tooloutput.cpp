@@ -26,8 +26,9 @@ qsizetype cutPosition(QByteArrayView line)
 
 } // namespace
 
-QStringList ToolOutputDecoder::feed(QByteArrayView chunk)
+QStringList ToolOutputDecoder::feed(const QByteArray &bytes)
 {
+    QByteArrayView chunk = bytes;
     QStringList lines;
     while (!chunk.isEmpty()) {
         // Only the newly arrived bytes are searched, and only as far as the longest line kept
@@ -51,7 +52,7 @@ QStringList ToolOutputDecoder::feed(QByteArrayView chunk)
         const bool mayEndHere = m_pending.size() == MaxLineBytes + 1 && m_pending.endsWith('\r');
         if (m_pending.size() > MaxLineBytes && !mayEndHere) {
             const qsizetype cut = cutPosition(m_pending);
-            lines << decodeLine(QByteArrayView(m_pending).first(cut));
+            lines << decode(QByteArrayView(m_pending).first(cut));
             m_pending.remove(0, cut);
         }
     }
@@ -63,7 +64,7 @@ QString ToolOutputDecoder::flush()
     QByteArrayView rest = m_pending;
     if (rest.endsWith('\r'))
         rest.chop(1);
-    const QString line = decodeLine(rest);
+    const QString line = decode(rest);
     m_pending.clear();
     return line;
 }
@@ -74,13 +75,13 @@ void ToolOutputDecoder::takeLine(QStringList &lines, QByteArrayView line)
         line.chop(1);
     while (line.size() > MaxLineBytes) {
         const qsizetype cut = cutPosition(line);
-        lines << decodeLine(line.first(cut));
+        lines << decode(line.first(cut));
         line = line.sliced(cut);
     }
-    lines << decodeLine(line);
+    lines << decode(line);
 }
 
-QString ToolOutputDecoder::decodeLine(QByteArrayView line)
+QString ToolOutputDecoder::decode(QByteArrayView line)
 {
     QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     const QString text = utf8.decode(line);

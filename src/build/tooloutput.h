@@ -19,13 +19,14 @@ public:
     static constexpr qsizetype MaxLineBytes = 64 * 1024;
 
     /// Takes a chunk and returns the lines it completes, without their line ends.
-    QStringList feed(QByteArrayView chunk);
+    QStringList feed(const QByteArray &chunk);
     /// The partial last line, decoded; empties the buffer.
     QString flush();
 
-    static QString decodeLine(QByteArrayView line);
+    static QString decodeLine(const QByteArray &line) { return decode(line); }
 
 private:
+    static QString decode(QByteArrayView line);
     void takeLine(QStringList &lines, QByteArrayView line);
 
     /// The partial last line: at most MaxLineBytes, or one more when that is a CR.
