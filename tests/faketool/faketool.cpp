@@ -39,10 +39,15 @@ static int holdOutput(const QString &release)
     return 0;
 }
 
+/// The holding child's process object: never destroyed (which would end the child), and held
+/// here so that it is not taken for a leak.
+static QProcess *holdingChild = nullptr;
+
 /// Starts the holding child; it is never waited for, so it outlives this tool.
 static void startHoldingChild(const QString &release)
 {
-    auto *child = new QProcess;
+    holdingChild = new QProcess;
+    QProcess *child = holdingChild;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("FAKETOOL_CHILD"));
     environment.insert(QStringLiteral("FAKETOOL_HOLD"), release);
