@@ -30,11 +30,13 @@ static QString targetOf(const QString &name, const QString &extension)
     return (dot < 0 ? bare : bare.left(dot)) + QLatin1Char('.') + extension;
 }
 
-/// The child of $FAKETOOL_CHILD: holds the output it shares with its parent until told to end.
+/// The child of $FAKETOOL_CHILD: holds the output it shares with its parent until told to end,
+/// or until the test's folder has gone (a test that failed early), or a minute has passed.
 static int holdOutput(const QString &release)
 {
+    const QDir folder = QFileInfo(release).dir();
     QDeadlineTimer deadline(60000);
-    while (!QFileInfo::exists(release) && !deadline.hasExpired())
+    while (!QFileInfo::exists(release) && folder.exists() && !deadline.hasExpired())
         QThread::msleep(20);
     return 0;
 }
