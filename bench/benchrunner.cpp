@@ -9,7 +9,9 @@
 //   pages       twelve pages each holding a 65535-byte file against one such page (fresh
 //               processes, alternately);
 //   toolrun     the "Транслятор" button with a fake assembler that ends at once against a bare
-//               QProcess starting and waiting for the same program.
+//               QProcess starting and waiting for the same program;
+//   flood       the "Транслятор" button with the tests' fake tool printing 100 MiB (in lines,
+//               then with no line break) against a bare QProcess reading and dropping it.
 // The in-process cases are run by workbench, which times both sides alternately.
 //
 // Plain C++ without Qt on purpose: a forked child's peak resident size counts the parent's
@@ -45,7 +47,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char *const AllCases[] = {"startup", "opensave", "keystroke", "pages", "toolrun"};
+const char *const AllCases[] = {"startup", "opensave", "keystroke", "pages", "toolrun", "flood"};
 
 struct Options
 {
@@ -66,12 +68,12 @@ void usage(std::FILE *to)
         "usage: benchrunner [--only LIST] [--runs N] [--warmup N] [--iterations N]\n"
         "                   [--memory-runs N] [--xvfb | --platform NAME] [--timeout SECONDS]\n"
         "                   [--verbose]\n"
-        "  --only LIST       comma-separated cases of startup,opensave,keystroke,pages,toolrun\n"
-        "                    (all)\n"
+        "  --only LIST       comma-separated cases of startup,opensave,keystroke,pages,toolrun,\n"
+        "                    flood (all)\n"
         "  --runs N          start-up runs of each program, alternately (20)\n"
         "  --warmup N        unmeasured start-up runs of each program first (2)\n"
         "  --iterations N    timed repetitions of each in-process case (the case's own: 60 for\n"
-        "                    opensave and toolrun, 200 keys for keystroke)\n"
+        "                    opensave and toolrun, 200 keys for keystroke, 5 for flood)\n"
         "  --memory-runs N   runs of the one-page and the twelve-page program (5)\n"
         "  --xvfb            run on xcb under an Xvfb of the runner's own, with the openbox\n"
         "                    window manager (wmctrl tells when it is ready)\n"
@@ -449,8 +451,9 @@ Summary summarise(const std::vector<double> &values)
     return {median(values), *lo, *hi};
 }
 
-/// What a row is held against.
-enum class Goal { None, Ratio, Extra };
+/// What a row is held against: nothing, a ratio to the baseline, an amount above it, or an
+/// amount of its own.
+enum class Goal { None, Ratio, Extra, Under };
 
 /// One line of the table.
 struct Row
@@ -700,6 +703,19 @@ bool toolRunCase(const Options &options, const fs::path &base, std::vector<Row> 
                || addRow(rows, r, "toolrun.other", "  with the tests' Qt fake tool, ms", 1000));
 }
 
+bool floodCase(const Options &options, const fs::path &base, std::vector<Row> &rows)
+{
+    if (!*OTHER_TOOL_PATH) {
+        std::fprintf(stderr, "benchrunner: flood needs the tests' fake tool; build the tests\n");
+        return false;
+    }
+    std::vector<WorkResult> r;
+    return workCase(options, base, {"flood", "--tool", OTHER_TOOL_PATH}, r)
+           && addRow(
+               rows, r, "flood.lines", "tool prints 100 MiB in lines, ms", 1000, Goal::Under, 3000)
+           && addRow(rows, r, "flood.blob", "  with no line break, ms", 1000, Goal::Under, 3000);
+}
+
 bool pagesCase(const Options &options, const fs::path &base, std::vector<Row> &rows)
 {
     std::vector<double> rss[2];
@@ -804,6 +820,14 @@ void printTable(const Options &options, const std::vector<Row> &rows)
                           row.unit.c_str(),
                           extra <= row.limit ? "met" : "MISSED");
             goal = text;
+        } else if (row.goal == Goal::Under) {
+            char text[48];
+            std::snprintf(text,
+                          sizeof text,
+                          "<= %.0f %s",
+                          row.limit,
+                          row.zelmar.median <= row.limit ? "met" : "MISSED");
+            goal = text;
         }
         std::printf("%s %12s %12s %11s  %s\n",
                     padded(row.label, 42).c_str(),
@@ -818,7 +842,8 @@ void printTable(const Options &options, const std::vector<Row> &rows)
     std::printf("\nBaselines: start-up, a bare Qt main window with one QPlainTextEdit; open and "
                 "save, QFile\nreading and writing the same bytes; keystroke, a bare QPlainTextEdit "
                 "of the memo's size,\nfont and text; 12 pages, one page; assembler button, "
-                "QProcess starting and waiting for\nthe same program.\n");
+                "QProcess starting and waiting for\nthe same program; flood, QProcess reading "
+                "the same output and dropping it.\n");
 }
 
 } // namespace
@@ -864,6 +889,7 @@ int main(int argc, char **argv)
         {"keystroke", keystrokeCase},
         {"pages", pagesCase},
         {"toolrun", toolRunCase},
+        {"flood", floodCase},
     };
     std::vector<Row> rows;
     bool ok = true;

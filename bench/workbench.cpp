@@ -11,6 +11,11 @@
 //                                          "Транслятор" with PATH as the assembler, against
 //                                          QProcess starting PATH and waiting for it; the
 //                                          other tool is measured the same way, unbound
+//   workbench flood     [--iterations N] --tool PATH
+//                                          "Транслятор" with the tests' fake tool as the
+//                                          assembler printing 100 MiB, in lines of 100 bytes
+//                                          and then with no line break, against QProcess
+//                                          reading the same output and dropping it
 //   workbench pages N                      N pages each holding a 65535-byte file; prints the
 //                                          process's memory once they are shown
 //
@@ -23,6 +28,7 @@
 #include "app/globals.h"
 #include "app/mainform.h"
 #include "app/startup.h"
+#include "build/outputwindow.h"
 #include "editor/memotext.h"
 #include "editor/sourcetext.h"
 #include "platform/prompts.h"
@@ -414,6 +420,61 @@ int toolRun(int iterations, QString tool, QString otherTool)
 
 // ---------------------------------------------------------------------------------------------
 
+int flood(int iterations, const QString &tool)
+{
+    if (tool.isEmpty() || !QFileInfo(tool).isExecutable())
+        fail(QStringLiteral("flood needs --tool PATH of the tests' fake tool"));
+    Zelmar z;
+    TasmPath = tool;
+
+    auto bareRun = [&] {
+        return timeUs([&] {
+            QProcess process;
+            process.setProgram(tool);
+            process.start(QIODevice::ReadOnly);
+            while (process.waitForReadyRead(-1))
+                process.readAll();
+            if (!process.waitForFinished(-1) && process.state() != QProcess::NotRunning)
+                fail(QStringLiteral("QProcess could not run %1").arg(tool));
+        });
+    };
+    auto press = [&] {
+        const double us = timeUs([&] { z.form.BitBtn3->click(); });
+        const QString text = z.form.toolOutput()->text();
+        if (!text.endsWith(QStringLiteral("\nкод завершения 0")))
+            fail(QStringLiteral("the flood did not end well: %1").arg(text.right(80)));
+        QCoreApplication::processEvents();
+        return us;
+    };
+    auto measure = [&](Pair &pair) {
+        const int warmup = 1;
+        for (int i = 0; i < warmup + iterations; ++i) {
+            const double zelmar = press();
+            const double baseline = bareRun();
+            if (i < warmup)
+                continue;
+            pair.zelmar.push_back(zelmar);
+            pair.baseline.push_back(baseline);
+        }
+    };
+
+    // 100 MiB: 1048576 lines of 99 characters and a line break, then one line of 100 MiB.
+    Pair lines, blob;
+    qputenv("FAKETOOL_LINES", "1048576");
+    qputenv("FAKETOOL_WIDTH", "99");
+    measure(lines);
+    qunsetenv("FAKETOOL_LINES");
+    qunsetenv("FAKETOOL_WIDTH");
+    qputenv("FAKETOOL_BLOB_MB", "100");
+    measure(blob);
+    qunsetenv("FAKETOOL_BLOB_MB");
+    printResult("flood.lines", lines);
+    printResult("flood.blob", blob);
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+
 long statusKiB(const char *field)
 {
     std::ifstream in("/proc/self/status");
@@ -488,10 +549,16 @@ int main(int argc, char **argv)
                        at >= 0 ? args.value(at + 1) : QString(),
                        other >= 0 ? args.value(other + 1) : QString());
     }
+    if (mode == QLatin1String("flood")) {
+        const qsizetype at = args.indexOf(QStringLiteral("--tool"));
+        return flood(intArgument(args, QStringLiteral("--iterations"), 5),
+                     at >= 0 ? args.value(at + 1) : QString());
+    }
     if (mode == QLatin1String("pages"))
         return pages(args.value(2).toInt());
     std::fputs("usage: workbench opensave|keystroke [--iterations N]\n"
                "       workbench toolrun --tool PATH [--other-tool PATH] [--iterations N]\n"
+               "       workbench flood --tool PATH [--iterations N]\n"
                "       workbench pages N\n",
                stderr);
     return 2;

@@ -8,7 +8,7 @@ BUILD_DIR="${ZELMAR_BUILD_DIR:-$ROOT/build}"
 PACKAGES=(
     cmake make g++ pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-translations-l10n libqt6svg6
-    fonts-dejavu-core xvfb xauth openbox wmctrl x11-utils
+    fonts-dejavu-core xvfb xauth openbox wmctrl xdotool x11-utils
 )
 
 install_missing() {

@@ -7,10 +7,13 @@
 #include "build/outputwindow.h"
 #include "dialogs/options.h"
 #include "editor/memotext.h"
+#include "fakes/processwarnings.h"
 #include "fakes/scriptedprompts.h"
 #include "fakes/systemfixtures.h"
 #include "fakes/testenv.h"
 
+#include <QAccessible>
+#include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDeadlineTimer>
@@ -20,12 +23,15 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
 #include <optional>
 
 namespace {
@@ -60,6 +66,9 @@ private slots:
     void missingProgramIsReportedForEachOption();
     void debuggerCommand();
     void mainWindowTakesNoInputWhileAToolRuns();
+    void commandsAreRefusedWhileAToolRuns_data();
+    void commandsAreRefusedWhileAToolRuns();
+    void theKeyboardStaysWithThePage();
     void fileNamesReachTheToolsLiterally_data();
     void fileNamesReachTheToolsLiterally();
 
@@ -74,14 +83,19 @@ private:
     /// Waits until the started program has recorded its run.
     bool waitForRuns(int count) const;
     QStringList messages() const;
+    /// Presses "Транслятор" with an assembler that prints a line and hangs; once the line is
+    /// shown, `act` runs and then "Остановить" is pressed. Returns when the run has ended.
+    void whileTheAssemblerHangs(const std::function<void(ToolOutputWindow &)> &act);
 
     std::unique_ptr<TestFolder> m_folder;
     std::unique_ptr<ScriptedPrompts> m_prompts;
     std::unique_ptr<ZelmarWindows> m_windows;
+    std::unique_ptr<ProcessWarnings> m_warnings;
 };
 
 void TestBuildCommands::init()
 {
+    m_warnings = std::make_unique<ProcessWarnings>();
     m_folder = std::make_unique<TestFolder>();
     qputenv("FAKETOOL_LOG", m_folder->filePath(QStringLiteral("runs.log")).toLocal8Bit());
     qunsetenv("FAKETOOL_HANG");
@@ -101,6 +115,9 @@ void TestBuildCommands::cleanup()
     m_windows.reset();
     m_prompts.reset();
     m_folder.reset();
+    const QStringList warnings = m_warnings->take();
+    m_warnings.reset();
+    QCOMPARE(warnings, QStringList());
 }
 
 QString TestBuildCommands::tool(const QString &name) const
@@ -408,37 +425,130 @@ void TestBuildCommands::debuggerCommand()
     QCOMPARE(runs()[1].args, (QStringList{"-x", "prog.exe", "a", "b"}));
 }
 
-void TestBuildCommands::mainWindowTakesNoInputWhileAToolRuns()
+void TestBuildCommands::whileTheAssemblerHangs(const std::function<void(ToolOutputWindow &)> &act)
 {
-    openProgram();
-    form().show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form()));
     qputenv("FAKETOOL_HANG", "1");
     qputenv("FAKETOOL_LINES", "1");
-    bool typed = false;
+    bool acted = false;
     QTimer poll;
     connect(&poll, &QTimer::timeout, this, [&] {
         ToolOutputWindow *out = form().toolOutput();
         if (!out || !out->text().contains(QStringLiteral("line 1")))
             return;
         poll.stop();
+        act(*out);
+        acted = true;
+        out->stopButton()->click();
+    });
+    poll.start(10);
+    // A run that goes on regardless is stopped, so that the test fails instead of hanging.
+    bool stillRunning = false;
+    QTimer::singleShot(10000, this, [&] {
+        stillRunning = true;
+        if (ToolOutputWindow *out = form().toolOutput())
+            out->stopButton()->click();
+    });
+    form().BitBtn3->click();
+    qunsetenv("FAKETOOL_HANG");
+    qunsetenv("FAKETOOL_LINES");
+    QVERIFY(acted);
+    QVERIFY(!stillRunning);
+}
+
+void TestBuildCommands::mainWindowTakesNoInputWhileAToolRuns()
+{
+    openProgram();
+    form().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form()));
+    whileTheAssemblerHangs([this](ToolOutputWindow &out) {
         QTest::keyClicks(form().Memos[0], QStringLiteral("zz"));
         QTest::mouseClick(form().BitBtn4, Qt::LeftButton);
         // A close request while the tool runs is refused: the program must not end under it.
         QCloseEvent close;
         QApplication::sendEvent(&form(), &close);
-        QVERIFY(form().isVisible());
-        typed = true;
-        out->stopButton()->click();
+        QVERIFY(!close.isAccepted());
+        // Stop stays reachable: a click on the waiting window brings the output window back.
+        out.showMinimized();
+        QTest::mouseClick(form().Memos[0]->viewport(), Qt::LeftButton);
+        QTRY_VERIFY(out.isVisible() && !out.isMinimized());
     });
-    poll.start(10);
-    form().BitBtn3->click();
-    qunsetenv("FAKETOOL_HANG");
-    QVERIFY(typed);
     QVERIFY(!memoText(form().Memos[0]).contains(QStringLiteral("zz")));
     QVERIFY(messages().isEmpty()); // the linker button did nothing
     QCOMPARE(runs().size(), 1);
     QVERIFY(form().toolOutput()->text().endsWith(QStringLiteral("Программа прервана")));
+}
+
+void TestBuildCommands::commandsAreRefusedWhileAToolRuns_data()
+{
+    QTest::addColumn<QString>("route");
+    QTest::newRow("Компоновщик pressed through accessibility") << "link button";
+    QTest::newRow("Транслятор pressed through accessibility") << "assemble button";
+    QTest::newRow("menu item pressed through accessibility") << "menu item";
+    QTest::newRow("menu shortcut") << "shortcut";
+}
+
+void TestBuildCommands::commandsAreRefusedWhileAToolRuns()
+{
+    QFETCH(QString, route);
+    openProgram();
+    form().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form()));
+    auto press = [](QObject *object, const QString &name = QString()) {
+        QAccessibleInterface *target = QAccessible::queryAccessibleInterface(object);
+        QVERIFY(target);
+        for (int i = 0; !name.isEmpty() && target && i < target->childCount(); ++i) {
+            if (target->child(i)->text(QAccessible::Name) == name) {
+                target = target->child(i);
+                break;
+            }
+        }
+        QVERIFY(target && target->actionInterface());
+        target->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    };
+    whileTheAssemblerHangs([&](ToolOutputWindow &) {
+        if (route == QLatin1String("link button") || route == QLatin1String("assemble button")) {
+            QPushButton *button
+                = route == QLatin1String("link button") ? form().BitBtn4 : form().BitBtn3;
+            QSignalSpy clicked(button, &QPushButton::clicked);
+            press(button);
+            QVERIFY(clicked.wait());
+        } else if (route == QLatin1String("menu item")) {
+            QMenu *file = form().findChild<QMenu *>(QStringLiteral("mFile"));
+            QVERIFY(file);
+            press(file, QStringLiteral("Новая страница"));
+        } else {
+            QTest::keySequence(form().Memos[0], QKeySequence(QStringLiteral("Ctrl+Alt+N")));
+        }
+        QCoreApplication::processEvents();
+    });
+    QCOMPARE(form().PageCount, 1);
+    QVERIFY(messages().isEmpty());
+    QCOMPARE(runs().size(), 1);
+    QCOMPARE(form().toolOutput()->text(),
+             form().CmdLine
+                 + QStringLiteral("\nАссемблирование\nAssembling file: prog.asm\nline 1\n"
+                                  "Программа прервана"));
+}
+
+void TestBuildCommands::theKeyboardStaysWithThePage()
+{
+    openProgram();
+    form().show();
+    QVERIFY(QTest::qWaitForWindowActive(&form()));
+    form().BitBtn3->click();
+    ToolOutputWindow *out = form().toolOutput();
+    QVERIFY(out->isVisible());
+    const QRect buttons = form().BitBtn3->geometry().united(form().BitBtn4->geometry());
+    const QRect onScreen(form().BitBtn3->parentWidget()->mapToGlobal(buttons.topLeft()),
+                         buttons.size());
+    QVERIFY(!out->frameGeometry().intersects(onScreen));
+
+    QTRY_COMPARE(QApplication::activeWindow(), &form());
+    QCOMPARE(QApplication::focusWidget(), form().Memos[0]);
+    // The user's next keys, as the window system delivers them, go into the page.
+    QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Z);
+    QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Z);
+    QVERIFY(memoText(form().Memos[0]).contains(QStringLiteral("zz")));
 }
 
 void TestBuildCommands::fileNamesReachTheToolsLiterally_data()

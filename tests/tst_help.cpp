@@ -23,6 +23,7 @@ private slots:
 
     void homePageAndSupportMail();
     void helpFileOfTheCurrentFolder();
+    void helpFileIsNamedAfterTheProgram();
     void keys_data();
     void keys();
 
@@ -76,6 +77,17 @@ void TestHelp::helpFileOfTheCurrentFolder()
                  QUrl::fromLocalFile(m_folder->filePath(QStringLiteral("Zelmar.hlp"))),
                  QUrl::fromLocalFile(m_folder->filePath(QStringLiteral("other folder/Zelmar.hlp"))),
              }));
+}
+
+void TestHelp::helpFileIsNamedAfterTheProgram()
+{
+    // The application's own help file setting is not this command's business.
+    const QString setting = ApplicationHelpFile;
+    ApplicationHelpFile = QStringLiteral("Other.hlp");
+    m_form->mHelpContent->trigger();
+    ApplicationHelpFile = setting;
+    QCOMPARE(m_shell.opened,
+             QList<QUrl>{QUrl::fromLocalFile(m_folder->filePath(QStringLiteral("Zelmar.hlp")))});
 }
 
 void TestHelp::keys_data()

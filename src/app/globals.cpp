@@ -12,4 +12,4 @@ QString IniFileName;
 bool WorkDirReadOnly = false;
 
 QString ApplicationTitle = QStringLiteral("Zelmar");
-QString ApplicationHelpFile = QStringLiteral("Zelmar.hlp");
+QString ApplicationHelpFile;

@@ -30,9 +30,11 @@ void TMainForm::mSupportClick()
 
 void TMainForm::mHelpContentClick()
 {
-    // The help file of the folder that is current now, not of the folder the program started in.
+    // The help file named after the program, asked for by its bare name in the folder that is
+    // current now (not the folder the program started in). The command keeps its own name on
+    // purpose: the application's help file setting is not used here, so the two can differ.
     shellOpener().open(
-        QUrl::fromLocalFile(QDir::current().absoluteFilePath(ApplicationHelpFile)));
+        QUrl::fromLocalFile(QDir::current().absoluteFilePath(QStringLiteral("Zelmar.hlp"))));
 }
 
 void TMainForm::mAboutClick()

@@ -14,9 +14,11 @@
 #include "platform/inputblocker.h"
 #include "platform/zelmarerror.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QPlainTextEdit>
+#include <QPushButton>
 
 namespace {
 
@@ -42,8 +44,8 @@ QList<ToolSwitch> readSwitches(const SwitchDef (&table)[N])
 {
     QList<ToolSwitch> switches;
     for (const SwitchDef &d : table) {
-        switches << ToolSwitch{isTicked(d.checkBox), QLatin1String(d.text),
-                               d.edit ? fieldText(d.edit) : QString()};
+        switches << ToolSwitch{
+            isTicked(d.checkBox), QLatin1String(d.text), d.edit ? fieldText(d.edit) : QString()};
     }
     return switches;
 }
@@ -69,16 +71,31 @@ bool TMainForm::runTool(const ToolCommand &command)
         m_toolOutput = new ToolOutputWindow(this);
         connectToolOutput(*m_toolRun, *m_toolOutput);
     }
-    // The window keeps painting while the tool runs, but takes no input.
-    InputBlocker blocker(this);
-    return m_toolRun->run(command).started;
+    if (m_toolRun->isRunning())
+        return false;
+    // Beside this window when the screen has room, and never over the tool buttons.
+    const QRect buttons = BitBtn3->geometry().united(BitBtn4->geometry());
+    m_toolOutput->placeBeside(frameGeometry(),
+                              QRect(m_central->mapToGlobal(buttons.topLeft()), buttons.size()));
+    bool started = false;
+    {
+        // The window keeps painting while the tool runs, but takes no input and runs no command;
+        // the output window with its stop button stays usable.
+        InputBlocker blocker(this, m_toolOutput);
+        started = m_toolRun->run(command).started;
+    }
+    // Where the user looked at the output or pressed Stop, the keyboard comes back to this
+    // window, whose page the command then gives it to.
+    if (QApplication::activeWindow() == m_toolOutput)
+        activateWindow();
+    return started;
 }
 
 void TMainForm::BitBtn3Click()
 {
     if (TasmPath.isEmpty()) {
-        showBuildError(m_prompts, QStringLiteral("Не указан путь к Транслятору."),
-                       QStringLiteral("Ошибка!"));
+        showBuildError(
+            m_prompts, QStringLiteral("Не указан путь к Транслятору."), QStringLiteral("Ошибка!"));
         return;
     }
     const int current = activeIndex();
@@ -96,9 +113,10 @@ void TMainForm::BitBtn3Click()
     }
 
     const QString &fileName = FileNames[current];
-    const ToolCommand command
-        = composeToolCommand(TasmPath, readSwitches(AsmSwitchTable), fieldText("Edit4"),
-                             ParamFileLoaded ? fileName : bareName(fileName));
+    const ToolCommand command = composeToolCommand(TasmPath,
+                                                   readSwitches(AsmSwitchTable),
+                                                   fieldText("Edit4"),
+                                                   ParamFileLoaded ? fileName : bareName(fileName));
     CmdLine = command.commandLine;
     runTool(command);
     Memos[current]->setFocus();
@@ -108,8 +126,8 @@ void TMainForm::BitBtn4Click()
 {
     const int current = activeIndex();
     if (TlinkPath.isEmpty()) {
-        showBuildError(m_prompts, QStringLiteral("Не указан путь к Компоновщику."),
-                       ApplicationTitle);
+        showBuildError(
+            m_prompts, QStringLiteral("Не указан путь к Компоновщику."), ApplicationTitle);
         return;
     }
     if (FileNames[current].isEmpty()) {
@@ -123,14 +141,15 @@ void TMainForm::BitBtn4Click()
     const QString source = bareName(FileNames[current]);
     TargetFileName = targetFileName(source, QStringLiteral("obj"));
     if (!existsHere(TargetFileName)) {
-        showBuildError(m_prompts,
-                       QStringLiteral("Объектный файл не найден. Возможно исходник не оттранслирован."),
-                       ApplicationTitle);
+        showBuildError(
+            m_prompts,
+            QStringLiteral("Объектный файл не найден. Возможно исходник не оттранслирован."),
+            ApplicationTitle);
         return;
     }
 
-    const ToolCommand link = composeToolCommand(TlinkPath, readSwitches(LinkSwitchTable),
-                                                fieldText("Edit5"), TargetFileName);
+    const ToolCommand link = composeToolCommand(
+        TlinkPath, readSwitches(LinkSwitchTable), fieldText("Edit5"), TargetFileName);
     LinkCmdLine = link.commandLine;
     runTool(link);
 
@@ -156,8 +175,8 @@ void TMainForm::BitBtn4Click()
     }
     if (isTicked("cbDebug")) {
         if (findProgram()) {
-            const ToolCommand run = composeDebuggerCommand(fieldText("eDebug"), fieldText("Edit7"),
-                                                           TargetFileName, programParams);
+            const ToolCommand run = composeDebuggerCommand(
+                fieldText("eDebug"), fieldText("Edit7"), TargetFileName, programParams);
             RunCmdLine = run.commandLine;
             startDetachedProgram(run);
             Memos[current]->setFocus();

@@ -1,24 +1,42 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QTimer>
 #include <QWidget>
 
+#include <deque>
+
 class QPlainTextEdit;
-class ToolRun;
 class QPushButton;
+class ToolRun;
 
 /// The tool output window: the command line at its top, the tool's output as it arrives, then
-/// how it ended. It opens on every tool run, stays open until the user closes it and is reused
-/// by the next run. Its "Остановить" button ends a tool that does not end.
+/// how it ended. It opens on every tool run without taking the keyboard from the page, stays open
+/// until the user closes it and is reused by the next run. Its "Остановить" button ends a tool
+/// that does not end; closing the window while a tool runs stops it the same way.
+///
+/// Only a bounded tail of the output is kept, by lines and by characters, and only what is kept
+/// reaches the view, a few times a second at most: a tool that floods its output costs little
+/// more than reading it.
 class ToolOutputWindow : public QWidget
 {
     Q_OBJECT
 
 public:
-    /// At most this many lines are kept; older ones scroll away.
+    /// At most this many lines are shown: the command line, the newest output lines, the status.
     static constexpr int MaxLines = 10000;
+    /// At most this many characters of output are kept; older lines scroll away.
+    static constexpr qsizetype MaxChars = 1024 * 1024;
 
     explicit ToolOutputWindow(QWidget *parent = nullptr);
+
+    /// Before the window is first shown: puts it beside `owner` (a window's frame, in screen
+    /// coordinates) where the screen has room, or else over the owner clear of `keepClear`.
+    /// Later showings keep wherever the user left it.
+    void placeBeside(const QRect &owner, const QRect &keepClear);
+    /// The frame rectangle that rule gives a window of frame size `frame` on `screen`.
+    static QRect
+    placement(const QRect &owner, const QRect &keepClear, const QSize &frame, const QRect &screen);
 
     void beginRun(const QString &commandLine);
     void appendLines(const QStringList &lines);
@@ -27,13 +45,33 @@ public:
     /// The whole text shown.
     QString text() const;
     QPushButton *stopButton() const { return m_stop; }
+    QPlainTextEdit *view() const { return m_view; }
 
 signals:
     void stopRequested();
 
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
 private:
+    /// Brings the view up to the kept tail and shows its newest line from its start.
+    void showKept();
+    void showEnd();
+
     QPlainTextEdit *m_view = nullptr;
     QPushButton *m_stop = nullptr;
+    QTimer m_refresh;
+    bool m_placed = false;
+    bool m_followEnd = true;
+    QString m_commandLine;
+
+    // The run's output lines, numbered from 0 as they arrive: those kept are the last ones,
+    // those in the view a run of them ending at m_shownEnd.
+    std::deque<QString> m_kept;
+    qsizetype m_keptChars = 0;
+    qint64 m_arrived = 0;
+    qint64 m_shownEnd = 0;
+    qint64 m_shown = 0;
 };
 
 /// Shows every run of `run` in `window`, and lets its stop button end the tool.

@@ -3,13 +3,14 @@
 
 #include "build/commandline.h"
 #include "build/tooloutput.h"
+#include "platform/processgroup.h"
 
 #include <QObject>
 #include <QProcess>
 
 /// Runs the assembler or the linker: the program with its argument list (never a shell) in the
-/// current directory, waited for without a time limit while events are still handled, its
-/// output passed on line by line as it arrives.
+/// current directory, its standard input the null device, waited for without a time limit while
+/// events are still handled, its output passed on line by line as it arrives.
 class ToolRun : public QObject
 {
     Q_OBJECT
@@ -22,15 +23,18 @@ public:
     struct Result
     {
         bool started = false;
-        bool crashed = false;
+        bool crashed = false; ///< stopped, or ended by a signal
         int exitCode = 0;
         QString error; ///< why the tool could not be started
     };
 
-    /// Starts the command and returns when it has ended (or could not be started).
+    /// Starts the command and returns when it has ended (or could not be started). The run ends
+    /// when the tool itself has ended and its output is read, whatever a process it started
+    /// still holds open. While a run is going on, a further one is refused at once: it starts
+    /// nothing and shows nothing.
     Result run(const ToolCommand &command);
-    bool isRunning() const;
-    /// Ends a running tool.
+    bool isRunning() const { return m_running; }
+    /// Ends a running tool and everything it started.
     void stop();
 
     /// The status line the output window shows for a result.
@@ -43,7 +47,11 @@ signals:
 
 private:
     void readOutput();
+    void kill();
 
     QProcess m_process;
+    ProcessGroup m_group;
     ToolOutputDecoder m_decoder;
+    bool m_running = false;
+    bool m_stopped = false;
 };

@@ -2,6 +2,7 @@
 #include "commandguard.h"
 
 #include "app/globals.h"
+#include "inputblocker.h"
 #include "prompts.h"
 #include "zelmarerror.h"
 
@@ -14,6 +15,11 @@ void showStandardError(Prompts &prompts, const QString &message)
 
 void runGuarded(Prompts &prompts, const std::function<void()> &command)
 {
+    // While a tool runs, the main window waits for it: a command that still gets here (the
+    // accessibility interface presses buttons and triggers actions without any input event) is
+    // refused like a key or a click.
+    if (InputBlocker::isActive())
+        return;
     try {
         command();
     } catch (const ZelmarError &e) {

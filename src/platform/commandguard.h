@@ -11,5 +11,6 @@ class QString;
 void showStandardError(Prompts &prompts, const QString &message);
 
 /// Runs one command. An error raised inside it ends the command at that step and is shown in
-/// the standard error box; it never crosses Qt's event loop.
+/// the standard error box; it never crosses Qt's event loop. While a tool runs (an InputBlocker
+/// lives), every command is refused and nothing runs.
 void runGuarded(Prompts &prompts, const std::function<void()> &command);

@@ -5,15 +5,41 @@
 #include <QEvent>
 #include <QWidget>
 
-InputBlocker::InputBlocker(QWidget *window)
+namespace {
+
+int activeBlockers = 0;
+
+} // namespace
+
+InputBlocker::InputBlocker(QWidget *window, QWidget *front)
     : m_window(window)
+    , m_front(front)
 {
+    ++activeBlockers;
     QCoreApplication::instance()->installEventFilter(this);
 }
 
 InputBlocker::~InputBlocker()
 {
     QCoreApplication::instance()->removeEventFilter(this);
+    --activeBlockers;
+}
+
+bool InputBlocker::isActive()
+{
+    return activeBlockers > 0;
+}
+
+void InputBlocker::bringFrontBack()
+{
+    if (!m_front)
+        return;
+    if (m_front->isMinimized())
+        m_front->showNormal();
+    else
+        m_front->show();
+    m_front->raise();
+    m_front->activateWindow();
 }
 
 bool InputBlocker::eventFilter(QObject *watched, QEvent *event)
@@ -48,6 +74,8 @@ bool InputBlocker::eventFilter(QObject *watched, QEvent *event)
         event->accept();
         return true;
     }
+    if (event->type() == QEvent::MouseButtonPress)
+        bringFrontBack();
     event->ignore();
     return true;
 }

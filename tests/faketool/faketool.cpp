@@ -4,17 +4,23 @@
 // .obj of its last argument), "tlink" as the linker (writes the .exe, or the .com with /t, as a
 // copy of itself so that it can be started), anything else only records. Every run appends one
 // JSON line {"tool", "cwd", "args"} to $FAKETOOL_LOG (or faketool.log in its working folder).
-// $FAKETOOL_EXIT sets the exit code, $FAKETOOL_LINES prints that many lines, $FAKETOOL_HANG=1
-// waits until killed.
+// $FAKETOOL_EXIT sets the exit code, $FAKETOOL_LINES prints that many lines ("line N", padded
+// with dots to $FAKETOOL_WIDTH characters), $FAKETOOL_BLOB_MB prints that many MiB with no line
+// break (ending in "END"), $FAKETOOL_STDIN=1 reads its standard input to the end and says how
+// much it got, $FAKETOOL_CHILD=FILE starts a copy of itself that keeps the output open until FILE
+// exists (and prints "child PID"), $FAKETOOL_HANG=1 waits until killed.
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QThread>
 
+#include <algorithm>
 #include <cstdio>
 
 static QString targetOf(const QString &name, const QString &extension)
@@ -24,15 +30,47 @@ static QString targetOf(const QString &name, const QString &extension)
     return (dot < 0 ? bare : bare.left(dot)) + QLatin1Char('.') + extension;
 }
 
+/// The child of $FAKETOOL_CHILD: holds the output it shares with its parent until told to end,
+/// or until the test's folder has gone (a test that failed early), or a minute has passed.
+static int holdOutput(const QString &release)
+{
+    const QDir folder = QFileInfo(release).dir();
+    QDeadlineTimer deadline(60000);
+    while (!QFileInfo::exists(release) && folder.exists() && !deadline.hasExpired())
+        QThread::msleep(20);
+    return 0;
+}
+
+/// The holding child's process object: never destroyed (which would end the child), and held
+/// here so that it is not taken for a leak.
+static QProcess *holdingChild = nullptr;
+
+/// Starts the holding child; it is never waited for, so it outlives this tool.
+static void startHoldingChild(const QString &release)
+{
+    holdingChild = new QProcess;
+    QProcess *child = holdingChild;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("FAKETOOL_CHILD"));
+    environment.insert(QStringLiteral("FAKETOOL_HOLD"), release);
+    child->setProcessEnvironment(environment);
+    child->setProcessChannelMode(QProcess::ForwardedChannels);
+    child->start(QCoreApplication::applicationFilePath(), {});
+    if (child->waitForStarted())
+        std::printf("child %lld\n", child->processId());
+    std::fflush(stdout);
+}
+
 int main(int argc, char **argv)
 {
+    if (qEnvironmentVariableIsSet("FAKETOOL_HOLD"))
+        return holdOutput(qEnvironmentVariable("FAKETOOL_HOLD"));
     QCoreApplication app(argc, argv);
     QStringList args = QCoreApplication::arguments();
     const QString self = QFileInfo(args.takeFirst()).fileName().toLower();
 
-    QJsonObject record{{"tool", self},
-                       {"cwd", QDir::currentPath()},
-                       {"args", QJsonArray::fromStringList(args)}};
+    QJsonObject record{
+        {"tool", self}, {"cwd", QDir::currentPath()}, {"args", QJsonArray::fromStringList(args)}};
     const QString logName = qEnvironmentVariableIsSet("FAKETOOL_LOG")
                                 ? qEnvironmentVariable("FAKETOOL_LOG")
                                 : QDir::current().filePath(QStringLiteral("faketool.log"));
@@ -50,17 +88,41 @@ int main(int argc, char **argv)
         if (obj.open(QIODevice::WriteOnly))
             obj.write("OBJ");
     } else if (self.contains(QLatin1String("tlink")) && !args.isEmpty()) {
-        const QString extension = args.contains(QStringLiteral("/t")) ? QStringLiteral("com")
-                                                                       : QStringLiteral("exe");
+        const QString extension
+            = args.contains(QStringLiteral("/t")) ? QStringLiteral("com") : QStringLiteral("exe");
         const QString program = targetOf(args.last(), extension);
         QFile::remove(program);
         QFile::copy(QCoreApplication::applicationFilePath(), program);
         std::printf("Linking %s\n", qPrintable(args.last()));
     }
 
+    if (qEnvironmentVariableIntValue("FAKETOOL_STDIN") == 1) {
+        long long got = 0;
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, stdin)) > 0;)
+            got += qint64(n);
+        std::printf("stdin: %lld bytes\n", got);
+    }
+    if (qEnvironmentVariableIsSet("FAKETOOL_CHILD"))
+        startHoldingChild(qEnvironmentVariable("FAKETOOL_CHILD"));
+
     const int lines = qEnvironmentVariableIntValue("FAKETOOL_LINES");
-    for (int i = 1; i <= lines; ++i)
-        std::printf("line %d\n", i);
+    const int width = qEnvironmentVariableIntValue("FAKETOOL_WIDTH");
+    for (int i = 1; i <= lines; ++i) {
+        QByteArray line = "line " + QByteArray::number(i);
+        if (line.size() < width)
+            line.append(width - line.size(), '.');
+        std::fwrite(line.constData(), 1, std::size_t(line.size()), stdout);
+        std::fputc('\n', stdout);
+    }
+    const long long blob = qEnvironmentVariableIntValue("FAKETOOL_BLOB_MB") * 1024LL * 1024;
+    if (blob >= 3) {
+        const QByteArray block(1024 * 1024, 'x');
+        for (long long left = blob - 3; left > 0; left -= block.size())
+            std::fwrite(
+                block.constData(), 1, std::size_t(std::min<long long>(left, block.size())), stdout);
+        std::fputs("END", stdout);
+    }
     std::fflush(stdout);
     if (qEnvironmentVariableIntValue("FAKETOOL_HANG") == 1) {
         for (;;)

@@ -1,0 +1,62 @@
+// SPDX-License-Identifier: MIT
+#include "processgroup.h"
+
+#include <QProcess>
+
+#include <windows.h>
+
+struct ProcessGroup::Private
+{
+    HANDLE job = nullptr;
+    /// The handles of the process being started, as QProcess keeps them while it runs.
+    PROCESS_INFORMATION *starting = nullptr;
+};
+
+ProcessGroup::ProcessGroup()
+    : d(std::make_unique<Private>())
+{}
+
+ProcessGroup::~ProcessGroup()
+{
+    release();
+}
+
+void ProcessGroup::prepare(QProcess &process)
+{
+    Private *p = d.get();
+    process.setCreateProcessArgumentsModifier([p](QProcess::CreateProcessArguments *args) {
+        // Created held, so that it cannot start anything before it is in the job.
+        args->flags |= CREATE_SUSPENDED;
+        p->starting = args->processInformation;
+    });
+}
+
+void ProcessGroup::started(QProcess &)
+{
+    PROCESS_INFORMATION *info = d->starting;
+    d->starting = nullptr;
+    if (!info)
+        return;
+    release();
+    d->job = CreateJobObjectW(nullptr, nullptr);
+    if (d->job && !AssignProcessToJobObject(d->job, info->hProcess)) {
+        CloseHandle(d->job);
+        d->job = nullptr;
+    }
+    ResumeThread(info->hThread);
+}
+
+void ProcessGroup::terminate()
+{
+    if (d->job)
+        TerminateJobObject(d->job, 1);
+}
+
+void ProcessGroup::release()
+{
+    d->starting = nullptr;
+    if (d->job) {
+        CloseHandle(d->job);
+        d->job = nullptr;
+    }
+}
