@@ -9,8 +9,11 @@
 //   pages       twelve pages each holding a 65535-byte file against one such page (fresh
 //               processes, alternately);
 //   toolrun     the "Транслятор" button with a fake assembler that ends at once against a bare
-//               QProcess starting and waiting for the same program.
-// The in-process cases are run by workbench, which times both sides alternately.
+//               QProcess starting and waiting for the same program;
+//   dosbox      the fake DOS assembler run through the DOS route's runner against the same
+//               DOSBox command started by hand, and DOSBox's own headless start (dosbench).
+// The in-process cases are run by workbench (dosbox by dosbench), which times both sides
+// alternately.
 //
 // Plain C++ without Qt on purpose: a forked child's peak resident size counts the parent's
 // pages until exec, so the runner is kept far smaller than the programs it measures.
@@ -44,7 +47,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char *const AllCases[] = {"startup", "opensave", "keystroke", "pages", "toolrun"};
+const char *const AllCases[] = {"startup", "opensave", "keystroke", "pages", "toolrun", "dosbox"};
 
 struct Options
 {
@@ -65,12 +68,12 @@ void usage(std::FILE *to)
         "usage: benchrunner [--only LIST] [--runs N] [--warmup N] [--iterations N]\n"
         "                   [--memory-runs N] [--xvfb | --platform NAME] [--timeout SECONDS]\n"
         "                   [--verbose]\n"
-        "  --only LIST       comma-separated cases of startup,opensave,keystroke,pages,toolrun\n"
-        "                    (all)\n"
+        "  --only LIST       comma-separated cases of startup,opensave,keystroke,pages,toolrun,\n"
+        "                    dosbox (all)\n"
         "  --runs N          start-up runs of each program, alternately (20)\n"
         "  --warmup N        unmeasured start-up runs of each program first (2)\n"
         "  --iterations N    timed repetitions of each in-process case (the case's own: 60 for\n"
-        "                    opensave and toolrun, 200 keys for keystroke)\n"
+        "                    opensave and toolrun, 200 keys for keystroke, 10 for dosbox)\n"
         "  --memory-runs N   runs of the one-page and the twelve-page program (5)\n"
         "  --xvfb            run on xcb under an Xvfb of the runner's own\n"
         "  --platform NAME   Qt platform plugin, with the present environment (offscreen)\n"
@@ -528,9 +531,10 @@ struct WorkResult
 bool workCase(const Options &options,
               const fs::path &base,
               std::vector<std::string> args,
-              std::vector<WorkResult> &results)
+              std::vector<WorkResult> &results,
+              const char *program = WORKBENCH_PATH)
 {
-    args.insert(args.begin(), WORKBENCH_PATH);
+    args.insert(args.begin(), program);
     if (options.iterations > 0) {
         args.push_back("--iterations");
         args.push_back(std::to_string(options.iterations));
@@ -636,6 +640,24 @@ bool toolRunCase(const Options &options, const fs::path &base, std::vector<Row> 
            && addRow(rows, r, "toolrun.bound", "  with the page's 65535 bytes written, ms", 1000)
            && (!*OTHER_TOOL_PATH
                || addRow(rows, r, "toolrun.other", "  with the tests' Qt fake tool, ms", 1000));
+}
+
+bool dosboxCase(const Options &options, const fs::path &base, std::vector<Row> &rows)
+{
+    if (!*DOSBOX_PATH || !*DOS_STANDINS) {
+        std::fprintf(stderr,
+                     "benchrunner: dosbox left out: it needs dosbox and the tests' DOS stand-ins "
+                     "(nasm)\n");
+        return true;
+    }
+    std::vector<WorkResult> r;
+    return workCase(options,
+                    base,
+                    {"dosbox", "--dosbox", DOSBOX_PATH, "--standins", DOS_STANDINS},
+                    r,
+                    DOSBENCH_PATH)
+           && addRow(rows, r, "dosbox.assemble", "assembly in DOSBox, ms", 1000, Goal::Ratio, 1.1)
+           && addRow(rows, r, "dosbox.start", "  start alone / quick DOS program, ms", 1000);
 }
 
 bool pagesCase(const Options &options, const fs::path &base, std::vector<Row> &rows)
@@ -756,7 +778,8 @@ void printTable(const Options &options, const std::vector<Row> &rows)
     std::printf("\nBaselines: start-up, a bare Qt main window with one QPlainTextEdit; open and "
                 "save, QFile\nreading and writing the same bytes; keystroke, a bare QPlainTextEdit "
                 "of the memo's size,\nfont and text; 12 pages, one page; assembler button, "
-                "QProcess starting and waiting for\nthe same program.\n");
+                "QProcess starting and waiting for\nthe same program; DOSBox, the same DOSBox "
+                "command started by hand (for the start, with a\nbatch file that only exits).\n");
 }
 
 } // namespace
@@ -802,6 +825,7 @@ int main(int argc, char **argv)
         {"keystroke", keystrokeCase},
         {"pages", pagesCase},
         {"toolrun", toolRunCase},
+        {"dosbox", dosboxCase},
     };
     std::vector<Row> rows;
     bool ok = true;
