@@ -13,6 +13,8 @@
 //
 // Prints lines "result ID us N BASELINE_MEDIAN BASELINE_MIN BASELINE_MAX ZELMAR_MEDIAN
 // ZELMAR_MIN ZELMAR_MAX", as workbench does.
+#include "benchresult.h"
+
 #include "build/dosboxrun.h"
 #include "build/dossession.h"
 
@@ -40,35 +42,6 @@ void writeBytes(const QString &path, const QByteArray &bytes)
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
         fail(QStringLiteral("cannot write %1").arg(path));
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
-}
-
-struct Pair
-{
-    std::vector<double> baseline;
-    std::vector<double> zelmar;
-};
-
-void printResult(const char *id, const Pair &pair)
-{
-    auto [bLo, bHi] = std::minmax_element(pair.baseline.begin(), pair.baseline.end());
-    auto [zLo, zHi] = std::minmax_element(pair.zelmar.begin(), pair.zelmar.end());
-    std::printf("result %s us %zu %.2f %.2f %.2f %.2f %.2f %.2f\n",
-                id,
-                std::min(pair.baseline.size(), pair.zelmar.size()),
-                median(pair.baseline),
-                *bLo,
-                *bHi,
-                median(pair.zelmar),
-                *zLo,
-                *zHi);
-    std::fflush(stdout);
 }
 
 // The prepared session's DOSBox, started and waited for as one would by hand.
@@ -189,7 +162,6 @@ int main(int argc, char **argv)
             assemblies.zelmar.push_back(zelmar);
         }
     }
-    printResult("dosbox.start", starts);
-    printResult("dosbox.assemble", assemblies);
-    return 0;
+    return printResult("dosbox.start", starts) && printResult("dosbox.assemble", assemblies) ? 0
+                                                                                             : 1;
 }

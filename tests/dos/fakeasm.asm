@@ -27,41 +27,8 @@ LINE_SIZE       equ 250
 start:  cld
         mov di, raw_tail
         call copy_tail
-        mov di, words
-        call copy_tail
-        mov si, words
-.word:  call next_word
-        jc .parsed
-        mov al, [bx]
-        cmp al, '/'
-        je .switch
-        cmp al, '-'
-        je .switch
-        cmp word [source], 0
-        jne .word
-        mov [source], bx
-        jmp .word
-.switch:
-        mov al, [bx+1]
-        or al, 20h
-        cmp al, 'l'
-        jne .not_l
-        mov byte [listing], 1
-        jmp .word
-.not_l: cmp al, 'i'
-        jne .word
-        cmp byte [bx+2], 0
-        je .word
-        mov di, [path_count]
-        cmp di, MAX_PATHS
-        jae .word
-        shl di, 1
-        lea ax, [bx+2]
-        mov [paths+di], ax
-        inc word [path_count]
-        jmp .word
+        call read_words
 
-.parsed:
         mov si, banner
         call print
         mov si, [source]
@@ -137,6 +104,27 @@ summary:
         mov al, 1
 quit:   mov ah, 4Ch
         int 21h
+
+; A switch at BX: /l or /la asks for a listing, /i<path> adds an include folder.
+on_switch:
+        mov al, [bx+1]
+        or al, 20h
+        cmp al, 'l'
+        jne .not_l
+        mov byte [listing], 1
+        ret
+.not_l: cmp al, 'i'
+        jne .end
+        cmp byte [bx+2], 0
+        je .end
+        mov di, [path_count]
+        cmp di, MAX_PATHS
+        jae .end
+        shl di, 1
+        lea ax, [bx+2]
+        mov [paths+di], ax
+        inc word [path_count]
+.end:   ret
 
 ; BX = the offset of the top entry in the word-sized stack arrays.
 top_entry:
@@ -230,6 +218,7 @@ check_line:
         jc .warning
         mov si, error_tag
         mov di, error_text
+        xor bp, bp
         call report
         inc word [errors]
         jmp .exit
@@ -239,6 +228,7 @@ check_line:
         jc .exit
         mov si, warning_tag
         mov di, warning_text
+        xor bp, bp
         call report
         inc word [warnings]
 .exit:  mov di, word_exit
@@ -263,7 +253,8 @@ check_line:
 .include:
         jmp check_include
 
-; Prints "<tag><file>(<line>) <text at DI>" and a line end, for the file on top of the stack.
+; Prints "<tag at SI><file>(<line>) <text at DI>" for the file on top of the stack, then the
+; text at BP unless BP is zero, and a line end.
 report: call print
         call top_entry
         mov si, [name_of+bx]
@@ -276,7 +267,11 @@ report: call print
         call print
         mov si, di
         call print
-        call newline
+        test bp, bp
+        jz .end
+        mov si, bp
+        call print
+.end:   call newline
         ret
 
 ; Prints AX as the summary does: "None" for 0, then a line end.
@@ -424,27 +419,9 @@ check_include:
 .missing:
         mov si, error_tag
         mov di, cannot_locate
-        call report_name
+        mov bp, include_name
+        call report
         inc word [errors]
-        ret
-
-; As report, with the include name after the text.
-report_name:
-        call print
-        call top_entry
-        mov si, [name_of+bx]
-        call print
-        mov si, open_paren
-        call print
-        mov ax, [line_numbers+bx]
-        call print_number
-        mov si, close_paren
-        call print
-        mov si, di
-        call print
-        mov si, include_name
-        call print
-        call newline
         ret
 
 ; Writes <base of the source><extension at SI> in the current folder with CX bytes from BP.
@@ -461,6 +438,7 @@ write_result:
         ret
 
 %include "dosio.inc"
+%include "words.inc"
 
 banner          db 'Fake Assembler  Version 1.0  (a stand-in for tests)', 13, 10, 13, 10, 0
 usage           db 'Syntax: FAKEASM [options] source', 13, 10, 0
@@ -493,6 +471,7 @@ lst_text        db 'Fake listing', 13, 10
 lst_text_size   equ $ - lst_text
 
 source          dw 0
+first_word      equ source
 listing         db 0
 exit_code       db 0
 exit_chosen     db 0

@@ -16,33 +16,7 @@
         section text follows=head vstart=100h
 
 start:  cld
-        mov di, words
-        call copy_tail
-        mov si, words
-.word:  call next_word
-        jc .parsed
-        mov al, [bx]
-        cmp al, '/'
-        je .switch
-        cmp al, '-'
-        je .switch
-        cmp word [object], 0
-        jne .word
-        mov [object], bx
-        jmp .word
-.switch:
-        mov al, [bx+1]
-        or al, 20h
-        cmp al, 't'
-        jne .not_t
-        mov byte [make_com], 1
-        jmp .word
-.not_t: cmp al, 'x'
-        jne .word
-        mov byte [no_map], 1
-        jmp .word
-
-.parsed:
+        call read_words
         mov si, banner
         call print
         cmp word [object], 0
@@ -118,6 +92,18 @@ start:  cld
 fail:   mov ax, 4C02h
         int 21h
 
+; A switch at BX: /t makes a .COM, /x leaves out the map file.
+on_switch:
+        mov al, [bx+1]
+        or al, 20h
+        cmp al, 't'
+        jne .not_t
+        mov byte [make_com], 1
+.not_t: cmp al, 'x'
+        jne .end
+        mov byte [no_map], 1
+.end:   ret
+
 ; Carry clear when the last part of object_name (after its last \, / or :) holds a dot.
 has_extension:
         push si
@@ -159,6 +145,7 @@ print_quoted:
         ret
 
 %include "dosio.inc"
+%include "words.inc"
 
 banner          db 'Fake Linker  Version 1.0  (a stand-in for tests)', 13, 10, 0
 no_object       db 'Fatal: No object file named', 13, 10, 0
@@ -174,6 +161,7 @@ map_ext         db '.MAP', 0
 map_text        db 'Fake map', 13, 10
 map_text_size   equ $ - map_text
 object          dw 0
+first_word      equ object
 make_com        db 0
 no_map          db 0
 
