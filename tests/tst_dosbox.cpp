@@ -71,6 +71,7 @@ private slots:
     void stopsAToolThatHangs();
     void passesTheLongestTailAndIncludesAbove();
     void refusesBeforeAnythingStarts();
+    void aToolDosCannotFindIsNoSuccess();
     void needsNoHomeFolder();
 
 private:
@@ -329,6 +330,29 @@ void TestDosBox::refusesBeforeAnythingStarts()
     QCOMPARE(sessionFolders(), QStringList());
     QCOMPARE(filesIn(path(QStringLiteral("src"))),
              QStringList({"my prog.asm", "verylongname.inc"}));
+}
+
+void TestDosBox::aToolDosCannotFindIsNoSuccess()
+{
+    // DOS leaves the exit code as it was when it cannot find the program; here the tool goes
+    // away between the preparation and the run.
+    write(QStringLiteral("src/prog.asm"), "nop\r\n");
+    DosSession session;
+    DosSession::Options options;
+    options.dosbox = QStringLiteral(DOSBOX_PATH);
+    QVERIFY(session.prepare(
+        tool(QStringLiteral("TASM.EXE"), {"prog.asm"}), path(QStringLiteral("src")), options));
+    QVERIFY(QFile::remove(path(QStringLiteral("Borland TASM/BIN/TASM.EXE"))));
+    QProcess dosbox;
+    dosbox.setProcessEnvironment(session.launch().environment);
+    dosbox.setWorkingDirectory(session.launch().workingDirectory);
+    dosbox.start(session.launch().program, session.launch().arguments);
+    QVERIFY(dosbox.waitForFinished(RunTimeoutMs));
+    QCOMPARE(session.exitCode(), -1);
+    QFile output(session.outputFile());
+    QVERIFY(output.open(QIODevice::ReadOnly));
+    QCOMPARE(ToolOutputDecoder::decodeLine(output.readAll().trimmed()),
+             QStringLiteral("DOS не нашёл программу E:\\TASM.EXE."));
 }
 
 void TestDosBox::needsNoHomeFolder()

@@ -309,16 +309,20 @@ void TestDosSession::namesDosCannotTakeAreCopied()
              QByteArray("include macros.inc\r\n"));
 
     const QStringList lines = batch(session).split("\r\n");
-    QCOMPARE(lines.mid(0, 5),
+    QCOMPARE(lines.mid(0, 6),
              QStringList({"@echo off",
                           "set PATH=E:\\;Z:\\",
                           "C:",
+                          "if not exist E:\\TASM.EXE goto missing",
                           session.dosCommandLine() + " > D:\\OUTPUT.TXT",
                           "set R=0"}));
-    QCOMPARE(lines.mid(lines.size() - 5),
+    QCOMPARE(lines.mid(lines.size() - 8),
              QStringList({"if errorlevel 254 set R=254",
                           "if errorlevel 255 set R=255",
                           "echo %R%>D:\\STATUS.TXT",
+                          "exit",
+                          ":missing",
+                          "echo DOS не нашёл программу E:\\TASM.EXE.>D:\\OUTPUT.TXT",
                           "exit",
                           ""}));
     const QStringList settings = config(session).split('\n');
@@ -390,8 +394,11 @@ void TestDosSession::includesAboveTheFolderMountItHigher()
     QVERIFY2(prepare(session, {"prog.asm"}, "course/src"), qPrintable(session.error()));
     QVERIFY(config(session).split('\n').contains("mount C \"" + path("course") + "\" > NUL"));
     const QStringList lines = batch(session).split("\r\n");
-    QCOMPARE(lines.mid(2, 3),
-             QStringList({"C:", "cd \\SRC", "E:\\TASM.EXE prog.asm > D:\\OUTPUT.TXT"}));
+    QCOMPARE(lines.mid(2, 4),
+             QStringList({"C:",
+                          "cd \\SRC",
+                          "if not exist E:\\TASM.EXE goto missing",
+                          "E:\\TASM.EXE prog.asm > D:\\OUTPUT.TXT"}));
 }
 
 void TestDosSession::refusedArguments_data()

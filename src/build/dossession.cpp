@@ -13,6 +13,7 @@
 #include <QStringEncoder>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -493,12 +494,17 @@ bool DosSession::prepare(const ToolCommand &command,
     if (dosCurrent.size() > 3)
         batch << QStringLiteral("cd %1").arg(escapePercent(dosCurrent.mid(2)));
     if (headless) {
+        // DOS keeps the old exit code, 0, when it cannot find the program.
+        batch << QStringLiteral("if not exist %1 goto missing").arg(escapePercent(dosTool));
         batch << escapePercent(m_dosCommandLine) + QStringLiteral(" > D:\\") + OutputName;
         // "if errorlevel N" holds for N and above: the last line that holds sets the code.
         batch << QStringLiteral("set R=0");
         for (int code = 1; code <= 255; ++code)
             batch << QStringLiteral("if errorlevel %1 set R=%1").arg(code);
-        batch << QStringLiteral("echo %R%>D:\\") + StatusName;
+        batch << QStringLiteral("echo %R%>D:\\") + StatusName << QStringLiteral("exit")
+              << QStringLiteral(":missing")
+              << QStringLiteral("echo DOS не нашёл программу %1.>D:\\").arg(escapePercent(dosTool))
+                     + OutputName;
     } else {
         batch << escapePercent(m_dosCommandLine);
         // DOSBox's own pause text is English; the window shows code page 866, loaded above.
