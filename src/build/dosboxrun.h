@@ -31,8 +31,8 @@ public:
     ~DosBoxRun() override;
 
     /// Prepares the command and starts DOSBox; returns at once, and finished() follows. Returns
-    /// false, with error() saying why and no signal, when the command cannot run this way;
-    /// nothing is started then.
+    /// false, with error() saying why and no signal, when the command cannot run this way (or
+    /// at once while a run is under way); nothing is started then.
     bool start(const ToolCommand &command,
                const QString &currentDir,
                const QString &dosbox = QStringLiteral("dosbox"));
