@@ -12,7 +12,10 @@
 //               QProcess starting and waiting for the same program;
 //   flood       the "Транслятор" button with the tests' fake tool printing 100 MiB (in lines,
 //               then with no line break) against a bare QProcess reading and dropping it.
-// The in-process cases are run by workbench, which times both sides alternately.
+//   dosbox      the fake DOS assembler run through the DOS route's runner against the same
+//               DOSBox command started by hand, and DOSBox's own headless start (dosbench).
+// The in-process cases are run by workbench (dosbox by dosbench), which times both sides
+// alternately.
 //
 // Plain C++ without Qt on purpose: a forked child's peak resident size counts the parent's
 // pages until exec, so the runner is kept far smaller than the programs it measures.
@@ -47,7 +50,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char *const AllCases[] = {"startup", "opensave", "keystroke", "pages", "toolrun", "flood"};
+const char *const AllCases[] = {"startup", "opensave", "keystroke", "pages", "toolrun", "flood",
+                                 "dosbox"};
 
 struct Options
 {
@@ -69,11 +73,12 @@ void usage(std::FILE *to)
         "                   [--memory-runs N] [--xvfb | --platform NAME] [--timeout SECONDS]\n"
         "                   [--verbose]\n"
         "  --only LIST       comma-separated cases of startup,opensave,keystroke,pages,toolrun,\n"
-        "                    flood (all)\n"
+        "                    flood dosbox (all)\n"
         "  --runs N          start-up runs of each program, alternately (20)\n"
         "  --warmup N        unmeasured start-up runs of each program first (2)\n"
         "  --iterations N    timed repetitions of each in-process case (the case's own: 60 for\n"
-        "                    opensave and toolrun, 200 keys for keystroke, 5 for flood)\n"
+        "                    opensave and toolrun, 200 keys for keystroke, 5 for flood, 10 for\n"
+        "                    dosbox)\n"
         "  --memory-runs N   runs of the one-page and the twelve-page program (5)\n"
         "  --xvfb            run on xcb under an Xvfb of the runner's own, with the openbox\n"
         "                    window manager (wmctrl tells when it is ready)\n"
@@ -593,9 +598,10 @@ struct WorkResult
 bool workCase(const Options &options,
               const fs::path &base,
               std::vector<std::string> args,
-              std::vector<WorkResult> &results)
+              std::vector<WorkResult> &results,
+              const char *program = WORKBENCH_PATH)
 {
-    args.insert(args.begin(), WORKBENCH_PATH);
+    args.insert(args.begin(), program);
     if (options.iterations > 0) {
         args.push_back("--iterations");
         args.push_back(std::to_string(options.iterations));
@@ -714,6 +720,24 @@ bool floodCase(const Options &options, const fs::path &base, std::vector<Row> &r
            && addRow(
                rows, r, "flood.lines", "tool prints 100 MiB in lines, ms", 1000, Goal::Under, 3000)
            && addRow(rows, r, "flood.blob", "  with no line break, ms", 1000, Goal::Under, 3000);
+}
+
+bool dosboxCase(const Options &options, const fs::path &base, std::vector<Row> &rows)
+{
+    if (!*DOSBOX_PATH || !*DOS_STANDINS) {
+        std::fprintf(stderr,
+                     "benchrunner: dosbox left out: it needs dosbox and the tests' DOS stand-ins "
+                     "(nasm)\n");
+        return true;
+    }
+    std::vector<WorkResult> r;
+    return workCase(options,
+                    base,
+                    {"dosbox", "--dosbox", DOSBOX_PATH, "--standins", DOS_STANDINS},
+                    r,
+                    DOSBENCH_PATH)
+           && addRow(rows, r, "dosbox.assemble", "assembly in DOSBox, ms", 1000, Goal::Ratio, 1.1)
+           && addRow(rows, r, "dosbox.start", "  start alone / quick DOS program, ms", 1000);
 }
 
 bool pagesCase(const Options &options, const fs::path &base, std::vector<Row> &rows)
@@ -843,7 +867,8 @@ void printTable(const Options &options, const std::vector<Row> &rows)
                 "save, QFile\nreading and writing the same bytes; keystroke, a bare QPlainTextEdit "
                 "of the memo's size,\nfont and text; 12 pages, one page; assembler button, "
                 "QProcess starting and waiting for\nthe same program; flood, QProcess reading "
-                "the same output and dropping it.\n");
+                "the same output and dropping it;\nDOSBox, the same DOSBox command started by "
+                "hand (for the start, with a batch file that\nonly exits).\n");
 }
 
 } // namespace
@@ -890,6 +915,7 @@ int main(int argc, char **argv)
         {"pages", pagesCase},
         {"toolrun", toolRunCase},
         {"flood", floodCase},
+        {"dosbox", dosboxCase},
     };
     std::vector<Row> rows;
     bool ok = true;

@@ -25,6 +25,8 @@
 //   memory rss_kib=N hwm_kib=N
 // An unexpected message box or a failed step ends the case with exit code 1 and the reason on
 // standard error.
+#include "benchresult.h"
+
 #include "app/globals.h"
 #include "app/mainform.h"
 #include "app/startup.h"
@@ -130,35 +132,10 @@ double timeUs(const std::function<void()> &step)
     return double(timer.nsecsElapsed()) / 1000.0;
 }
 
-double median(std::vector<double> values)
+void report(const char *id, const Pair &pair)
 {
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
-}
-
-/// The samples of one measured step, Zelmar's and the baseline's.
-struct Pair
-{
-    std::vector<double> baseline;
-    std::vector<double> zelmar;
-};
-
-void printResult(const char *id, const Pair &pair)
-{
-    if (pair.baseline.empty() || pair.zelmar.empty())
+    if (!printResult(id, pair))
         fail(QStringLiteral("no samples for %1").arg(QLatin1String(id)));
-    auto [bLo, bHi] = std::minmax_element(pair.baseline.begin(), pair.baseline.end());
-    auto [zLo, zHi] = std::minmax_element(pair.zelmar.begin(), pair.zelmar.end());
-    std::printf("result %s us %zu %.2f %.2f %.2f %.2f %.2f %.2f\n",
-                id,
-                std::min(pair.baseline.size(), pair.zelmar.size()),
-                median(pair.baseline),
-                *bLo,
-                *bHi,
-                median(pair.zelmar),
-                *zLo,
-                *zHi);
 }
 
 /// The program's three windows as the real start makes them, the main one shown and active.
@@ -260,12 +237,12 @@ int openSave(int iterations)
     }
     if (readBytes(zelmarFile) != bytes || readBytes(layerFile) != bytes)
         fail(QStringLiteral("saving changed the file's bytes"));
-    printResult("opensave.total", both);
-    printResult("opensave.open", open);
-    printResult("opensave.save", save);
-    printResult("opensave.layer", layerBoth);
-    printResult("opensave.layer_read", layerRead);
-    printResult("opensave.layer_write", layerWrite);
+    report("opensave.total", both);
+    report("opensave.open", open);
+    report("opensave.save", save);
+    report("opensave.layer", layerBoth);
+    report("opensave.layer_read", layerRead);
+    report("opensave.layer_write", layerWrite);
     return 0;
 }
 
@@ -346,8 +323,8 @@ int keystroke(int iterations)
         fail(QStringLiteral("the baseline editor is not the memo's size"));
     if (z.form.Panel2->text().toInt() != memo->document()->blockCount())
         fail(QStringLiteral("the line panel does not show the last line"));
-    printResult("keystroke.handling", handling);
-    printResult("keystroke.frame", frame);
+    report("keystroke.handling", handling);
+    report("keystroke.frame", frame);
     return 0;
 }
 
@@ -411,10 +388,10 @@ int toolRun(int iterations, QString tool, QString otherTool)
         fail(QStringLiteral("unexpected command line %1").arg(z.form.CmdLine));
     if (readBytes(file) != bytes)
         fail(QStringLiteral("the press changed the source's bytes"));
-    printResult("toolrun.unbound", unbound);
-    printResult("toolrun.bound", bound);
+    report("toolrun.unbound", unbound);
+    report("toolrun.bound", bound);
     if (!otherTool.isEmpty())
-        printResult("toolrun.other", other);
+        report("toolrun.other", other);
     return 0;
 }
 

@@ -9,6 +9,7 @@ PACKAGES=(
     cmake make g++ pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-translations-l10n libqt6svg6
     fonts-dejavu-core xvfb xauth openbox wmctrl xdotool x11-utils
+    dosbox nasm
 )
 
 install_missing() {

@@ -1,0 +1,379 @@
+// SPDX-License-Identifier: MIT
+// The DOS route end to end with the real DOSBox and the DOS stand-ins of tests/dos: assembling
+// and linking a source whose name DOS cannot take, in a folder with a blank and Cyrillic
+// letters, running the result in a window (on an Xvfb of the test's own), exit codes, stopping
+// a tool that hangs, the longest command tail, and runs without a usable home folder.
+#include "build/dosboxrun.h"
+#include "build/dossession.h"
+#include "fakes/testenv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+constexpr int RunTimeoutMs = 60000;
+
+QStringList filesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files, QDir::Name);
+}
+
+// An X server of the test's own: xvfb-run picks displays racily when tests run in parallel.
+class Xvfb
+{
+public:
+    bool start()
+    {
+        m_process.start(QStringLiteral("Xvfb"),
+                        {QStringLiteral("-displayfd"),
+                         QStringLiteral("1"),
+                         QStringLiteral("-nolisten"),
+                         QStringLiteral("tcp"),
+                         QStringLiteral("-screen"),
+                         QStringLiteral("0"),
+                         QStringLiteral("800x600x24")});
+        while (!m_process.canReadLine() && m_process.waitForReadyRead(15000)) {
+        }
+        m_display = QString::fromLatin1(m_process.readLine().trimmed());
+        return !m_display.isEmpty();
+    }
+    ~Xvfb()
+    {
+        m_process.terminate();
+        if (!m_process.waitForFinished(5000))
+            m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+    QString display() const { return QLatin1Char(':') + m_display; }
+
+private:
+    QProcess m_process;
+    QString m_display;
+};
+
+} // namespace
+
+class TestDosBox : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void buildsAndRunsAProgramWithALongName();
+    void exitCodes_data();
+    void exitCodes();
+    void stopsAToolThatHangs();
+    void passesTheLongestTailAndIncludesAbove();
+    void refusesBeforeAnythingStarts();
+    void aToolDosCannotFindIsNoSuccess();
+    void needsNoHomeFolder();
+
+private:
+    QString path(const QString &name) const { return m_folder->filePath(name); }
+    void write(const QString &name, const QByteArray &bytes) const { m_folder->write(name, bytes); }
+    ToolCommand tool(const QString &exe, const QStringList &arguments) const
+    {
+        const QString program = path(QStringLiteral("Borland TASM/BIN/") + exe);
+        return {program + QLatin1Char(' ') + arguments.join(QLatin1Char(' ')), program, arguments};
+    }
+    DosBoxRun::Result
+    run(const ToolCommand &command, const QString &folder, QStringList *lines = nullptr) const;
+    QStringList sessionFolders() const
+    {
+        return QDir(path(QStringLiteral("tmp"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    }
+
+    std::unique_ptr<TestFolder> m_folder;
+    QByteArray m_tmpdir;
+    QByteArray m_home;
+    QByteArray m_display;
+};
+
+void TestDosBox::init()
+{
+    m_folder = std::make_unique<TestFolder>();
+    m_tmpdir = qgetenv("TMPDIR");
+    m_home = qgetenv("HOME");
+    m_display = qgetenv("DISPLAY");
+    QDir().mkpath(path(QStringLiteral("tmp")));
+    qputenv("TMPDIR", QFile::encodeName(path(QStringLiteral("tmp"))));
+    QDir().mkpath(path(QStringLiteral("Borland TASM/BIN")));
+    const QString standins = QStringLiteral(DOS_STANDINS);
+    QVERIFY(QFile::copy(standins + QStringLiteral("/FAKEASM.EXE"),
+                        path(QStringLiteral("Borland TASM/BIN/TASM.EXE"))));
+    QVERIFY(QFile::copy(standins + QStringLiteral("/FAKELINK.EXE"),
+                        path(QStringLiteral("Borland TASM/BIN/TLINK.EXE"))));
+}
+
+void TestDosBox::cleanup()
+{
+    qputenv("TMPDIR", m_tmpdir);
+    qputenv("HOME", m_home);
+    if (m_display.isNull())
+        qunsetenv("DISPLAY");
+    else
+        qputenv("DISPLAY", m_display);
+    QFile::setPermissions(path(QStringLiteral("home")),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    m_folder.reset();
+}
+
+DosBoxRun::Result
+TestDosBox::run(const ToolCommand &command, const QString &folder, QStringList *lines) const
+{
+    DosBoxRun dosbox;
+    QStringList output;
+    connect(&dosbox, &DosBoxRun::outputLines, &dosbox, [&output](const QStringList &more) {
+        output << more;
+    });
+    QSignalSpy finished(&dosbox, &DosBoxRun::finished);
+    DosBoxRun::Result result;
+    if (!dosbox.start(command, folder, QStringLiteral(DOSBOX_PATH))) {
+        result.error = dosbox.error();
+    } else if (!finished.wait(RunTimeoutMs)) {
+        result.error = QStringLiteral("DOSBox did not end");
+    } else {
+        result = finished.takeFirst().at(0).value<DosBoxRun::Result>();
+    }
+    if (lines)
+        *lines = output;
+    return result;
+}
+
+void TestDosBox::buildsAndRunsAProgramWithALongName()
+{
+    const QString work = path(QStringLiteral("Мои программы/лаба 1"));
+    write(QStringLiteral("Мои программы/лаба 1/my prog.asm"),
+          "; the program\r\ninclude macros.inc\r\ninclude \"io.inc\"\r\nnop ; WARNING here\r\n"
+          "; record\r\n");
+    write(QStringLiteral("Мои программы/лаба 1/macros.inc"), "nop\r\n");
+    write(QStringLiteral("Мои программы/lib/io.inc"), "nop\r\nnop ; WARNING there\r\n");
+
+    QStringList lines;
+    const DosBoxRun::Result assembled
+        = run(composeToolCommand(path(QStringLiteral("Borland TASM/BIN/TASM.EXE")),
+                                 {{true, QStringLiteral("/l"), {}},
+                                  {true, QStringLiteral("/i"), QStringLiteral("..\\lib")}},
+                                 {},
+                                 QStringLiteral("my prog.asm")),
+              work,
+              &lines);
+    QVERIFY2(assembled.error.isEmpty(), qPrintable(assembled.error));
+    QCOMPARE(assembled.exitCode, 0);
+    QCOMPARE(lines.mid(2),
+             QStringList({"Assembling file:   my prog.asm",
+                          "**Warning** io.inc(2) Fake warning in this line",
+                          "**Warning** my prog.asm(4) Fake warning in this line",
+                          "Error messages:    None",
+                          "Warning messages:  2",
+                          "Passes:            1"}));
+    QCOMPARE(
+        filesIn(work),
+        QStringList({"RECORD.TXT", "macros.inc", "my prog.asm", "my prog.lst", "my prog.obj"}));
+    QCOMPARE(m_folder->read(QStringLiteral("Мои программы/лаба 1/my prog.obj")),
+             QByteArray("FAKEOBJ\r\n"));
+    const QList<QByteArray> record
+        = m_folder->read(QStringLiteral("Мои программы/лаба 1/RECORD.TXT")).split('\n');
+    QVERIFY2(QRegularExpression(QStringLiteral(R"(^ /l /iF:\\ D:\\ZS[0-9A-F]{6}\.ASM\r$)"))
+                 .match(QString::fromLatin1(record.value(0)))
+                 .hasMatch(),
+             record.value(0).constData());
+    QCOMPARE(record.value(1), QByteArray("C:\\\r"));
+
+    const DosBoxRun::Result linked
+        = run(composeToolCommand(path(QStringLiteral("Borland TASM/BIN/TLINK.EXE")),
+                                 {},
+                                 {},
+                                 QStringLiteral("my prog.obj")),
+              work,
+              &lines);
+    QCOMPARE(linked.exitCode, 0);
+    QVERIFY2(lines.contains(QStringLiteral("Linking to my prog.exe")),
+             qPrintable(lines.join('\n')));
+    QCOMPARE(filesIn(work),
+             QStringList({"RECORD.TXT",
+                          "macros.inc",
+                          "my prog.asm",
+                          "my prog.exe",
+                          "my prog.lst",
+                          "my prog.map",
+                          "my prog.obj"}));
+    QVERIFY(m_folder->read(QStringLiteral("Мои программы/лаба 1/my prog.exe")).startsWith("MZ"));
+    QCOMPARE(sessionFolders(), QStringList());
+
+    // The built program in a window, in its folder, with its parameters.
+    Xvfb xvfb;
+    QVERIFY2(xvfb.start(), "Xvfb did not start");
+    qputenv("DISPLAY", xvfb.display().toLatin1());
+    DosSession window;
+    DosSession::Options options;
+    options.dosbox = QStringLiteral(DOSBOX_PATH);
+    options.mode = DosSession::Mode::Visible;
+    options.pauseAtEnd = false;
+    QVERIFY2(window.prepare(
+                 composeProgramCommand(QStringLiteral("my prog.exe"), QStringLiteral("one two")),
+                 work,
+                 options),
+             qPrintable(window.error()));
+    QVERIFY2(window.startDetached(), qPrintable(window.error()));
+    QTRY_COMPARE_WITH_TIMEOUT(m_folder->read(QStringLiteral("Мои программы/лаба 1/TAIL.TXT")),
+                              QByteArray(" one two"),
+                              RunTimeoutMs);
+    // Once the window has closed, the next sweep takes its private folder.
+    QTRY_VERIFY_WITH_TIMEOUT((DosSession::sweep(), sessionFolders().isEmpty()), RunTimeoutMs);
+    QCOMPARE(filesIn(work).size(), 8);
+}
+
+void TestDosBox::exitCodes_data()
+{
+    QTest::addColumn<QByteArray>("source");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QStringList>("files");
+    QTest::newRow("0") << QByteArray("nop\r\n") << 0 << "Error messages:    None"
+                       << QStringList{"prog.asm", "prog.obj"};
+    QTest::newRow("1 after an error")
+        << QByteArray("nop\r\nmov ax, ERROR\r\n") << 1
+        << "**Error** prog.asm(2) Fake error in this line" << QStringList{"prog.asm"};
+    QTest::newRow("255") << QByteArray("; exit 255\r\n") << 255 << "Error messages:    None"
+                         << QStringList{"prog.asm", "prog.obj"};
+    QTest::newRow("128") << QByteArray("; exit 128\r\n") << 128 << "Error messages:    None"
+                         << QStringList{"prog.asm", "prog.obj"};
+}
+
+void TestDosBox::exitCodes()
+{
+    QFETCH(QByteArray, source);
+    QFETCH(int, code);
+    QFETCH(QString, line);
+    QFETCH(QStringList, files);
+    write(QStringLiteral("src/prog.asm"), source);
+    QStringList lines;
+    const DosBoxRun::Result result
+        = run(tool(QStringLiteral("TASM.EXE"), {"prog.asm"}), path(QStringLiteral("src")), &lines);
+    QVERIFY2(result.error.isEmpty(), qPrintable(result.error));
+    QVERIFY(result.started);
+    QVERIFY(!result.stopped);
+    QCOMPARE(result.exitCode, code);
+    QVERIFY2(lines.contains(line), qPrintable(lines.join('\n')));
+    // DOS writes PROG.OBJ; the linker looks for prog.obj.
+    QCOMPARE(filesIn(path(QStringLiteral("src"))), files);
+}
+
+void TestDosBox::stopsAToolThatHangs()
+{
+    write(QStringLiteral("src/my prog.asm"), "; record\r\n; hang\r\n");
+    DosBoxRun dosbox;
+    QStringList lines;
+    connect(&dosbox, &DosBoxRun::outputLines, &dosbox, [&lines](const QStringList &more) {
+        lines << more;
+    });
+    QSignalSpy finished(&dosbox, &DosBoxRun::finished);
+    QVERIFY(dosbox.start(tool(QStringLiteral("TASM.EXE"), {"my prog.asm"}),
+                         path(QStringLiteral("src")),
+                         QStringLiteral(DOSBOX_PATH)));
+    // The tool has read its source up to the endless loop once it has written its record.
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path(QStringLiteral("src/RECORD.TXT"))), RunTimeoutMs);
+    QVERIFY(dosbox.isRunning());
+    dosbox.stop();
+    QVERIFY(finished.wait(RunTimeoutMs));
+    const auto result = finished.takeFirst().at(0).value<DosBoxRun::Result>();
+    QVERIFY(result.stopped);
+    QCOMPARE(result.exitCode, -1);
+    QCOMPARE(result.error, QString());
+    QVERIFY(!dosbox.isRunning());
+    // What the tool printed before it was stopped still arrives.
+    QVERIFY2(lines.contains(QStringLiteral("Hanging until stopped")), qPrintable(lines.join('\n')));
+    QCOMPARE(filesIn(path(QStringLiteral("src"))), QStringList({"RECORD.TXT", "my prog.asm"}));
+    QCOMPARE(sessionFolders(), QStringList());
+}
+
+void TestDosBox::passesTheLongestTailAndIncludesAbove()
+{
+    const QString work = path(QStringLiteral("Мои программы/lab1/src"));
+    write(QStringLiteral("Мои программы/lab1/src/prog.asm"),
+          "include ..\\lib\\io.inc\r\n; record\r\n");
+    write(QStringLiteral("Мои программы/lab1/lib/IO.INC"), "; ERROR unless found\r\n");
+    // A blank, the switch and a blank, then prog.asm: 126 characters, all DOS holds.
+    const QString define = QStringLiteral("/d") + QString(114, QLatin1Char('X'));
+    QStringList lines;
+    const DosBoxRun::Result result
+        = run(tool(QStringLiteral("TASM.EXE"), {define, "prog.asm"}), work, &lines);
+    QCOMPARE(result.exitCode, 1);
+    QVERIFY2(lines.contains(QStringLiteral("**Error** ..\\lib\\io.inc(1) Fake error in this line")),
+             qPrintable(lines.join('\n')));
+    const QList<QByteArray> record
+        = m_folder->read(QStringLiteral("Мои программы/lab1/src/RECORD.TXT")).split('\n');
+    QCOMPARE(record.value(0), " " + define.toLatin1() + " prog.asm\r");
+    QCOMPARE(record.value(0).size(), 127);
+    QCOMPARE(record.value(1), QByteArray("C:\\SRC\r"));
+}
+
+void TestDosBox::refusesBeforeAnythingStarts()
+{
+    write(QStringLiteral("src/my prog.asm"), "include verylongname.inc\r\n");
+    write(QStringLiteral("src/verylongname.inc"), "nop\r\n");
+    DosBoxRun dosbox;
+    QSignalSpy finished(&dosbox, &DosBoxRun::finished);
+    QVERIFY(!dosbox.start(tool(QStringLiteral("TASM.EXE"), {"my prog.asm"}),
+                          path(QStringLiteral("src")),
+                          QStringLiteral(DOSBOX_PATH)));
+    QVERIFY(dosbox.error().startsWith(QStringLiteral("Файл включения «verylongname.inc»")));
+    QVERIFY(!dosbox.isRunning());
+    QCOMPARE(finished.count(), 0);
+    QCOMPARE(sessionFolders(), QStringList());
+    QCOMPARE(filesIn(path(QStringLiteral("src"))),
+             QStringList({"my prog.asm", "verylongname.inc"}));
+}
+
+void TestDosBox::aToolDosCannotFindIsNoSuccess()
+{
+    // DOS leaves the exit code as it was when it cannot find the program; here the tool goes
+    // away between the preparation and the run.
+    write(QStringLiteral("src/prog.asm"), "nop\r\n");
+    DosSession session;
+    DosSession::Options options;
+    options.dosbox = QStringLiteral(DOSBOX_PATH);
+    QVERIFY(session.prepare(
+        tool(QStringLiteral("TASM.EXE"), {"prog.asm"}), path(QStringLiteral("src")), options));
+    QVERIFY(QFile::remove(path(QStringLiteral("Borland TASM/BIN/TASM.EXE"))));
+    QProcess dosbox;
+    dosbox.setProcessEnvironment(session.launch().environment);
+    dosbox.setWorkingDirectory(session.launch().workingDirectory);
+    dosbox.start(session.launch().program, session.launch().arguments);
+    QVERIFY(dosbox.waitForFinished(RunTimeoutMs));
+    QCOMPARE(session.exitCode(), -1);
+    QFile output(session.outputFile());
+    QVERIFY(output.open(QIODevice::ReadOnly));
+    QCOMPARE(ToolOutputDecoder::decodeLine(output.readAll().trimmed()),
+             QStringLiteral("DOS не нашёл программу E:\\TASM.EXE."));
+}
+
+void TestDosBox::needsNoHomeFolder()
+{
+    write(QStringLiteral("src/prog.asm"), "nop\r\n");
+    QDir().mkpath(path(QStringLiteral("home")));
+    QFile::setPermissions(path(QStringLiteral("home")), QFile::ReadOwner | QFile::ExeOwner);
+    for (bool unset : {true, false}) {
+        if (unset)
+            qunsetenv("HOME");
+        else
+            qputenv("HOME", QFile::encodeName(path(QStringLiteral("home"))));
+        const DosBoxRun::Result result
+            = run(tool(QStringLiteral("TASM.EXE"), {"prog.asm"}), path(QStringLiteral("src")));
+        QVERIFY2(result.error.isEmpty(), qPrintable(result.error));
+        QCOMPARE(result.exitCode, 0);
+        QCOMPARE(QDir(path(QStringLiteral("home")))
+                     .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList());
+    }
+}
+
+QTEST_GUILESS_MAIN(TestDosBox)
+#include "tst_dosbox.moc"

@@ -1,0 +1,218 @@
+// SPDX-License-Identifier: MIT
+// Which route a tool takes, decided by its content: DOS programs go to DOSBox, Windows programs
+// through Wine, everything else starts directly.
+#include "build/toolroute.h"
+#include "fakes/testenv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTest>
+#include <QtEndian>
+
+namespace {
+
+// An MZ header whose pointer at 0x3C names `offset`, followed by `tail`.
+QByteArray mzFile(quint32 offset, const QByteArray &tail = {})
+{
+    QByteArray bytes(0x40, '\0');
+    bytes[0] = 'M';
+    bytes[1] = 'Z';
+    qToLittleEndian<quint32>(offset, bytes.data() + 0x3C);
+    return bytes + tail;
+}
+
+const QByteArray PeSignature("PE\0\0", 4);
+
+} // namespace
+
+class TestToolRoute : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void kindByContent_data();
+    void kindByContent();
+    void locatesToolsAsTheRunFindsThem();
+    void dosAndOtherRoutes();
+    void windowsToolsGoThroughWine();
+    void windowsToolsWithoutWine();
+
+private:
+    std::unique_ptr<TestFolder> m_folder;
+    QByteArray m_path;
+};
+
+void TestToolRoute::init()
+{
+    m_folder = std::make_unique<TestFolder>();
+    m_path = qgetenv("PATH");
+}
+
+void TestToolRoute::cleanup()
+{
+    qputenv("PATH", m_path);
+    m_folder.reset();
+}
+
+void TestToolRoute::kindByContent_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<ExecutableKind>("kind");
+
+    QTest::newRow("MZ without PE") << "TASM.EXE" << mzFile(0) << ExecutableKind::Dos;
+    QTest::newRow("ZM") << "OLD.EXE" << QByteArray("ZM\x90\x01", 4) << ExecutableKind::Dos;
+    QTest::newRow("MZ header cut short") << "CUT.EXE" << QByteArray("MZ") << ExecutableKind::Dos;
+    QTest::newRow("PE") << "TASM32.EXE" << mzFile(0x40, PeSignature) << ExecutableKind::Windows;
+    QTest::newRow("PE signature at the very end")
+        << "END.EXE" << mzFile(0x44, QByteArray(4, 'x') + PeSignature) << ExecutableKind::Windows;
+    QTest::newRow("header pointer past the end")
+        << "FAR.EXE" << mzFile(0x1000, PeSignature) << ExecutableKind::Dos;
+    QTest::newRow("header pointer near 4 GiB")
+        << "HUGE.EXE" << mzFile(0xFFFFFFFE, PeSignature) << ExecutableKind::Dos;
+    QTest::newRow("NE header (a DOS stub of its own)")
+        << "NE.EXE" << mzFile(0x40, "NE\x05\x0a") << ExecutableKind::Dos;
+    QTest::newRow("PE named .com")
+        << "more.com" << mzFile(0x40, PeSignature) << ExecutableKind::Windows;
+    QTest::newRow(".com") << "prog.com" << QByteArray("\xb4\x4c\xcd\x21") << ExecutableKind::Dos;
+    QTest::newRow(".COM") << "PROG.COM" << QByteArray("\xc3") << ExecutableKind::Dos;
+    QTest::newRow(".com of the largest size")
+        << "big.com" << QByteArray(0xFF00, '\x90') << ExecutableKind::Dos;
+    QTest::newRow(".com too large for DOS")
+        << "huge.com" << QByteArray(0xFF01, '\x90') << ExecutableKind::Other;
+    QTest::newRow("empty .com") << "empty.com" << QByteArray() << ExecutableKind::Other;
+    QTest::newRow("ELF named .com") << "elf.com"
+                                    << QByteArray("\x7f"
+                                                  "ELF\x02\x01\x01")
+                                    << ExecutableKind::Other;
+    QTest::newRow("script named .com")
+        << "run.com" << QByteArray("#!/bin/sh\n") << ExecutableKind::Other;
+    QTest::newRow("ELF named .exe") << "tool.exe"
+                                    << QByteArray("\x7f"
+                                                  "ELF\x02\x01\x01")
+                                    << ExecutableKind::Other;
+    QTest::newRow("script") << "tasm" << QByteArray("#!/bin/sh\nexit 0\n") << ExecutableKind::Other;
+    QTest::newRow("text") << "notes.txt" << QByteArray("MOV AX,1") << ExecutableKind::Other;
+}
+
+void TestToolRoute::kindByContent()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(ExecutableKind, kind);
+    m_folder->write(name, bytes);
+    QCOMPARE(executableKind(m_folder->filePath(name)), kind);
+}
+
+void TestToolRoute::locatesToolsAsTheRunFindsThem()
+{
+    m_folder->write(QStringLiteral("work/TASM.EXE"), mzFile(0));
+    m_folder->write(QStringLiteral("work/tools/TLINK.EXE"), mzFile(0));
+    m_folder->write(QStringLiteral("bin/onpath"), "#!/bin/sh\n");
+    QFile::setPermissions(m_folder->filePath(QStringLiteral("bin/onpath")),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QDir().mkpath(m_folder->filePath(QStringLiteral("work/folder.exe")));
+    qputenv("PATH", QFile::encodeName(m_folder->filePath(QStringLiteral("bin"))));
+    const QString work = m_folder->filePath(QStringLiteral("work"));
+
+    QCOMPARE(locateTool(QStringLiteral("TASM.EXE"), work), work + QStringLiteral("/TASM.EXE"));
+    QCOMPARE(locateTool(QStringLiteral("tools/TLINK.EXE"), work),
+             work + QStringLiteral("/tools/TLINK.EXE"));
+    QCOMPARE(locateTool(QStringLiteral("onpath"), work),
+             m_folder->filePath(QStringLiteral("bin/onpath")));
+    QCOMPARE(locateTool(work + QStringLiteral("/TASM.EXE"), QStringLiteral("/")),
+             work + QStringLiteral("/TASM.EXE"));
+    QCOMPARE(locateTool(QStringLiteral("missing.exe"), work), QString());
+    QCOMPARE(locateTool(QStringLiteral("folder.exe"), work), QString());
+    QCOMPARE(locateTool(QString(), work), QString());
+}
+
+void TestToolRoute::dosAndOtherRoutes()
+{
+    m_folder->write(QStringLiteral("TASM.EXE"), mzFile(0));
+    const ToolCommand dos{QStringLiteral("TASM.EXE /l prog.asm"),
+                          QStringLiteral("TASM.EXE"),
+                          {QStringLiteral("/l"), QStringLiteral("prog.asm")}};
+    const RouteChoice toDos = chooseRoute(dos, m_folder->path());
+    QCOMPARE(toDos.route, ToolRoute::DosBox);
+    QCOMPARE(toDos.toolFile, m_folder->filePath(QStringLiteral("TASM.EXE")));
+    QVERIFY(toDos.error.isEmpty());
+
+    // A program of this system starts as the command says, as before.
+    const ToolCommand native{QStringLiteral("tasm prog.asm"),
+                             QStringLiteral(FAKETOOL_PATH),
+                             {QStringLiteral("prog.asm")}};
+    const RouteChoice direct = chooseRoute(native, m_folder->path());
+    QCOMPARE(direct.route, ToolRoute::Direct);
+    QCOMPARE(direct.launch.program, QStringLiteral(FAKETOOL_PATH));
+    QCOMPARE(direct.launch.arguments, native.arguments);
+    QCOMPARE(direct.launch.workingDirectory, m_folder->path());
+
+    // A tool that does not exist is left to the direct run, which reports the failed start.
+    const ToolCommand missing{QStringLiteral("nothere.exe"), QStringLiteral("nothere.exe"), {}};
+    QCOMPARE(chooseRoute(missing, m_folder->path()).route, ToolRoute::Direct);
+}
+
+void TestToolRoute::windowsToolsGoThroughWine()
+{
+    const QString bin = m_folder->filePath(QStringLiteral("bin"));
+    QDir().mkpath(bin);
+    QVERIFY(QFile::copy(QStringLiteral(FAKETOOL_PATH), bin + QStringLiteral("/wine")));
+    qputenv("PATH", QFile::encodeName(bin));
+    m_folder->write(QStringLiteral("tools/TASM32.EXE"), mzFile(0x40, PeSignature));
+    m_folder->write(QStringLiteral("src/my prog.asm"), "nop");
+    const QString tool = m_folder->filePath(QStringLiteral("tools/TASM32.EXE"));
+    const QString src = m_folder->filePath(QStringLiteral("src"));
+    const ToolCommand command{tool + QStringLiteral(" /l my prog.asm"),
+                              tool,
+                              {QStringLiteral("/l"), QStringLiteral("my prog.asm")}};
+
+    const RouteChoice choice = chooseRoute(command, src);
+    QCOMPARE(choice.route, ToolRoute::Wine);
+    QVERIFY(choice.error.isEmpty());
+    QCOMPARE(choice.launch.program, bin + QStringLiteral("/wine"));
+    QCOMPARE(choice.launch.arguments,
+             QStringList({tool, QStringLiteral("/l"), QStringLiteral("my prog.asm")}));
+    QCOMPARE(choice.launch.environment.value(QStringLiteral("WINEDEBUG")), QStringLiteral("-all"));
+
+    // The recording wine sees exactly that, in the source's folder.
+    const QString log = m_folder->filePath(QStringLiteral("wine.log"));
+    QProcess wine;
+    QProcessEnvironment environment = choice.launch.environment;
+    environment.insert(QStringLiteral("FAKETOOL_LOG"), log);
+    wine.setProcessEnvironment(environment);
+    wine.setWorkingDirectory(choice.launch.workingDirectory);
+    wine.start(choice.launch.program, choice.launch.arguments);
+    QVERIFY(wine.waitForFinished(10000));
+    QFile record(log);
+    QVERIFY(record.open(QIODevice::ReadOnly));
+    const QJsonObject run = QJsonDocument::fromJson(record.readLine()).object();
+    QCOMPARE(run.value(QStringLiteral("cwd")).toString(), src);
+    QCOMPARE(run.value(QStringLiteral("args")).toArray().toVariantList(),
+             QVariantList({tool, QStringLiteral("/l"), QStringLiteral("my prog.asm")}));
+}
+
+void TestToolRoute::windowsToolsWithoutWine()
+{
+    QDir().mkpath(m_folder->filePath(QStringLiteral("empty")));
+    qputenv("PATH", QFile::encodeName(m_folder->filePath(QStringLiteral("empty"))));
+    m_folder->write(QStringLiteral("TLINK32.EXE"), mzFile(0x40, PeSignature));
+    const ToolCommand command{QStringLiteral("TLINK32.EXE prog.obj"),
+                              QStringLiteral("TLINK32.EXE"),
+                              {QStringLiteral("prog.obj")}};
+    const RouteChoice choice = chooseRoute(command, m_folder->path());
+    QCOMPARE(choice.route, ToolRoute::Wine);
+    QCOMPARE(choice.error,
+             QStringLiteral("Для запуска программ Windows нужен Wine. Установите его командой: "
+                            "sudo apt install wine"));
+    QVERIFY(choice.launch.program.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestToolRoute)
+#include "tst_toolroute.moc"
