@@ -25,14 +25,14 @@
 //   memory rss_kib=N hwm_kib=N
 // An unexpected message box or a failed step ends the case with exit code 1 and the reason on
 // standard error.
-#include "app/globals.h"
-#include "app/mainform.h"
-#include "app/startup.h"
-#include "build/outputwindow.h"
-#include "editor/memotext.h"
-#include "editor/sourcetext.h"
-#include "platform/prompts.h"
-#include "platform/qtprompts.h"
+#include "core/editor/sourcetext.h"
+#include "gui/app/globals.h"
+#include "gui/app/mainform.h"
+#include "gui/app/startup.h"
+#include "gui/pages/memotext.h"
+#include "gui/platform/prompts.h"
+#include "gui/platform/qtprompts.h"
+#include "gui/toolchain/tooloutputwindow.h"
 
 #include <QAction>
 #include <QApplication>

@@ -4,11 +4,11 @@
 // line (see firstpaint.h) and ends.
 #include "firstpaint.h"
 
-#include "app/globals.h"
-#include "app/mainform.h"
-#include "app/startup.h"
-#include "platform/commandguard.h"
-#include "platform/qtprompts.h"
+#include "gui/app/globals.h"
+#include "gui/app/mainform.h"
+#include "gui/app/startup.h"
+#include "gui/platform/commandguard.h"
+#include "gui/platform/qtprompts.h"
 
 #include <QApplication>
 #include <QDir>

@@ -5,8 +5,8 @@
 // argument, whatever characters it holds.
 #include "fuzzcheck.h"
 
-#include "build/commandline.h"
-#include "editor/pagerules.h"
+#include "core/editor/pagerules.h"
+#include "core/toolchain/commandline.h"
 
 namespace {
 

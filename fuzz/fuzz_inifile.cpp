@@ -8,10 +8,10 @@
 // what is left in between is the settings file's bytes.
 #include "fuzzcheck.h"
 
-#include "platform/codepage.h"
-#include "platform/zelmarerror.h"
-#include "settings/inifile.h"
-#include "settings/settingsrules.h"
+#include "core/platform/codepage.h"
+#include "core/platform/zelmarerror.h"
+#include "core/settings/inifile.h"
+#include "core/settings/settingsrules.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The about box: its layout, the scrolling credits, its placement and the keys that close it.
-#include "app/globals.h"
-#include "app/mainform.h"
-#include "dialogs/about.h"
-#include "dialogs/scrollingcredits.h"
 #include "fakes/scriptedprompts.h"
 #include "fakes/testenv.h"
+#include "gui/app/globals.h"
+#include "gui/app/mainform.h"
+#include "gui/dialogs/about.h"
+#include "gui/dialogs/scrollingcredits.h"
 
 #include <QAction>
 #include <QImage>

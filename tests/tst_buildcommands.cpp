@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: MIT
 // "Транслятор" and "Компоновщик" with fake tools: the checks and their boxes, the pages written,
 // the command lines, the arguments and folder each tool gets, and the program or debugger started.
-#include "app/globals.h"
-#include "app/mainform.h"
-#include "app/startup.h"
-#include "build/outputwindow.h"
-#include "dialogs/options.h"
-#include "editor/memotext.h"
 #include "fakes/processwarnings.h"
 #include "fakes/scriptedprompts.h"
 #include "fakes/systemfixtures.h"
 #include "fakes/testenv.h"
+#include "gui/app/globals.h"
+#include "gui/app/mainform.h"
+#include "gui/app/startup.h"
+#include "gui/dialogs/options.h"
+#include "gui/pages/memotext.h"
+#include "gui/toolchain/tooloutputwindow.h"
 
 #include <QAccessible>
 #include <QAction>

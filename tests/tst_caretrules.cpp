@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The caret position the panels show and the name the open-file-under-caret command takes.
-#include "editor/caretrules.h"
+#include "core/editor/caretrules.h"
 
 #include <QTest>
 

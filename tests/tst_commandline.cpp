@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Composing the tools' command lines and the argument lists that are actually run.
-#include "build/commandline.h"
-#include "build/tooloutput.h"
+#include "core/toolchain/commandline.h"
+#include "core/toolchain/tooloutputdecoder.h"
 
 #include <QTest>
 

@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: MIT
 // The editing aids: caret panels, page keys, Ctrl+Enter, the clipboard commands, the font and
 // opening the file named at the caret.
-#include "app/globals.h"
-#include "app/mainform.h"
-#include "editor/caretrules.h"
-#include "editor/memotext.h"
-#include "editor/sourcetext.h"
+#include "core/editor/caretrules.h"
+#include "core/editor/sourcetext.h"
+#include "core/settings/inifile.h"
 #include "fakes/scriptedprompts.h"
 #include "fakes/systemfixtures.h"
 #include "fakes/testenv.h"
-#include "platform/qtprompts.h"
-#include "settings/inifile.h"
+#include "gui/app/globals.h"
+#include "gui/app/mainform.h"
+#include "gui/pages/memotext.h"
+#include "gui/platform/qtprompts.h"
 
 #include <QAction>
 #include <QApplication>

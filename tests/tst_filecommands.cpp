@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 // Open, Save and Save As: the dialogs, the size and read-only tests, captions, bindings, the
 // modified mark, the current directory and the bytes on disk.
-#include "app/mainform.h"
-#include "editor/memotext.h"
-#include "editor/sourcetext.h"
+#include "core/editor/sourcetext.h"
 #include "fakes/scriptedprompts.h"
 #include "fakes/systemfixtures.h"
 #include "fakes/testenv.h"
+#include "gui/app/mainform.h"
+#include "gui/pages/memotext.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The help menu's requests to the desktop: home page, support mail, help file, F1.
-#include "app/globals.h"
-#include "app/mainform.h"
-#include "dialogs/about.h"
 #include "fakes/recordingprinting.h"
 #include "fakes/scriptedprompts.h"
 #include "fakes/testenv.h"
+#include "gui/app/globals.h"
+#include "gui/app/mainform.h"
+#include "gui/dialogs/about.h"
 
 #include <QAction>
 #include <QDir>

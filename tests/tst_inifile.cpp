@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The settings file's reader and writer: the profile-file rules over whole files.
+#include "core/platform/safefile.h"
+#include "core/platform/zelmarerror.h"
+#include "core/settings/inifile.h"
 #include "fakes/systemfixtures.h"
 #include "fakes/testenv.h"
-#include "platform/safefile.h"
-#include "platform/zelmarerror.h"
-#include "settings/inifile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: MIT
 // The main window: its controls, menus, layout rule, clock and creation handler.
-#include "app/globals.h"
-#include "app/mainform.h"
-#include "app/startup.h"
-#include "dialogs/about.h"
-#include "dialogs/options.h"
-#include "editor/memotext.h"
-#include "editor/sourcetext.h"
+#include "core/editor/sourcetext.h"
 #include "fakes/scriptedprompts.h"
 #include "fakes/systemfixtures.h"
 #include "fakes/testenv.h"
-#include "platform/deferredicon.h"
+#include "gui/app/globals.h"
+#include "gui/app/mainform.h"
+#include "gui/app/startup.h"
+#include "gui/dialogs/about.h"
+#include "gui/dialogs/options.h"
+#include "gui/pages/memotext.h"
+#include "gui/platform/deferredicon.h"
 
 #include <QAction>
 #include <QDir>

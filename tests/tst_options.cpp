@@ -1,17 +1,17 @@
 // SPDX-License-Identifier: MIT
 // The options dialog: its controls, the exclusive groups, the browse buttons, the spin buttons,
 // how it is shown and closed, and the path-field close step.
-#include "app/globals.h"
-#include "app/mainform.h"
-#include "app/startup.h"
-#include "dialogs/options.h"
-#include "dialogs/updown.h"
+#include "core/platform/paths.h"
 #include "fakes/filedialogdriver.h"
 #include "fakes/scriptedprompts.h"
 #include "fakes/systemfixtures.h"
 #include "fakes/testenv.h"
-#include "platform/paths.h"
-#include "platform/qtprompts.h"
+#include "gui/app/globals.h"
+#include "gui/app/mainform.h"
+#include "gui/app/startup.h"
+#include "gui/dialogs/options.h"
+#include "gui/dialogs/updown.h"
+#include "gui/platform/qtprompts.h"
 
 #include <QAction>
 #include <QCheckBox>

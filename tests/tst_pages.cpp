@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The twelve page slots, their commands and the unsaved-pages check of closing and exiting.
-#include "app/mainform.h"
-#include "editor/memotext.h"
 #include "fakes/scriptedprompts.h"
 #include "fakes/testenv.h"
+#include "gui/app/mainform.h"
+#include "gui/pages/memotext.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>

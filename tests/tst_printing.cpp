@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The print command: the print dialog, the layout in the page memo's font, one job per copy.
-#include "app/mainform.h"
-#include "editor/memotext.h"
 #include "fakes/recordingprinting.h"
 #include "fakes/scriptedprompts.h"
 #include "fakes/testenv.h"
+#include "gui/app/mainform.h"
+#include "gui/pages/memotext.h"
 
 #include <QAction>
 #include <QFile>

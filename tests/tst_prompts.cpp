@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The prompts layer: the standard error box, the filter form, and the real boxes in Russian.
+#include "core/platform/zelmarerror.h"
 #include "fakes/filedialogdriver.h"
 #include "fakes/scriptedprompts.h"
 #include "fakes/testenv.h"
-#include "platform/commandguard.h"
-#include "platform/qtprompts.h"
-#include "platform/zelmarerror.h"
+#include "gui/platform/commandguard.h"
+#include "gui/platform/qtprompts.h"
 
 #include <QAbstractButton>
 #include <QApplication>

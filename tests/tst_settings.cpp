@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: MIT
 // Loading and saving the settings file: the main window's geometry and font, the options
 // dialog's controls, and what a refused write does at the end of the program.
-#include "app/globals.h"
-#include "app/mainform.h"
-#include "app/startup.h"
-#include "dialogs/options.h"
+#include "core/platform/safefile.h"
+#include "core/settings/inifile.h"
+#include "core/settings/settingsrules.h"
 #include "fakes/scriptedprompts.h"
 #include "fakes/systemfixtures.h"
 #include "fakes/testenv.h"
-#include "platform/safefile.h"
-#include "settings/inifile.h"
-#include "settings/settingsrules.h"
+#include "gui/app/globals.h"
+#include "gui/app/mainform.h"
+#include "gui/app/startup.h"
+#include "gui/dialogs/options.h"
 
 #include <QCheckBox>
 #include <QDir>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The rules of the shell and the page model that need no widget.
-#include "app/shellrules.h"
-#include "editor/pagerules.h"
-#include "platform/zelmarerror.h"
+#include "core/editor/pagerules.h"
+#include "core/platform/zelmarerror.h"
+#include "core/shell/shellrules.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // One copy at a time, across real processes; a lock that no living copy holds never blocks.
-#include "platform/singleinstance.h"
+#include "core/platform/singleinstance.h"
 
 #include <QFile>
 #include <QProcess>

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 // Reading sources: Windows-1251 with every byte kept, line breaks of every kind made one.
-#include "editor/sourcetext.h"
+#include "core/editor/sourcetext.h"
+#include "core/platform/codepage.h"
+#include "core/platform/safefile.h"
+#include "core/platform/zelmarerror.h"
 #include "fakes/systemfixtures.h"
 #include "fakes/testenv.h"
-#include "platform/codepage.h"
-#include "platform/safefile.h"
-#include "platform/zelmarerror.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Running a tool: argument list, working folder, input, output as it arrives and how much of it
 // is kept, exit status, stopping the tool and what it started, and the output window.
-#include "build/outputwindow.h"
-#include "build/toolrun.h"
+#include "core/toolchain/toolrun.h"
 #include "fakes/processwarnings.h"
 #include "fakes/testenv.h"
+#include "gui/toolchain/tooloutputwindow.h"
 
 #include <QFile>
 #include <QJsonArray>

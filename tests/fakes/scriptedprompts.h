@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "platform/prompts.h"
+#include "gui/platform/prompts.h"
 
 #include <QList>
 #include <QString>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "testenv.h"
 
-#include "app/globals.h"
+#include "gui/app/globals.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: MIT
+#include "pagerules.h"
+
+#include "core/platform/paths.h"
+
+QString defaultPageCaption(int slot)
+{
+    return QStringLiteral("Новый_") + QString::number(slot);
+}
+
+QString bareName(const QString &fileName)
+{
+    return fileName.mid(lastSeparator(fileName) + 1);
+}
+
+QString folderPart(const QString &fileName)
+{
+    return fileName.left(lastSeparator(fileName) + 1);
+}
+
+QString lowerAsciiOnly(const QString &text)
+{
+    QString out = text;
+    for (QChar &c : out) {
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            c = QChar(c.unicode() + ('a' - 'A'));
+    }
+    return out;
+}
+
+QString pageCaptionFor(const QString &fileName)
+{
+    return lowerAsciiOnly(bareName(fileName));
+}

@@ -1,0 +1,196 @@
+// SPDX-License-Identifier: MIT
+#include "mainform.h"
+
+#include "core/editor/sourcetext.h"
+#include "core/shell/shellrules.h"
+#include "gui/app/globals.h"
+#include "gui/pages/memotext.h"
+#include "gui/platform/commandguard.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTemporaryFile>
+#include <QTimer>
+
+// Creation handler: runs once, when the window has been built.
+void TMainForm::FormCreate()
+{
+    FileNames.fill(QString());
+    CmdLine.clear();
+    LinkCmdLine.clear();
+
+    // Can a file be created here? A probe of a name of its own, so that no file of the user's
+    // (a "temp.tmp" of theirs, say) is ever touched.
+    WorkDirReadOnly = false;
+    {
+        QTemporaryFile probe(QDir::current().filePath(QStringLiteral("zelmar-probe-XXXXXX.tmp")));
+        if (!probe.open())
+            WorkDirReadOnly = true;
+    }
+
+    const QString startDir = QDir::currentPath();
+    OpenDialog1.initialDir = startDir;
+    SaveDialog1.initialDir = startDir;
+    IniFileName = QDir(startDir).filePath(QStringLiteral("zelmar.ini"));
+
+    LoadSettings();
+
+    Timer1->start();
+
+    ParamFileName = paramFileName(m_arguments);
+    if (ParamFileName.isEmpty())
+        return;
+    // Made absolute before the working directory moves, so that it keeps naming the same file.
+    ParamFileName = QDir(startDir).absoluteFilePath(ParamFileName);
+
+    if (!QFileInfo::exists(ParamFileName)) {
+        m_prompts.message(QStringLiteral("Файл, указанный в параметрах, не найден."),
+                          QStringLiteral("Ошибка!"),
+                          PromptIcon::Error,
+                          PromptButtons::Ok);
+        return;
+    }
+
+    const QString folder = folderPart(ParamFileName);
+    if (!folder.isEmpty()) {
+        QDir::setCurrent(folder);
+        OpenDialog1.initialDir = folder;
+        SaveDialog1.initialDir = folder;
+    }
+
+    // Read before anything is bound, so that a file that cannot be read leaves page 1 as it was.
+    const QString text = readSourceFile(ParamFileName);
+    setPageCaption(0, pageCaptionFor(ParamFileName));
+    setMemoText(Memos[0], text);
+    setModified(0, false);
+    FileNames[0] = ParamFileName;
+    ParamFileLoaded = true;
+}
+
+void TMainForm::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_placed) {
+        m_placed = true;
+        // Centred on the desktop the first time, keeping the size the settings gave it.
+        if (!isMaximized()) {
+            if (const QScreen *s = screen()) {
+                QRect frame = frameGeometry();
+                frame.moveCenter(s->availableGeometry().center());
+                move(frame.topLeft());
+            }
+        }
+        FormShow();
+    }
+}
+
+void TMainForm::FormShow()
+{
+    Memos[0]->setFocus();
+}
+
+void TMainForm::tsEdit_1Show()
+{
+    Memos[0]->setFocus();
+}
+
+void TMainForm::FormResize()
+{
+    const QSize outer = outerSize();
+    const MainLayout l = mainLayout(outer.width(), outer.height());
+    for (QPlainTextEdit *memo : Memos)
+        memo->setGeometry(l.memo);
+    PageControl1->setGeometry(l.pageControl);
+    Panel1->setGeometry(l.panel1);
+    Panel2->setGeometry(l.panel2);
+    Panel3->setGeometry(l.panel3);
+    BitBtn3->setGeometry(l.bitBtn3);
+    BitBtn4->setGeometry(l.bitBtn4);
+    // The page control's lower edge reaches under the panels and buttons.
+    Panel1->raise();
+    Panel2->raise();
+    Panel3->raise();
+    BitBtn3->raise();
+    BitBtn4->raise();
+}
+
+QSize TMainForm::outerSize() const
+{
+    return {m_central->width() + OuterExtraWidth, m_central->height() + OuterExtraHeight};
+}
+
+void TMainForm::setOuterSize(int W, int H)
+{
+    W = std::max(W, MinOuterWidth);
+    H = std::max(H, MinOuterHeight);
+    const QSize client(W - OuterExtraWidth, H - OuterExtraHeight);
+    // The central widget's size is what counts; the menu bar's height is the platform's own.
+    const int menuHeight = menuBar()->sizeHint().height();
+    resize(client.width(), client.height() + menuHeight);
+    m_central->resize(client);
+}
+
+void TMainForm::Timer1Timer()
+{
+    ClockText = clockText(QTime::currentTime());
+    Panel3->setText(ClockText);
+}
+
+bool TMainForm::CheckUnsavedPages()
+{
+    int n = 0;
+    for (int i = 0; i < SlotCount; ++i) {
+        if (isShown(i))
+            setActivePage(i);
+        if (!isModified(i))
+            continue;
+        const PromptAnswer answer = askUnsavedText();
+        if (answer == PromptAnswer::Yes) {
+            mSaveClick();
+            // A refused settings write is shown and the walk goes on: it must not keep the
+            // program from ending once the sources are saved.
+            runGuarded(m_prompts, [this] { SaveSettings(); });
+        } else if (answer == PromptAnswer::No) {
+            ++n;
+        } else {
+            n = 0;
+            break;
+        }
+    }
+    for (int i = 0; i < SlotCount; ++i) {
+        if (isModified(i))
+            --n;
+    }
+    return n == 0;
+}
+
+void TMainForm::closeEvent(QCloseEvent *event)
+{
+    bool mayEnd = false;
+    runGuarded(m_prompts, [&] {
+        mayEnd = CheckUnsavedPages();
+        if (mayEnd)
+            SaveSettings();
+    });
+    if (mayEnd)
+        event->accept();
+    else
+        event->ignore();
+}
+
+void TMainForm::mExitClick()
+{
+    if (!CheckUnsavedPages())
+        return;
+    // The sources are saved or given up by now: a refused settings write is shown, and the
+    // program ends all the same.
+    runGuarded(m_prompts, [this] { SaveSettings(); });
+    emit terminateRequested();
+}
