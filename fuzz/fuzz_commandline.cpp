@@ -5,7 +5,7 @@
 // argument, whatever characters it holds.
 #include "fuzzcheck.h"
 
-#include "core/editor/pagerules.h"
+#include "core/platform/paths.h"
 #include "core/toolchain/commandline.h"
 
 namespace {

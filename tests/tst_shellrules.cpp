@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The rules of the shell and the page model that need no widget.
 #include "core/editor/pagerules.h"
+#include "core/platform/paths.h"
 #include "core/platform/zelmarerror.h"
 #include "core/shell/shellrules.h"
 

@@ -8,16 +8,6 @@ QString defaultPageCaption(int slot)
     return QStringLiteral("Новый_") + QString::number(slot);
 }
 
-QString bareName(const QString &fileName)
-{
-    return fileName.mid(lastSeparator(fileName) + 1);
-}
-
-QString folderPart(const QString &fileName)
-{
-    return fileName.left(lastSeparator(fileName) + 1);
-}
-
 QString lowerAsciiOnly(const QString &text)
 {
     QString out = text;

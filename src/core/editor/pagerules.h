@@ -9,12 +9,6 @@ constexpr int SlotCount = 12;
 /// "Новый_" followed by the slot number (1..12): the caption of a page bound to no file.
 QString defaultPageCaption(int slot);
 
-/// The part of a file name after its last separator, or the whole name when it has none.
-QString bareName(const QString &fileName);
-
-/// Everything up to and including the last separator; empty when the name has none.
-QString folderPart(const QString &fileName);
-
 /// Lowers the ASCII capitals A..Z only; every other character, Cyrillic included, stays.
 QString lowerAsciiOnly(const QString &text);
 

@@ -106,11 +106,3 @@ void writeSourceFile(const QString &fileName, const QString &text)
         throw ZelmarError(QStringLiteral("Cannot create file \"%1\". %2")
                               .arg(QFileInfo(fileName).absoluteFilePath(), reason));
 }
-
-bool isReadOnlyFile(const QString &fileName)
-{
-    const QFileInfo info(fileName);
-    constexpr QFileDevice::Permissions writeBits
-        = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
-    return info.exists() && !(info.permissions() & writeBits);
-}

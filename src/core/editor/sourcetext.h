@@ -26,7 +26,3 @@ QByteArray encodeSourceText(const QString &text);
 /// the new text is wholly on disk, so a failed write leaves the old file as it was. Raises
 /// ZelmarError with the reason when the text cannot be encoded or the file cannot be written.
 void writeSourceFile(const QString &fileName, const QString &text);
-
-/// The read-only test: the file exists and has none of its write permission bits set. Like the
-/// read-only attribute of the original platform, it holds for every user, root included.
-bool isReadOnlyFile(const QString &fileName);

@@ -19,10 +19,10 @@ QString resolveProgram(const QString &program)
     return onPath.isEmpty() ? program : onPath;
 }
 
-bool startDetachedProgram(const ToolCommand &command)
+bool startDetachedProgram(const QString &program, const QStringList &arguments)
 {
-    const QString program = resolveProgram(command.program);
-    if (program.isEmpty())
+    const QString found = resolveProgram(program);
+    if (found.isEmpty())
         return false;
-    return QProcess::startDetached(program, command.arguments, QDir::currentPath());
+    return QProcess::startDetached(found, arguments, QDir::currentPath());
 }

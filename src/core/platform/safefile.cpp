@@ -173,6 +173,14 @@ FileKind fileKind(const QString &fileName)
     return info.isFile() ? FileKind::Regular : FileKind::Other;
 }
 
+bool isReadOnlyFile(const QString &fileName)
+{
+    const QFileInfo info(fileName);
+    constexpr QFileDevice::Permissions writeBits
+        = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    return info.exists() && !(info.permissions() & writeBits);
+}
+
 bool replaceFileContents(const QString &fileName, QByteArrayView bytes, QString *reason)
 {
     const QString target = resolvedTarget(fileName);

@@ -9,6 +9,11 @@
 enum class FileKind { Missing, Regular, Directory, Other };
 FileKind fileKind(const QString &fileName);
 
+/// The read-only test of source and settings files: the file exists and has none of its write
+/// permission bits set (owner, group, others). It is a mark on the file, not a question of who
+/// may write it, so it holds for every user, root included.
+bool isReadOnlyFile(const QString &fileName);
+
 /// Replaces the whole contents of a file with `bytes`, so that a failure at any point leaves the
 /// old file as it was. Returns false, with the system's reason in `reason`, when the bytes could
 /// not be written.

@@ -492,11 +492,8 @@ void TIniFile::save(Content &c) const
 {
     if (m_unreadable)
         refuse(); // rewriting a file we could not read would lose what it holds
-    const QFileInfo info(m_fileName);
-    constexpr auto writeBits
-        = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
-    if (info.exists() && !(info.permissions() & writeBits))
-        refuse(); // the read-only attribute holds for every user, root included
+    if (isReadOnlyFile(m_fileName))
+        refuse(); // the read-only mark holds for every user, root included
 
     auto join = [&c] {
         qsizetype size = 0;

@@ -2,6 +2,7 @@
 #include "mainform.h"
 
 #include "core/editor/sourcetext.h"
+#include "core/platform/paths.h"
 #include "core/shell/shellrules.h"
 #include "gui/app/globals.h"
 #include "gui/pages/memotext.h"

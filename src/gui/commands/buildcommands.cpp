@@ -4,6 +4,8 @@
 #include "core/editor/pagerules.h"
 #include "core/editor/sourcetext.h"
 #include "core/platform/detachedstart.h"
+#include "core/platform/paths.h"
+#include "core/platform/safefile.h"
 #include "core/platform/zelmarerror.h"
 #include "core/toolchain/commandline.h"
 #include "core/toolchain/toolrun.h"
@@ -167,7 +169,7 @@ void TMainForm::BitBtn4Click()
         if (findProgram()) {
             const ToolCommand run = composeProgramCommand(TargetFileName, programParams);
             RunCmdLine = run.commandLine;
-            startDetachedProgram(run);
+            startDetachedProgram(run.program, run.arguments);
             Memos[current]->setFocus();
             return;
         }
@@ -178,7 +180,7 @@ void TMainForm::BitBtn4Click()
             const ToolCommand run = composeDebuggerCommand(
                 fieldText("eDebug"), fieldText("Edit7"), TargetFileName, programParams);
             RunCmdLine = run.commandLine;
-            startDetachedProgram(run);
+            startDetachedProgram(run.program, run.arguments);
             Memos[current]->setFocus();
             return;
         }

@@ -3,6 +3,8 @@
 #include "gui/app/mainform.h"
 
 #include "core/editor/sourcetext.h"
+#include "core/platform/paths.h"
+#include "core/platform/safefile.h"
 #include "gui/pages/memotext.h"
 
 #include <QDir>
@@ -27,13 +29,6 @@ bool fileTooLarge(const QString &fileName)
 QString confirmedName(const QString &fileName)
 {
     return QDir::isRelativePath(fileName) ? QDir::current().absoluteFilePath(fileName) : fileName;
-}
-
-/// Confirming a file in a file dialog leaves its folder as the process's current directory:
-/// the tools run there and are given bare names.
-void followConfirmedFile(const QString &fileName)
-{
-    QDir::setCurrent(QFileInfo(fileName).absolutePath());
 }
 
 } // namespace

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "options.h"
 
-#include "core/editor/pagerules.h"
 #include "core/platform/paths.h"
 #include "core/settings/inifile.h"
 #include "core/settings/settingsrules.h"
@@ -370,8 +369,7 @@ void TfrmOptions::browse(QLineEdit *field, FileDialogRequest &chooser)
     if (chosen.isEmpty())
         return;
     field->setText(chosen);
-    // As after every file dialog, the chosen file's folder becomes the working folder.
-    QDir::setCurrent(QFileInfo(chosen).absolutePath());
+    followConfirmedFile(chosen);
 }
 
 void TfrmOptions::bBrowse1Click()
