@@ -33,8 +33,6 @@ const std::vector<Name> &programKeys()
 {
     static const std::vector<Name> keys = [] {
         std::vector<Name> all;
-        for (const OptionKey &k : pathKeys())
-            all.push_back({k.section, k.key});
         for (const OptionKey &k : optionKeys())
             all.push_back({k.section, k.key});
         for (const char *k : {"Left", "Top", "Width", "Height", "WindowState"})

@@ -54,6 +54,7 @@ private slots:
     void cleanup();
 
     void oneRequestEndToEnd();
+    void everyAssemblerSwitchInTableOrder();
     void assemblerNeedsItsPath();
     void assemblerTakesTheStoredNameOfTheCommandLineFile();
     void assemblerWritesEveryBoundPage();
@@ -221,6 +222,41 @@ void TestBuildCommands::oneRequestEndToEnd()
     QCOMPARE(runs()[2].tool, QStringLiteral("prog.exe"));
     QCOMPARE(runs()[2].cwd, src);
     QCOMPARE(runs()[2].args, (QStringList{"a", "b c"}));
+}
+
+void TestBuildCommands::everyAssemblerSwitchInTableOrder()
+{
+    openProgram();
+    // Every box of the assembler's tab, past the rule that keeps one of each group, and every
+    // field that follows a switch.
+    const QList<QCheckBox *> boxes = frmOptions->tsTasm->findChildren<QCheckBox *>();
+    for (QCheckBox *box : boxes) {
+        const QSignalBlocker pastTheRule(box);
+        box->setChecked(true);
+    }
+    setText("Edit1", QStringLiteral("DEBUG"));
+    setText("Edit2", QStringLiteral("inc"));
+    setText("Edit3", QStringLiteral("3"));
+    form().BitBtn3->click();
+    QCOMPARE(runs().size(), 1);
+    QCOMPARE(runs()[0].args,
+             (QStringList{"/a",
+                          "/s",
+                          "/dDEBUG",
+                          "/e",
+                          "/r",
+                          "/iinc",
+                          "/l",
+                          "/la",
+                          "/ml",
+                          "/mx",
+                          "/mu",
+                          "/m3",
+                          "/t",
+                          "/z",
+                          "/zi",
+                          "/zd",
+                          "prog.asm"}));
 }
 
 void TestBuildCommands::assemblerNeedsItsPath()

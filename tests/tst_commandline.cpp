@@ -14,7 +14,6 @@ class TestCommandLine : public QObject
 private slots:
     void toolCommand_data();
     void toolCommand();
-    void switchTablesKeepTheirOrder();
     void runCommands_data();
     void runCommands();
     void targetNames_data();
@@ -66,24 +65,6 @@ void TestCommandLine::toolCommand()
     QCOMPARE(c.commandLine, commandLine);
     QCOMPARE(c.program, tool);
     QCOMPARE(c.arguments, arguments);
-}
-
-void TestCommandLine::switchTablesKeepTheirOrder()
-{
-    QStringList asmOrder, linkOrder;
-    for (const SwitchDef &d : AsmSwitchTable)
-        asmOrder << QLatin1String(d.text);
-    for (const SwitchDef &d : LinkSwitchTable)
-        linkOrder << QLatin1String(d.checkBox) + QLatin1Char('=') + QLatin1String(d.text);
-    QCOMPARE(asmOrder,
-             (QStringList{"/a", "/s", "/d", "/e", "/r", "/i", "/l", "/la", "/ml", "/mx", "/mu", "/m",
-                          "/t", "/z", "/zi", "/zd"}));
-    QCOMPARE(QLatin1String(AsmSwitchTable[5].checkBox), QLatin1String("CheckBox11"));
-    QCOMPARE(QLatin1String(AsmSwitchTable[5].edit), QLatin1String("Edit2"));
-    QCOMPARE(QLatin1String(AsmSwitchTable[11].edit), QLatin1String("Edit3"));
-    QCOMPARE(linkOrder,
-             (QStringList{"CheckBox17=/3", "CheckBox18=/c", "CheckBox19=/d", "CheckBox20=/l",
-                          "CheckBox21=/s", "CheckBox23=/t", "CheckBox22=/v", "CheckBox24=/x"}));
 }
 
 void TestCommandLine::runCommands_data()

@@ -35,7 +35,6 @@ class TestOptions : public QObject
 private slots:
     void controls_data();
     void controls();
-    void publicMembers();
     void formAndLabels();
     void groupRule_data();
     void groupRule();
@@ -169,66 +168,6 @@ void TestOptions::controls()
     }
 }
 
-void TestOptions::publicMembers()
-{
-    TestFolder folder;
-    ScriptedPrompts prompts;
-    TfrmOptions d(prompts);
-    const QList<QPair<QWidget *, const char *>> members{
-        {d.PageControl, "PageControl"},
-        {d.tsTasm, "tsTasm"},
-        {d.tsTlink, "tsTlink"},
-        {d.tsAdd, "tsAdd"},
-        {d.CheckBox1, "CheckBox1"},
-        {d.CheckBox2, "CheckBox2"},
-        {d.CheckBox3, "CheckBox3"},
-        {d.CheckBox4, "CheckBox4"},
-        {d.CheckBox5, "CheckBox5"},
-        {d.CheckBox6, "CheckBox6"},
-        {d.CheckBox7, "CheckBox7"},
-        {d.CheckBox8, "CheckBox8"},
-        {d.CheckBox9, "CheckBox9"},
-        {d.CheckBox10, "CheckBox10"},
-        {d.CheckBox11, "CheckBox11"},
-        {d.CheckBox12, "CheckBox12"},
-        {d.CheckBox13, "CheckBox13"},
-        {d.CheckBox14, "CheckBox14"},
-        {d.CheckBox15, "CheckBox15"},
-        {d.CheckBox16, "CheckBox16"},
-        {d.CheckBox17, "CheckBox17"},
-        {d.CheckBox18, "CheckBox18"},
-        {d.CheckBox19, "CheckBox19"},
-        {d.CheckBox20, "CheckBox20"},
-        {d.CheckBox21, "CheckBox21"},
-        {d.CheckBox22, "CheckBox22"},
-        {d.CheckBox23, "CheckBox23"},
-        {d.CheckBox24, "CheckBox24"},
-        {d.Edit1, "Edit1"},
-        {d.Edit2, "Edit2"},
-        {d.Edit3, "Edit3"},
-        {d.Edit4, "Edit4"},
-        {d.Edit5, "Edit5"},
-        {d.Edit6, "Edit6"},
-        {d.Edit7, "Edit7"},
-        {d.UpDown1, "UpDown1"},
-        {d.eTasm, "eTasm"},
-        {d.eTlink, "eTlink"},
-        {d.eDebug, "eDebug"},
-        {d.bBrowse1, "bBrowse1"},
-        {d.bBrowse2, "bBrowse2"},
-        {d.bBrowse3, "bBrowse3"},
-        {d.cbExecute, "cbExecute"},
-        {d.cbDebug, "cbDebug"},
-        {d.bOK, "bOK"},
-        {d.bCancel, "bCancel"},
-    };
-    for (const auto &[member, name] : members) {
-        QVERIFY2(member, name);
-        QCOMPARE(member->objectName(), QLatin1String(name));
-        QCOMPARE(d.findChildren<QWidget *>(QLatin1String(name)).size(), 1);
-    }
-}
-
 /// The texts of the labels on a tab, top to bottom.
 static QStringList labelsOf(const QWidget *tab)
 {
@@ -297,8 +236,10 @@ void TestOptions::formAndLabels()
     d.show();
     QVERIFY(QTest::qWaitForWindowExposed(&d));
     d.PageControl->setCurrentWidget(d.tsTlink);
-    QTRY_VERIFY(d.CheckBox22->isVisible());
-    QVERIFY(d.CheckBox23->mapTo(&d, QPoint()).y() < d.CheckBox22->mapTo(&d, QPoint()).y());
+    const QCheckBox *comFile = control<QCheckBox>(d, "CheckBox23");
+    const QCheckBox *debugInfo = control<QCheckBox>(d, "CheckBox22");
+    QTRY_VERIFY(debugInfo->isVisible());
+    QVERIFY(comFile->mapTo(&d, QPoint()).y() < debugInfo->mapTo(&d, QPoint()).y());
     d.PageControl->setCurrentWidget(d.tsAdd);
     QTRY_VERIFY(d.cbExecute->isVisible());
     QVERIFY(d.cbExecute->mapTo(&d, QPoint()).y() < d.Edit6->mapTo(&d, QPoint()).y());
@@ -313,7 +254,7 @@ void TestOptions::formAndLabels()
     QCOMPARE(d.UpDown1->Min, 0);
     QCOMPARE(d.UpDown1->Max, 100);
     QCOMPARE(d.UpDown1->position(), 5);
-    QCOMPARE(d.UpDown1->associate(), d.Edit3);
+    QCOMPARE(d.UpDown1->associate(), control<QLineEdit>(d, "Edit3"));
 }
 
 void TestOptions::groupRule_data()
@@ -419,7 +360,7 @@ void TestOptions::closeStep()
     runDialog(prompts, [&](TfrmOptions &d) {
         d.eTasm->setText(QStringLiteral("C:\\NEW\\TASM.EXE"));
         d.eDebug->setText(QStringLiteral("td"));
-        d.CheckBox1->click();
+        control<QCheckBox>(d, "CheckBox1")->click();
         d.Edit4->setText(QStringLiteral("/w2"));
         if (way == QLatin1String("OK")) {
             QTest::mouseClick(d.bOK, Qt::LeftButton);
@@ -440,7 +381,7 @@ void TestOptions::closeStep()
 
     QVERIFY(frmOptions->isHidden());
     // Nothing is undone, whichever way the dialog closed.
-    QVERIFY(frmOptions->CheckBox1->isChecked());
+    QVERIFY(control<QCheckBox>(*frmOptions, "CheckBox1")->isChecked());
     QCOMPARE(frmOptions->Edit4->text(), QStringLiteral("/w2"));
     QCOMPARE(TasmPath, QStringLiteral("C:\\NEW\\TASM.EXE"));
     QCOMPARE(TlinkPath, QStringLiteral("oldlink"));
@@ -678,29 +619,30 @@ void TestOptions::spinButtons()
     TfrmOptions d(prompts);
     QToolButton *up = d.UpDown1->upButton();
     QToolButton *down = d.UpDown1->downButton();
-    QVERIFY(d.Edit3->text().isEmpty());
+    QLineEdit *passes = control<QLineEdit>(d, "Edit3");
+    QVERIFY(passes->text().isEmpty());
     up->click(); // from the starting position 5
-    QCOMPARE(d.Edit3->text(), QStringLiteral("6"));
-    d.Edit3->setText(QStringLiteral("99"));
+    QCOMPARE(passes->text(), QStringLiteral("6"));
+    passes->setText(QStringLiteral("99"));
     up->click();
-    QCOMPARE(d.Edit3->text(), QStringLiteral("100"));
+    QCOMPARE(passes->text(), QStringLiteral("100"));
     up->click();
-    QCOMPARE(d.Edit3->text(), QStringLiteral("100"));
-    d.Edit3->setText(QStringLiteral("1"));
+    QCOMPARE(passes->text(), QStringLiteral("100"));
+    passes->setText(QStringLiteral("1"));
     down->click();
-    QCOMPARE(d.Edit3->text(), QStringLiteral("0"));
+    QCOMPARE(passes->text(), QStringLiteral("0"));
     down->click();
-    QCOMPARE(d.Edit3->text(), QStringLiteral("0"));
+    QCOMPARE(passes->text(), QStringLiteral("0"));
     // Text that is no number: the step starts from the last position.
-    d.Edit3->setText(QStringLiteral("many"));
+    passes->setText(QStringLiteral("many"));
     up->click();
-    QCOMPARE(d.Edit3->text(), QStringLiteral("1"));
-    QTest::keyClick(d.Edit3, Qt::Key_Up);
-    QCOMPARE(d.Edit3->text(), QStringLiteral("2"));
-    QTest::keyClick(d.Edit3, Qt::Key_Down);
-    QTest::keyClick(d.Edit3, Qt::Key_Down);
-    QTest::keyClick(d.Edit3, Qt::Key_Down);
-    QCOMPARE(d.Edit3->text(), QStringLiteral("0"));
+    QCOMPARE(passes->text(), QStringLiteral("1"));
+    QTest::keyClick(passes, Qt::Key_Up);
+    QCOMPARE(passes->text(), QStringLiteral("2"));
+    QTest::keyClick(passes, Qt::Key_Down);
+    QTest::keyClick(passes, Qt::Key_Down);
+    QTest::keyClick(passes, Qt::Key_Down);
+    QCOMPARE(passes->text(), QStringLiteral("0"));
 }
 
 QTEST_MAIN(TestOptions)

@@ -266,9 +266,10 @@ void TestSettings::freshSave()
     frmOptions->eTasm->setText(QStringLiteral("C:\\TASM\\BIN\\TASM.EXE"));
     frmOptions->eTlink->setText(QStringLiteral("/opt/tlink/tlink"));
     frmOptions->eDebug->setText(QStringLiteral("td"));
-    frmOptions->CheckBox2->setChecked(true);
-    frmOptions->CheckBox22->setChecked(true); // captioned "/v", kept under key "/t"
-    frmOptions->Edit3->setText(QStringLiteral("5"));
+    control<QCheckBox>(*frmOptions, "CheckBox2")->setChecked(true);
+    // Captioned "/v", kept under key "/t".
+    control<QCheckBox>(*frmOptions, "CheckBox22")->setChecked(true);
+    control<QLineEdit>(*frmOptions, "Edit3")->setText(QStringLiteral("5"));
     frmOptions->Edit4->setText(QStringLiteral(" /w2 "));
     frmOptions->cbDebug->setChecked(true);
     frmOptions->Edit6->setText(QStringLiteral("a b"));
@@ -314,7 +315,8 @@ void TestSettings::saveOverExistingFile()
     ScriptedPrompts prompts;
     ZelmarWindows windows(prompts, {QStringLiteral("zelmar")});
     TMainForm &form = *windows.main;
-    QVERIFY(frmOptions->CheckBox23->isChecked()); // captioned "/t", kept under key "/v"
+    // Captioned "/t", kept under key "/v".
+    QVERIFY(control<QCheckBox>(*frmOptions, "CheckBox23")->isChecked());
     placeWindow(form, QSize(700, 500));
     frmOptions->eTasm->setText(QStringLiteral("C:\\NEW\\TASM.EXE"));
 
@@ -361,7 +363,7 @@ void TestSettings::savedSettingsComeBack()
         for (const QString &name : boxes)
             frmOptions->findChild<QCheckBox *>(name)->setChecked(true);
         frmOptions->eTasm->setText(QStringLiteral("/home/иван/Программы/tasm"));
-        frmOptions->Edit1->setText(QStringLiteral("DEBUG=1"));
+        control<QLineEdit>(*frmOptions, "Edit1")->setText(QStringLiteral("DEBUG=1"));
         frmOptions->Edit7->setText(QStringLiteral("\"quoted\""));
         windows.main->FontDialog1.Font.setFamily(QStringLiteral("DejaVu Sans Mono"));
         windows.main->FontDialog1.Font.setPointSize(13);
@@ -374,7 +376,7 @@ void TestSettings::savedSettingsComeBack()
     expected.sort();
     QCOMPARE(checkedBoxes(), expected);
     QCOMPARE(TasmPath, QStringLiteral("/home/иван/Программы/tasm"));
-    QCOMPARE(frmOptions->Edit1->text(), QStringLiteral("DEBUG=1"));
+    QCOMPARE(control<QLineEdit>(*frmOptions, "Edit1")->text(), QStringLiteral("DEBUG=1"));
     // The reader takes one pair of outer quotes off; the writer put one more pair around them.
     QCOMPARE(frmOptions->Edit7->text(), QStringLiteral("\"quoted\""));
     QCOMPARE(windows.main->outerSize(), QSize(640, 480));
@@ -424,7 +426,7 @@ void TestSettings::readOnlyWorkDirWritesNothing()
     ZelmarWindows windows(prompts, {QStringLiteral("zelmar")});
     WorkDirReadOnly = true;
     frmOptions->eTasm->setText(QStringLiteral("new"));
-    frmOptions->CheckBox1->setChecked(true);
+    control<QCheckBox>(*frmOptions, "CheckBox1")->setChecked(true);
     windows.main->SaveSettings();
     QSignalSpy ended(windows.main.get(), &TMainForm::terminateRequested);
     windows.main->mExit->trigger();

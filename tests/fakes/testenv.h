@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QObject>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -29,6 +30,17 @@ private:
 /// call. Tests that expect a face or measure lines use it, so that they do not depend on the
 /// fonts a machine has.
 QString testFontFamily();
+
+/// The child of `parent` with that object name; a test that needs a control that is not there
+/// ends the test program with a message instead of going on without it.
+template<typename Control = QWidget>
+Control *control(const QObject &parent, const char *name)
+{
+    auto *found = parent.findChild<Control *>(QLatin1String(name));
+    if (!found)
+        qFatal("no control %s", name);
+    return found;
+}
 
 /// Puts the process-wide values (tool paths, settings file name, window pointers) back to how a
 /// new process has them.

@@ -1,73 +1,137 @@
 // SPDX-License-Identifier: MIT
 #include "settingsrules.h"
 
-#include "core/shell/shellrules.h"
+#include "core/settings/inifile.h"
 
 #include <algorithm>
 
-const QList<OptionKey> &pathKeys()
+namespace {
+
+const QString PathSection = QStringLiteral("Path");
+const QString AssemblerPathKey = QStringLiteral("Tasm");
+const QString LinkerPathKey = QStringLiteral("Tlink");
+const QString DebuggerPathKey = QStringLiteral("Debug");
+
+const QString RunSection = QStringLiteral("Add");
+const QString ExecuteKey = QStringLiteral("Execute");
+const QString DebugKey = QStringLiteral("Debug");
+const QString DebuggerParamsKey = QStringLiteral("adparam");
+const QString ProgramParamsKey = QStringLiteral("adprogparam");
+
+/// The row whose check box the key at row `index` holds.
+qsizetype keyBoxRow(const SwitchTable &table, qsizetype index)
 {
-    static const QList<OptionKey> keys{
-        {"Path", "Tasm", OptionKey::String, "eTasm"},
-        {"Path", "Tlink", OptionKey::String, "eTlink"},
-        {"Path", "Debug", OptionKey::String, "eDebug"},
-    };
+    const char *box = table.rows.at(index).keyBox;
+    if (!box)
+        return index;
+    for (qsizetype i = 0; i < table.rows.size(); ++i) {
+        if (qstrcmp(table.rows.at(i).checkBox, box) == 0)
+            return i;
+    }
+    return index;
+}
+
+/// Visits a table's keys in the file's order: each row's key with the row whose box it holds,
+/// the key of the row's field, and last the additional parameters' key (row -1).
+template<typename BoolKey, typename TextKey>
+void forEachKey(const SwitchTable &table, BoolKey boolKey, TextKey textKey)
+{
+    for (qsizetype i = 0; i < table.rows.size(); ++i) {
+        const SwitchRow &row = table.rows.at(i);
+        boolKey(QString::fromLatin1(row.key), keyBoxRow(table, i));
+        if (row.fieldKey)
+            textKey(QString::fromLatin1(row.fieldKey), i);
+    }
+    textKey(QString::fromLatin1(table.extraKey), qsizetype(-1));
+}
+
+} // namespace
+
+QList<OptionKey> optionKeys()
+{
+    QList<OptionKey> keys;
+    for (const QString &key : {AssemblerPathKey, LinkerPathKey, DebuggerPathKey})
+        keys.append({PathSection, key, OptionKey::String});
+    for (const SwitchTable *table : {&assemblerSwitchTable(), &linkerSwitchTable()}) {
+        const QString section = QString::fromLatin1(table->section);
+        forEachKey(
+            *table,
+            [&](const QString &key, qsizetype) {
+                keys.append({section, key, OptionKey::Bool});
+            },
+            [&](const QString &key, qsizetype) {
+                keys.append({section, key, OptionKey::String});
+            });
+    }
+    for (const QString &key : {ExecuteKey, DebugKey})
+        keys.append({RunSection, key, OptionKey::Bool});
+    for (const QString &key : {DebuggerParamsKey, ProgramParamsKey})
+        keys.append({RunSection, key, OptionKey::String});
     return keys;
 }
 
-const QList<OptionKey> &optionKeys()
+ToolPaths readToolPaths(const TIniFile &ini)
 {
-    static const QList<OptionKey> keys{
-        {"TasmOptions", "a", OptionKey::Bool, "CheckBox1"},
-        {"TasmOptions", "s", OptionKey::Bool, "CheckBox2"},
-        {"TasmOptions", "d", OptionKey::Bool, "CheckBox3"},
-        {"TasmOptions", "dtext", OptionKey::String, "Edit1"},
-        {"TasmOptions", "e", OptionKey::Bool, "CheckBox4"},
-        {"TasmOptions", "r", OptionKey::Bool, "CheckBox5"},
-        {"TasmOptions", "i", OptionKey::Bool, "CheckBox11"},
-        {"TasmOptions", "itext", OptionKey::String, "Edit2"},
-        {"TasmOptions", "l", OptionKey::Bool, "CheckBox6"},
-        {"TasmOptions", "la", OptionKey::Bool, "CheckBox7"},
-        {"TasmOptions", "ml", OptionKey::Bool, "CheckBox8"},
-        {"TasmOptions", "mx", OptionKey::Bool, "CheckBox9"},
-        {"TasmOptions", "mu", OptionKey::Bool, "CheckBox10"},
-        {"TasmOptions", "m", OptionKey::Bool, "CheckBox12"},
-        {"TasmOptions", "mtext", OptionKey::String, "Edit3"},
-        {"TasmOptions", "t", OptionKey::Bool, "CheckBox13"},
-        {"TasmOptions", "z", OptionKey::Bool, "CheckBox14"},
-        {"TasmOptions", "zi", OptionKey::Bool, "CheckBox15"},
-        {"TasmOptions", "zd", OptionKey::Bool, "CheckBox16"},
-        {"TasmOptions", "adparam", OptionKey::String, "Edit4"},
-
-        {"TlinkOptions", "/3", OptionKey::Bool, "CheckBox17"},
-        {"TlinkOptions", "/c", OptionKey::Bool, "CheckBox18"},
-        {"TlinkOptions", "/d", OptionKey::Bool, "CheckBox19"},
-        {"TlinkOptions", "/l", OptionKey::Bool, "CheckBox20"},
-        {"TlinkOptions", "/s", OptionKey::Bool, "CheckBox21"},
-        {"TlinkOptions", "/t", OptionKey::Bool, "CheckBox22"}, // the box captioned "/v"
-        {"TlinkOptions", "/v", OptionKey::Bool, "CheckBox23"}, // the box captioned "/t"
-        {"TlinkOptions", "/x", OptionKey::Bool, "CheckBox24"},
-        {"TlinkOptions", "adparam", OptionKey::String, "Edit5"},
-
-        {"Add", "Execute", OptionKey::Bool, "cbExecute"},
-        {"Add", "Debug", OptionKey::Bool, "cbDebug"},
-        {"Add", "adparam", OptionKey::String, "Edit7"},
-        {"Add", "adprogparam", OptionKey::String, "Edit6"},
-    };
-    return keys;
+    return {ini.ReadString(PathSection, AssemblerPathKey, PathDefault),
+            ini.ReadString(PathSection, LinkerPathKey, PathDefault),
+            ini.ReadString(PathSection, DebuggerPathKey, PathDefault)};
 }
 
-const QList<QStringList> &exclusiveGroups()
+void writeToolPaths(TIniFile &ini, const ToolPaths &paths)
 {
-    static const QList<QStringList> groups{
-        {"CheckBox1", "CheckBox2"},               // segment order
-        {"CheckBox4", "CheckBox5"},               // floating point
-        {"CheckBox6", "CheckBox7"},               // listing
-        {"CheckBox8", "CheckBox9", "CheckBox10"}, // case
-        {"CheckBox15", "CheckBox16"},             // debug information
-        {"cbExecute", "cbDebug"},                 // run mode
-    };
-    return groups;
+    ini.WriteString(PathSection, AssemblerPathKey, paths.assembler);
+    ini.WriteString(PathSection, LinkerPathKey, paths.linker);
+    ini.WriteString(PathSection, DebuggerPathKey, paths.debugger);
+}
+
+ToolSwitches readToolSwitches(const TIniFile &ini, const SwitchTable &table)
+{
+    ToolSwitches read;
+    for (const SwitchRow &row : table.rows)
+        read.switches.append({false, QString::fromLatin1(row.text), QString()});
+    const QString section = QString::fromLatin1(table.section);
+    forEachKey(
+        table,
+        [&](const QString &key, qsizetype box) {
+            read.switches[box].on = ini.ReadBool(section, key, false);
+        },
+        [&](const QString &key, qsizetype field) {
+            QString &value = field < 0 ? read.extra : read.switches[field].value;
+            value = ini.ReadString(section, key, QString());
+        });
+    return read;
+}
+
+void writeToolSwitches(TIniFile &ini, const SwitchTable &table, const ToolSwitches &switches)
+{
+    const QString section = QString::fromLatin1(table.section);
+    forEachKey(
+        table,
+        [&](const QString &key, qsizetype box) {
+            ini.WriteBool(section, key, switches.switches.value(box).on);
+        },
+        [&](const QString &key, qsizetype field) {
+            ini.WriteString(
+                section, key, field < 0 ? switches.extra : switches.switches.value(field).value);
+        });
+}
+
+RunOptions readRunOptions(const TIniFile &ini)
+{
+    RunOptions read;
+    read.execute = ini.ReadBool(RunSection, ExecuteKey, false);
+    read.debug = ini.ReadBool(RunSection, DebugKey, false);
+    read.debuggerParams = ini.ReadString(RunSection, DebuggerParamsKey, QString());
+    read.programParams = ini.ReadString(RunSection, ProgramParamsKey, QString());
+    return read;
+}
+
+void writeRunOptions(TIniFile &ini, const RunOptions &options)
+{
+    ini.WriteBool(RunSection, ExecuteKey, options.execute);
+    ini.WriteBool(RunSection, DebugKey, options.debug);
+    ini.WriteString(RunSection, DebuggerParamsKey, options.debuggerParams);
+    ini.WriteString(RunSection, ProgramParamsKey, options.programParams);
 }
 
 QList<bool> exclusiveGroupRule(QList<bool> checked, qsizetype changed)

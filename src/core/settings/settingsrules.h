@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "core/settings/tooloptions.h"
+#include "core/shell/shellrules.h"
+
 #include <QList>
 #include <QPoint>
 #include <QRect>
@@ -8,29 +11,36 @@
 #include <QString>
 #include <QStringList>
 
-/// One key of the settings file that the options dialog keeps in one of its controls.
+class TIniFile;
+
+/// A key of the settings file that holds one of the options dialog's values.
 struct OptionKey
 {
     enum Kind { Bool, String };
     QString section;
     QString key;
     Kind kind;
-    QString control; ///< the control's object name in the options dialog
 };
 
-/// The three tool paths (section Path), in the order they are read and written.
-const QList<OptionKey> &pathKeys();
-
-/// Every switch and run option (sections TasmOptions, TlinkOptions and Add), in the order the
-/// dialog reads and writes them. The linker keys "/t" and "/v" are crossed: "/t" holds the box
-/// captioned "/v" and "/v" the box captioned "/t", as files of earlier runs have them.
-const QList<OptionKey> &optionKeys();
+/// Every key the options dialog's values are kept under, in the order they are written: the
+/// three paths (section Path), the assembler's and the linker's switches each followed by its
+/// additional parameters, then the run options (section Add).
+QList<OptionKey> optionKeys();
 
 /// A path is read with a single blank as default, which reads as empty.
 inline const QString PathDefault = QStringLiteral(" ");
 
-/// The groups of check boxes (object names) of which at most one may be checked.
-const QList<QStringList> &exclusiveGroups();
+/// The tool paths: keys Tasm, Tlink and Debug of section Path.
+ToolPaths readToolPaths(const TIniFile &ini);
+void writeToolPaths(TIniFile &ini, const ToolPaths &paths);
+
+/// A tool's switches and additional parameters, in its table's section and order.
+ToolSwitches readToolSwitches(const TIniFile &ini, const SwitchTable &table);
+void writeToolSwitches(TIniFile &ini, const SwitchTable &table, const ToolSwitches &switches);
+
+/// The run options of section Add; the debugger's path is kept with the tool paths.
+RunOptions readRunOptions(const TIniFile &ini);
+void writeRunOptions(TIniFile &ini, const RunOptions &options);
 
 /// The exclusive-group rule. `checked` holds the states of one group's members after member
 /// `changed` changed its state. When that member is now checked and another one is too, every
@@ -42,8 +52,8 @@ struct StoredWindow
 {
     int left = 167;
     int top = 120;
-    int width = 465;
-    int height = 358;
+    int width = MinOuterWidth;
+    int height = MinOuterHeight;
 };
 /// WindowState's values.
 constexpr int WindowStateNormal = 0;

@@ -3,21 +3,6 @@
 
 #include <QProcess>
 
-const SwitchDef AsmSwitchTable[16] = {
-    {"CheckBox1", "/a", nullptr},   {"CheckBox2", "/s", nullptr},   {"CheckBox3", "/d", "Edit1"},
-    {"CheckBox4", "/e", nullptr},   {"CheckBox5", "/r", nullptr},   {"CheckBox11", "/i", "Edit2"},
-    {"CheckBox6", "/l", nullptr},   {"CheckBox7", "/la", nullptr},  {"CheckBox8", "/ml", nullptr},
-    {"CheckBox9", "/mx", nullptr},  {"CheckBox10", "/mu", nullptr}, {"CheckBox12", "/m", "Edit3"},
-    {"CheckBox13", "/t", nullptr},  {"CheckBox14", "/z", nullptr},  {"CheckBox15", "/zi", nullptr},
-    {"CheckBox16", "/zd", nullptr},
-};
-
-const SwitchDef LinkSwitchTable[8] = {
-    {"CheckBox17", "/3", nullptr}, {"CheckBox18", "/c", nullptr}, {"CheckBox19", "/d", nullptr},
-    {"CheckBox20", "/l", nullptr}, {"CheckBox21", "/s", nullptr}, {"CheckBox23", "/t", nullptr},
-    {"CheckBox22", "/v", nullptr}, {"CheckBox24", "/x", nullptr},
-};
-
 QStringList splitParameters(const QString &text)
 {
     return QProcess::splitCommand(text);

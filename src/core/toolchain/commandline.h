@@ -1,31 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "core/settings/tooloptions.h"
+
 #include <QString>
 #include <QStringList>
-
-/// One tool switch as the options dialog holds it: on or off, its text ("/d") and the text of the
-/// field that follows it directly ("DEBUG"; empty for switches without a field).
-struct ToolSwitch
-{
-    bool on = false;
-    QString text;
-    QString value;
-};
-
-/// A switch of the options dialog: its check box, the switch text it adds, and the edit field
-/// whose text follows the switch (or null).
-struct SwitchDef
-{
-    const char *checkBox;
-    const char *text;
-    const char *edit;
-};
-
-/// The assembler's switches in the order they are appended.
-extern const SwitchDef AsmSwitchTable[16];
-/// The linker's switches in the order they are appended ("/t" before "/v").
-extern const SwitchDef LinkSwitchTable[8];
 
 /// What is started: the composed command line as the program shows it, and the program with its
 /// argument list that is actually run (never through a shell).

@@ -24,6 +24,7 @@ class PrintSpooler;
 class ShellOpener;
 class ToolOutputWindow;
 class ToolRun;
+struct RunOptions;
 struct ToolCommand;
 
 /// The font dialog's state: its font is the editor font of all twelve memos.
@@ -202,6 +203,8 @@ private:
     /// Save's and Save As's branch that asks for a name; Save As also moves the dialog's folder.
     void saveUnderChosenName(bool saveAs);
     void showReadOnlyRefusal();
+    /// Starts the program built from `source` as the run options say; false when there is none.
+    bool startProgram(const QString &source, const RunOptions &run, bool underDebugger);
     /// Switches to page `index` from a page key: only a shown page, the focus goes with it.
     void switchToPageByKey(int index);
 

@@ -24,34 +24,6 @@
 
 namespace {
 
-QWidget *optionsControl(const char *name)
-{
-    return frmOptions ? frmOptions->findChild<QWidget *>(QLatin1String(name)) : nullptr;
-}
-
-bool isTicked(const char *checkBox)
-{
-    const QWidget *box = optionsControl(checkBox);
-    return box && box->property("checked").toBool();
-}
-
-QString fieldText(const char *edit)
-{
-    const QWidget *field = optionsControl(edit);
-    return field ? field->property("text").toString() : QString();
-}
-
-template<std::size_t N>
-QList<ToolSwitch> readSwitches(const SwitchDef (&table)[N])
-{
-    QList<ToolSwitch> switches;
-    for (const SwitchDef &d : table) {
-        switches << ToolSwitch{
-            isTicked(d.checkBox), QLatin1String(d.text), d.edit ? fieldText(d.edit) : QString()};
-    }
-    return switches;
-}
-
 /// An entry of that name in the current directory, whatever it is.
 bool existsHere(const QString &name)
 {
@@ -115,9 +87,10 @@ void TMainForm::BitBtn3Click()
     }
 
     const QString &fileName = FileNames[current];
+    const ToolSwitches switches = frmOptions ? frmOptions->assemblerSwitches() : ToolSwitches();
     const ToolCommand command = composeToolCommand(TasmPath,
-                                                   readSwitches(AsmSwitchTable),
-                                                   fieldText("Edit4"),
+                                                   switches.switches,
+                                                   switches.extra,
                                                    ParamFileLoaded ? fileName : bareName(fileName));
     CmdLine = command.commandLine;
     runTool(command);
@@ -150,41 +123,41 @@ void TMainForm::BitBtn4Click()
         return;
     }
 
-    const ToolCommand link = composeToolCommand(
-        TlinkPath, readSwitches(LinkSwitchTable), fieldText("Edit5"), TargetFileName);
+    const ToolSwitches switches = frmOptions ? frmOptions->linkerSwitches() : ToolSwitches();
+    const ToolCommand link
+        = composeToolCommand(TlinkPath, switches.switches, switches.extra, TargetFileName);
     LinkCmdLine = link.commandLine;
     runTool(link);
 
-    // The program is looked for as .exe first, then as .com, whatever the linker was told.
-    auto findProgram = [&]() -> bool {
-        for (const char *extension : {"exe", "com"}) {
-            TargetFileName = targetFileName(source, QLatin1String(extension));
-            if (existsHere(TargetFileName))
-                return true;
-        }
-        return false;
-    };
-    const QString programParams = fieldText("Edit6");
-    if (isTicked("cbExecute")) {
-        if (findProgram()) {
-            const ToolCommand run = composeProgramCommand(TargetFileName, programParams);
-            RunCmdLine = run.commandLine;
-            startDetachedProgram(run.program, run.arguments);
-            Memos[current]->setFocus();
-            return;
-        }
-        showBuildError(m_prompts, QStringLiteral("Исполняемый Файл не найден."), ApplicationTitle);
-    }
-    if (isTicked("cbDebug")) {
-        if (findProgram()) {
-            const ToolCommand run = composeDebuggerCommand(
-                fieldText("eDebug"), fieldText("Edit7"), TargetFileName, programParams);
-            RunCmdLine = run.commandLine;
-            startDetachedProgram(run.program, run.arguments);
+    // Each ticked run option starts the program, or says it is missing; the dialog keeps at most
+    // one of them ticked.
+    const RunOptions run = frmOptions ? frmOptions->runOptions() : RunOptions();
+    for (const bool underDebugger : {false, true}) {
+        if (!(underDebugger ? run.debug : run.execute))
+            continue;
+        if (startProgram(source, run, underDebugger)) {
             Memos[current]->setFocus();
             return;
         }
         showBuildError(m_prompts, QStringLiteral("Исполняемый Файл не найден."), ApplicationTitle);
     }
     Memos[current]->setFocus();
+}
+
+bool TMainForm::startProgram(const QString &source, const RunOptions &run, bool underDebugger)
+{
+    // The program is looked for as .exe first, then as .com, whatever the linker was told.
+    for (const char *extension : {"exe", "com"}) {
+        TargetFileName = targetFileName(source, QLatin1String(extension));
+        if (!existsHere(TargetFileName))
+            continue;
+        const ToolCommand command
+            = underDebugger ? composeDebuggerCommand(
+                  run.debuggerPath, run.debuggerParams, TargetFileName, run.programParams)
+                            : composeProgramCommand(TargetFileName, run.programParams);
+        RunCmdLine = command.commandLine;
+        startDetachedProgram(command.program, command.arguments);
+        return true;
+    }
+    return false;
 }

@@ -21,6 +21,24 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+namespace {
+
+/// Passes of the assembler's /m: the spin buttons' range and where they start.
+constexpr int PassesMin = 0;
+constexpr int PassesMax = 100;
+constexpr int PassesStart = 5;
+
+QGridLayout *panelGrid(QWidget *panel)
+{
+    auto *g = new QGridLayout(panel);
+    g->setContentsMargins(6, 3, 6, 3);
+    g->setHorizontalSpacing(6);
+    g->setVerticalSpacing(0);
+    return g;
+}
+
+} // namespace
+
 TfrmOptions::TfrmOptions(Prompts &prompts, QWidget *parent)
     : QDialog(parent)
     , m_prompts(prompts)
@@ -47,21 +65,18 @@ TfrmOptions::TfrmOptions(Prompts &prompts, QWidget *parent)
             chooser->filter += QStringLiteral("|Все файлы|*");
     }
 
-    createControls();
-    // The client area of the original fonts; a wider fallback face makes it as large as the
-    // texts need, so that none is cut.
+    PageControl = new QTabWidget(this);
+    PageControl->setObjectName(QStringLiteral("PageControl"));
+    createAssemblerTab();
+    createLinkerTab();
+    createRunTab();
+    PageControl->setCurrentIndex(0);
+    createButtons();
+    // 477 x 411, or larger where the face standing in for "MS Sans Serif" is wider, so that no
+    // text is cut.
     setFixedSize(QSize(477, 411).expandedTo(layout()->minimumSize()));
 
-    for (const QStringList &names : exclusiveGroups()) {
-        QList<QCheckBox *> members;
-        for (const QString &name : names)
-            members << findChild<QCheckBox *>(name);
-        for (QCheckBox *member : std::as_const(members)) {
-            m_groups.insert(member, members);
-            connect(
-                member, &QCheckBox::toggled, this, [this, member] { GroupMemberClick(member); });
-        }
-    }
+    makeExclusive({cbExecute, cbDebug});
     connect(PageControl, &QTabWidget::currentChanged, this, &TfrmOptions::PageControlChange);
     connect(bBrowse1, &QPushButton::clicked, this, [this] {
         runGuarded(m_prompts, [this] { bBrowse1Click(); });
@@ -78,238 +93,216 @@ TfrmOptions::TfrmOptions(Prompts &prompts, QWidget *parent)
     FormCreate();
 }
 
-void TfrmOptions::createControls()
+QLabel *TfrmOptions::newLabel(const QString &text)
 {
-    int labelCount = 0;
-    auto label = [this, &labelCount](const QString &text) {
-        auto *l = new QLabel(text, this);
-        l->setObjectName(QStringLiteral("Label%1").arg(++labelCount));
-        return l;
-    };
-    auto box = [this](QCheckBox *&member, const char *name, const QString &caption) {
-        member = new QCheckBox(caption, this);
-        member->setObjectName(QLatin1String(name));
-        return member;
-    };
-    auto edit = [this](QLineEdit *&member, const char *name) {
-        member = new QLineEdit(this);
-        member->setObjectName(QLatin1String(name));
-        return member;
-    };
-    auto button = [this](QPushButton *&member, const char *name, const QString &caption) {
-        member = new QPushButton(caption, this);
-        member->setObjectName(QLatin1String(name));
-        // No default button: Enter acts only on the focused button (see keyPressEvent).
-        member->setAutoDefault(false);
-        return member;
-    };
-    int panelCount = 0;
-    auto panel = [this, &panelCount] {
-        auto *p = new QFrame(this);
-        p->setObjectName(QStringLiteral("Panel%1").arg(++panelCount));
-        p->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-        return p;
-    };
-    auto grid = [](QWidget *parent) {
-        auto *g = new QGridLayout(parent);
-        g->setContentsMargins(6, 3, 6, 3);
-        g->setHorizontalSpacing(6);
-        g->setVerticalSpacing(0);
-        return g;
-    };
-    // A path field with its browse button "..." at its right.
-    auto pathRow = [&](QLineEdit *&field,
-                       const char *fieldName,
-                       QPushButton *&browse,
-                       const char *browseName) {
-        auto *row = new QHBoxLayout;
-        row->setSpacing(2);
-        row->addWidget(edit(field, fieldName));
-        row->addWidget(button(browse, browseName, QStringLiteral("...")));
-        browse->setFixedWidth(24);
-        return row;
-    };
-    // The lower panel of a tool's tab: its additional parameters, then its path.
-    auto lowerPanel = [&](QLineEdit *&extra,
-                          const char *extraName,
-                          const QString &pathLabel,
-                          QLineEdit *&path,
-                          const char *pathName,
-                          QPushButton *&browse,
-                          const char *browseName) {
-        QFrame *lower = panel();
-        QGridLayout *l = grid(lower);
-        l->addWidget(label(QStringLiteral("Дополнительные параметры:")), 0, 0);
-        l->addWidget(edit(extra, extraName), 1, 0);
-        l->addWidget(label(pathLabel), 2, 0);
-        l->addLayout(pathRow(path, pathName, browse, browseName), 3, 0);
-        return lower;
-    };
-    auto sheet = [](QWidget *&member, const char *name) {
-        member = new QWidget;
-        member->setObjectName(QLatin1String(name));
-        auto *layout = new QVBoxLayout(member);
-        layout->setContentsMargins(4, 4, 4, 4);
-        layout->setSpacing(4);
-        return layout;
-    };
+    auto *l = new QLabel(text, this);
+    l->setObjectName(QStringLiteral("Label%1").arg(++m_labels));
+    return l;
+}
 
-    PageControl = new QTabWidget(this);
-    PageControl->setObjectName(QStringLiteral("PageControl"));
+QCheckBox *TfrmOptions::newCheckBox(const char *name, const QString &caption)
+{
+    auto *box = new QCheckBox(caption, this);
+    box->setObjectName(QLatin1String(name));
+    return box;
+}
 
-    // Tab "Транслятор": a row label at the left, the check boxes in two columns to its right.
-    QVBoxLayout *tasm = sheet(tsTasm, "tsTasm");
-    {
-        QFrame *upper = panel();
-        QGridLayout *g = grid(upper);
-        int r = 0;
-        g->addWidget(label(QStringLiteral("Упорядочивание сегментов:")), r, 0);
-        g->addWidget(box(CheckBox1, "CheckBox1", QStringLiteral("/a  По алфавиту")), r, 1);
-        g->addWidget(box(CheckBox2, "CheckBox2", QStringLiteral("/s   По исходному коду")), r, 2);
-        ++r;
-        g->addWidget(label(QStringLiteral("Определение идентификатора:")), r, 0);
-        g->addWidget(box(CheckBox3, "CheckBox3", QStringLiteral("/d")), r, 1);
-        g->addWidget(edit(Edit1, "Edit1"), r, 2);
-        ++r;
-        g->addWidget(label(QStringLiteral("Инструкции с плавающей точкой:")), r, 0);
-        g->addWidget(box(CheckBox4, "CheckBox4", QStringLiteral("/e  Эмулируемые")), r, 1);
-        g->addWidget(box(CheckBox5, "CheckBox5", QStringLiteral("/r   Действительные")), r, 2);
-        ++r;
-        g->addWidget(label(QStringLiteral("Путь к включаемому файлу:")), r, 0);
-        g->addWidget(box(CheckBox11, "CheckBox11", QStringLiteral("/i")), r, 1);
-        g->addWidget(edit(Edit2, "Edit2"), r, 2);
-        ++r;
-        g->addWidget(label(QStringLiteral("Генерация файла листинга:")), r, 0);
-        g->addWidget(box(CheckBox6, "CheckBox6", QStringLiteral("/l   Обычный")), r, 1);
-        g->addWidget(box(CheckBox7, "CheckBox7", QStringLiteral("/la  Расширенный")), r, 2);
-        ++r;
-        g->addWidget(
-            label(QStringLiteral("Различимость в регистре букв\n идентификаторов:")), r, 0, 2, 1);
-        g->addWidget(box(CheckBox8, "CheckBox8", QStringLiteral("/ml   Все")), r, 1);
-        g->addWidget(box(CheckBox9, "CheckBox9", QStringLiteral("/mx  Глобальные")), r, 2);
-        ++r;
-        g->addWidget(box(CheckBox10, "CheckBox10", QStringLiteral("/mu  Не различаются")), r, 1);
-        ++r;
-        g->addWidget(label(QStringLiteral("Количество проходов:")), r, 0);
-        g->addWidget(box(CheckBox12, "CheckBox12", QStringLiteral("/m")), r, 1);
-        {
-            auto *passes = new QHBoxLayout;
-            passes->setSpacing(0);
-            passes->addWidget(edit(Edit3, "Edit3"));
-            Edit3->setText(QStringLiteral("5"));
-            UpDown1 = new TUpDown(this);
-            UpDown1->setObjectName(QStringLiteral("UpDown1"));
-            UpDown1->Min = 0;
-            UpDown1->Max = 100;
-            UpDown1->Increment = 1;
-            UpDown1->setPosition(5);
-            UpDown1->setAssociate(Edit3);
-            passes->addWidget(UpDown1);
-            passes->addStretch(1);
-            Edit3->setFixedWidth(40);
-            g->addLayout(passes, r, 2);
+QLineEdit *TfrmOptions::newEdit(const char *name)
+{
+    auto *edit = new QLineEdit(this);
+    edit->setObjectName(QLatin1String(name));
+    return edit;
+}
+
+QPushButton *TfrmOptions::newButton(const char *name, const QString &caption)
+{
+    auto *button = new QPushButton(caption, this);
+    button->setObjectName(QLatin1String(name));
+    // No default button: Enter acts only on the focused button (see keyPressEvent).
+    button->setAutoDefault(false);
+    return button;
+}
+
+QFrame *TfrmOptions::newPanel()
+{
+    auto *p = new QFrame(this);
+    p->setObjectName(QStringLiteral("Panel%1").arg(++m_panels));
+    p->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    return p;
+}
+
+QVBoxLayout *TfrmOptions::newSheet(QWidget *&sheet, const char *name)
+{
+    sheet = new QWidget;
+    sheet->setObjectName(QLatin1String(name));
+    auto *layout = new QVBoxLayout(sheet);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->setSpacing(4);
+    return layout;
+}
+
+QHBoxLayout *TfrmOptions::pathRow(QLineEdit *&field,
+                                  const char *fieldName,
+                                  QPushButton *&browse,
+                                  const char *browseName)
+{
+    auto *row = new QHBoxLayout;
+    row->setSpacing(2);
+    row->addWidget(field = newEdit(fieldName));
+    row->addWidget(browse = newButton(browseName, QStringLiteral("...")));
+    browse->setFixedWidth(24);
+    return row;
+}
+
+QHBoxLayout *TfrmOptions::passesField(QLineEdit *field, const char *spinName)
+{
+    auto *passes = new QHBoxLayout;
+    passes->setSpacing(0);
+    passes->addWidget(field);
+    field->setText(QString::number(PassesStart));
+    UpDown1 = new TUpDown(this);
+    UpDown1->setObjectName(QLatin1String(spinName));
+    UpDown1->Min = PassesMin;
+    UpDown1->Max = PassesMax;
+    UpDown1->Increment = 1;
+    UpDown1->setPosition(PassesStart);
+    UpDown1->setAssociate(field);
+    passes->addWidget(UpDown1);
+    passes->addStretch(1);
+    field->setFixedWidth(40);
+    return passes;
+}
+
+QFrame *
+TfrmOptions::switchPanel(const SwitchTable &table, QList<SwitchControls> &controls, int stretch)
+{
+    QFrame *upper = newPanel();
+    QGridLayout *g = panelGrid(upper);
+    // A line holds a row and the rows beside it. A label spans its own line and the lines after
+    // it that have none of their own.
+    QList<int> lineOf;
+    QHash<int, int> labelSpan;
+    int line = -1;
+    int labelled = -1;
+    for (const SwitchRow &row : table.rows) {
+        if (!row.besidePrevious) {
+            ++line;
+            if (row.label)
+                labelSpan[labelled = line] = 1;
+            else if (labelled >= 0)
+                ++labelSpan[labelled];
         }
-        ++r;
-        g->addWidget(
-            label(QStringLiteral("Подавление сообщений\n при успешном ассемблировании:")), r, 0);
-        g->addWidget(box(CheckBox13, "CheckBox13", QStringLiteral("/t")), r, 1);
-        ++r;
-        g->addWidget(
-            label(QStringLiteral("Отображать вместе с ошибками \nстроки исходного кода:")), r, 0);
-        g->addWidget(box(CheckBox14, "CheckBox14", QStringLiteral("/z")), r, 1);
-        ++r;
-        g->addWidget(label(QStringLiteral("Информация об идентификаторах\nдля отладки:")), r, 0);
-        g->addWidget(box(CheckBox15, "CheckBox15", QStringLiteral("/zi  Полная")), r, 1);
-        g->addWidget(box(CheckBox16, "CheckBox16", QStringLiteral("/zd Номера строк")), r, 2);
-        g->setColumnStretch(2, 1);
-        tasm->addWidget(upper, 1);
-
-        tasm->addWidget(lowerPanel(Edit4,
-                                   "Edit4",
-                                   QStringLiteral("Путь к транслятору:"),
-                                   eTasm,
-                                   "eTasm",
-                                   bBrowse1,
-                                   "bBrowse1"));
+        lineOf.append(line);
     }
+    QHash<int, QList<QCheckBox *>> groups;
+    int column = 1;
+    for (qsizetype i = 0; i < table.rows.size(); ++i) {
+        const SwitchRow &row = table.rows.at(i);
+        line = lineOf.at(i);
+        if (!row.besidePrevious)
+            column = 1;
+        if (row.label)
+            g->addWidget(newLabel(QString::fromUtf8(row.label)), line, 0, labelSpan.value(line), 1);
+        SwitchControls made;
+        made.box = newCheckBox(row.checkBox, QString::fromUtf8(row.caption));
+        g->addWidget(made.box, line, column++);
+        if (row.field) {
+            made.field = newEdit(row.field);
+            if (row.spin)
+                g->addLayout(passesField(made.field, row.spin), line, column++);
+            else
+                g->addWidget(made.field, line, column++);
+        }
+        if (row.group != 0)
+            groups[row.group].append(made.box);
+        controls.append(made);
+    }
+    g->setColumnStretch(stretch, 1);
+    for (const QList<QCheckBox *> &members : std::as_const(groups))
+        makeExclusive(members);
+    return upper;
+}
+
+QFrame *TfrmOptions::toolPanel(const SwitchTable &table,
+                               QLineEdit *&extra,
+                               const QString &pathLabel,
+                               QLineEdit *&path,
+                               const char *pathName,
+                               QPushButton *&browse,
+                               const char *browseName)
+{
+    QFrame *lower = newPanel();
+    QGridLayout *l = panelGrid(lower);
+    l->addWidget(newLabel(QStringLiteral("Дополнительные параметры:")), 0, 0);
+    l->addWidget(extra = newEdit(table.extraField), 1, 0);
+    l->addWidget(newLabel(pathLabel), 2, 0);
+    l->addLayout(pathRow(path, pathName, browse, browseName), 3, 0);
+    return lower;
+}
+
+void TfrmOptions::createAssemblerTab()
+{
+    // A row label at the left, the check boxes in two columns to its right.
+    QVBoxLayout *tab = newSheet(tsTasm, "tsTasm");
+    tab->addWidget(switchPanel(assemblerSwitchTable(), m_assembler, 2), 1);
+    tab->addWidget(toolPanel(assemblerSwitchTable(),
+                             Edit4,
+                             QStringLiteral("Путь к транслятору:"),
+                             eTasm,
+                             "eTasm",
+                             bBrowse1,
+                             "bBrowse1"));
     PageControl->addTab(tsTasm, QStringLiteral("Транслятор"));
+}
 
-    // Tab "Компоновщик": one switch a row, the box in a single column at the right.
-    QVBoxLayout *tlink = sheet(tsTlink, "tsTlink");
-    {
-        QFrame *upper = panel();
-        QGridLayout *g = grid(upper);
-        const struct
-        {
-            const char *text;
-            QCheckBox *TfrmOptions::*member;
-            const char *name;
-            const char *caption;
-        } rows[] = {
-            // clang-format off
-            {"Поддержка 32-битного кода:", &TfrmOptions::CheckBox17, "CheckBox17", "/3"},
-            {"Различать строчные и прописные буквы\nв идентификаторах:",
-                &TfrmOptions::CheckBox18, "CheckBox18", "/c"},
-            {"Предупреждать о дублировании символов\nв компонуемых библиотеках:",
-                &TfrmOptions::CheckBox19, "CheckBox19", "/d"},
-            {"Создать раздел в файле карты\nс номерами строк:",
-                &TfrmOptions::CheckBox20, "CheckBox20", "/l"},
-            {"Включить в файл катры дополнительную\nинформацию:",
-                &TfrmOptions::CheckBox21, "CheckBox21", "/s"},
-            {"Создать .com файл:", &TfrmOptions::CheckBox23, "CheckBox23", "/t"},
-            {"Включить отладочную информацию в\nисполняемый файл:",
-                &TfrmOptions::CheckBox22, "CheckBox22", "/v"},
-            {"Не создавать файл карты:", &TfrmOptions::CheckBox24, "CheckBox24", "/x"},
-            // clang-format on
-        };
-        int r = 0;
-        for (const auto &row : rows) {
-            g->addWidget(label(QString::fromUtf8(row.text)), r, 0);
-            g->addWidget(box(this->*row.member, row.name, QString::fromUtf8(row.caption)), r, 1);
-            ++r;
-        }
-        g->setColumnStretch(0, 1);
-        tlink->addWidget(upper, 1);
-
-        tlink->addWidget(lowerPanel(Edit5,
-                                    "Edit5",
-                                    QStringLiteral("Путь к компоновщику:"),
-                                    eTlink,
-                                    "eTlink",
-                                    bBrowse2,
-                                    "bBrowse2"));
-    }
+void TfrmOptions::createLinkerTab()
+{
+    // One switch a line, the box in a single column at the right.
+    QVBoxLayout *tab = newSheet(tsTlink, "tsTlink");
+    tab->addWidget(switchPanel(linkerSwitchTable(), m_linker, 0), 1);
+    tab->addWidget(toolPanel(linkerSwitchTable(),
+                             Edit5,
+                             QStringLiteral("Путь к компоновщику:"),
+                             eTlink,
+                             "eTlink",
+                             bBrowse2,
+                             "bBrowse2"));
     PageControl->addTab(tsTlink, QStringLiteral("Компоновщик"));
+}
 
-    // Tab "Дополнительные": the run options, top to bottom.
-    QVBoxLayout *add = sheet(tsAdd, "tsAdd");
-    {
-        QFrame *only = panel();
-        QGridLayout *g = grid(only);
-        g->setVerticalSpacing(3);
-        int r = 0;
-        g->addWidget(
-            box(cbExecute, "cbExecute", QStringLiteral("Запускать откомпилированную программу")),
-            r++,
-            0);
-        g->addWidget(label(QStringLiteral("Параметры командной строки программы:")), r++, 0);
-        g->addWidget(edit(Edit6, "Edit6"), r++, 0);
-        g->addWidget(
-            box(cbDebug, "cbDebug", QStringLiteral("Запускать программу под отладчиком")), r++, 0);
-        g->addWidget(label(QStringLiteral("Отладчик:")), r++, 0);
-        g->addLayout(pathRow(eDebug, "eDebug", bBrowse3, "bBrowse3"), r++, 0);
-        g->addWidget(label(QStringLiteral("Параметры отладчика:")), r++, 0);
-        g->addWidget(edit(Edit7, "Edit7"), r++, 0);
-        g->setRowStretch(r, 1);
-        add->addWidget(only);
-    }
+void TfrmOptions::createRunTab()
+{
+    // The run options, top to bottom.
+    QVBoxLayout *tab = newSheet(tsAdd, "tsAdd");
+    QFrame *only = newPanel();
+    QGridLayout *g = panelGrid(only);
+    g->setVerticalSpacing(3);
+    int r = 0;
+    g->addWidget(cbExecute = newCheckBox("cbExecute",
+                                         QStringLiteral("Запускать откомпилированную программу")),
+                 r++,
+                 0);
+    g->addWidget(newLabel(QStringLiteral("Параметры командной строки программы:")), r++, 0);
+    g->addWidget(Edit6 = newEdit("Edit6"), r++, 0);
+    g->addWidget(cbDebug
+                 = newCheckBox("cbDebug", QStringLiteral("Запускать программу под отладчиком")),
+                 r++,
+                 0);
+    g->addWidget(newLabel(QStringLiteral("Отладчик:")), r++, 0);
+    g->addLayout(pathRow(eDebug, "eDebug", bBrowse3, "bBrowse3"), r++, 0);
+    g->addWidget(newLabel(QStringLiteral("Параметры отладчика:")), r++, 0);
+    g->addWidget(Edit7 = newEdit("Edit7"), r++, 0);
+    g->setRowStretch(r, 1);
+    tab->addWidget(only);
     PageControl->addTab(tsAdd, QStringLiteral("Дополнительные"));
-    PageControl->setCurrentIndex(0);
+}
 
+void TfrmOptions::createButtons()
+{
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    buttons->addWidget(button(bOK, "bOK", QStringLiteral("&OK")));
-    buttons->addWidget(button(bCancel, "bCancel", QStringLiteral("О&тмена")));
+    buttons->addWidget(bOK = newButton("bOK", QStringLiteral("&OK")));
+    buttons->addWidget(bCancel = newButton("bCancel", QStringLiteral("О&тмена")));
     buttons->addStretch(1);
 
     auto *form = new QVBoxLayout(this);
@@ -319,37 +312,98 @@ void TfrmOptions::createControls()
     form->addLayout(buttons);
 }
 
+void TfrmOptions::makeExclusive(const QList<QCheckBox *> &members)
+{
+    for (QCheckBox *member : members) {
+        m_groups.insert(member, members);
+        connect(member, &QCheckBox::toggled, this, [this, member] { GroupMemberClick(member); });
+    }
+}
+
+ToolSwitches TfrmOptions::switchesOf(const SwitchTable &table,
+                                     const QList<SwitchControls> &controls,
+                                     const QLineEdit *extra)
+{
+    ToolSwitches values;
+    for (qsizetype i = 0; i < controls.size(); ++i) {
+        const SwitchControls &c = controls.at(i);
+        values.switches.append({c.box->isChecked(),
+                                QString::fromLatin1(table.rows.at(i).text),
+                                c.field ? c.field->text() : QString()});
+    }
+    values.extra = extra->text();
+    return values;
+}
+
+ToolSwitches TfrmOptions::assemblerSwitches() const
+{
+    return switchesOf(assemblerSwitchTable(), m_assembler, Edit4);
+}
+
+ToolSwitches TfrmOptions::linkerSwitches() const
+{
+    return switchesOf(linkerSwitchTable(), m_linker, Edit5);
+}
+
+RunOptions TfrmOptions::runOptions() const
+{
+    RunOptions options;
+    options.execute = cbExecute->isChecked();
+    options.debug = cbDebug->isChecked();
+    options.programParams = Edit6->text();
+    options.debuggerPath = eDebug->text();
+    options.debuggerParams = Edit7->text();
+    return options;
+}
+
+ToolPaths TfrmOptions::toolPaths() const
+{
+    return {eTasm->text(), eTlink->text(), eDebug->text()};
+}
+
+void TfrmOptions::setSwitches(const QList<SwitchControls> &controls,
+                              QLineEdit *extra,
+                              const ToolSwitches &values)
+{
+    // In the table's order: setting a box runs its group's rule, so of two stored members of a
+    // group the later one stays.
+    for (qsizetype i = 0; i < controls.size(); ++i) {
+        const ToolSwitch value = values.switches.value(i);
+        controls.at(i).box->setChecked(value.on);
+        if (controls.at(i).field)
+            controls.at(i).field->setText(value.value);
+    }
+    extra->setText(values.extra);
+}
+
 void TfrmOptions::FormCreate()
 {
     const TIniFile ini(IniFileName);
-    for (const OptionKey &k : pathKeys()) {
-        findChild<QLineEdit *>(k.control)->setText(ini.ReadString(k.section, k.key, PathDefault));
-    }
+    const ToolPaths paths = readToolPaths(ini);
+    eTasm->setText(paths.assembler);
+    eTlink->setText(paths.linker);
+    eDebug->setText(paths.debugger);
     TasmPath = eTasm->text();
     TlinkPath = eTlink->text();
-    // Setting a box runs its group's rule, so of two stored members the later one stays.
-    for (const OptionKey &k : optionKeys()) {
-        if (k.kind == OptionKey::Bool)
-            findChild<QCheckBox *>(k.control)->setChecked(ini.ReadBool(k.section, k.key, false));
-        else
-            findChild<QLineEdit *>(k.control)->setText(ini.ReadString(k.section, k.key, QString()));
-    }
+    setSwitches(m_assembler, Edit4, readToolSwitches(ini, assemblerSwitchTable()));
+    setSwitches(m_linker, Edit5, readToolSwitches(ini, linkerSwitchTable()));
+    const RunOptions run = readRunOptions(ini);
+    cbExecute->setChecked(run.execute);
+    cbDebug->setChecked(run.debug);
+    Edit7->setText(run.debuggerParams);
+    Edit6->setText(run.programParams);
 }
 
 void TfrmOptions::writePaths(TIniFile &ini) const
 {
-    for (const OptionKey &k : pathKeys())
-        ini.WriteString(k.section, k.key, findChild<QLineEdit *>(k.control)->text());
+    writeToolPaths(ini, toolPaths());
 }
 
 void TfrmOptions::writeOptions(TIniFile &ini) const
 {
-    for (const OptionKey &k : optionKeys()) {
-        if (k.kind == OptionKey::Bool)
-            ini.WriteBool(k.section, k.key, findChild<QCheckBox *>(k.control)->isChecked());
-        else
-            ini.WriteString(k.section, k.key, findChild<QLineEdit *>(k.control)->text());
-    }
+    writeToolSwitches(ini, assemblerSwitchTable(), assemblerSwitches());
+    writeToolSwitches(ini, linkerSwitchTable(), linkerSwitches());
+    writeRunOptions(ini, runOptions());
 }
 
 void TfrmOptions::FormShow()

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "core/settings/tooloptions.h"
 #include "gui/platform/prompts.h"
 
 #include <QDialog>
@@ -8,15 +9,24 @@
 #include <QPoint>
 
 class QCheckBox;
+class QFrame;
+class QGridLayout;
+class QHBoxLayout;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
+class QVBoxLayout;
 class TIniFile;
 class TUpDown;
 
 /// The options dialog: tool paths, switches and run options for the whole run. Created once at
 /// start, after the main window, and only hidden between showings. Its check boxes and text
-/// fields are the live store of the settings: the build commands read them directly.
+/// fields are the live store of the settings: the build commands read their values at the
+/// moment of a command, so what Cancel leaves in them holds.
+///
+/// The switch rows of the first two tabs are built from the tools' switch tables; each check box
+/// and field carries the object name its table row gives.
 class TfrmOptions : public QDialog
 {
     Q_OBJECT
@@ -24,32 +34,24 @@ class TfrmOptions : public QDialog
 public:
     explicit TfrmOptions(Prompts &prompts, QWidget *parent = nullptr);
 
+    /// What the controls hold now.
+    ToolSwitches assemblerSwitches() const;
+    ToolSwitches linkerSwitches() const;
+    RunOptions runOptions() const;
+    ToolPaths toolPaths() const;
+
     QTabWidget *PageControl = nullptr;
     QWidget *tsTasm = nullptr;
     QWidget *tsTlink = nullptr;
     QWidget *tsAdd = nullptr;
 
-    // Tab "Транслятор": the assembler's switches, parameters and path.
-    QCheckBox *CheckBox1 = nullptr, *CheckBox2 = nullptr, *CheckBox3 = nullptr,
-              *CheckBox4 = nullptr, *CheckBox5 = nullptr, *CheckBox6 = nullptr,
-              *CheckBox7 = nullptr, *CheckBox8 = nullptr, *CheckBox9 = nullptr,
-              *CheckBox10 = nullptr, *CheckBox11 = nullptr, *CheckBox12 = nullptr,
-              *CheckBox13 = nullptr, *CheckBox14 = nullptr, *CheckBox15 = nullptr,
-              *CheckBox16 = nullptr;
-    QLineEdit *Edit1 = nullptr; ///< text that follows /d
-    QLineEdit *Edit2 = nullptr; ///< text that follows /i
-    QLineEdit *Edit3 = nullptr; ///< number of passes that follows /m
-    TUpDown *UpDown1 = nullptr;
+    // Tab "Транслятор": the assembler's switches, then its parameters and path.
+    TUpDown *UpDown1 = nullptr; ///< the spin buttons of the number of passes
     QLineEdit *Edit4 = nullptr; ///< additional assembler parameters
     QLineEdit *eTasm = nullptr;
     QPushButton *bBrowse1 = nullptr;
 
-    // Tab "Компоновщик": the linker's switches, parameters and path.
-    QCheckBox *CheckBox17 = nullptr, *CheckBox18 = nullptr, *CheckBox19 = nullptr,
-              *CheckBox20 = nullptr, *CheckBox21 = nullptr;
-    QCheckBox *CheckBox22 = nullptr; ///< captioned "/v": debug information in the executable
-    QCheckBox *CheckBox23 = nullptr; ///< captioned "/t": build a .com file
-    QCheckBox *CheckBox24 = nullptr;
+    // Tab "Компоновщик": the linker's switches, then its parameters and path.
     QLineEdit *Edit5 = nullptr; ///< additional linker parameters
     QLineEdit *eTlink = nullptr;
     QPushButton *bBrowse2 = nullptr;
@@ -102,11 +104,54 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    void createControls();
+    /// The controls of one row of a switch table.
+    struct SwitchControls
+    {
+        QCheckBox *box = nullptr;
+        QLineEdit *field = nullptr;
+    };
+
+    void createAssemblerTab();
+    void createLinkerTab();
+    void createRunTab();
+    void createButtons();
+    /// The upper panel of a tool's tab: its switch table's rows, a label at the left of each
+    /// line; the column `stretch` takes the room left.
+    QFrame *switchPanel(const SwitchTable &table, QList<SwitchControls> &controls, int stretch);
+    /// The lower panel of a tool's tab: its additional parameters, then its path.
+    QFrame *toolPanel(const SwitchTable &table,
+                      QLineEdit *&extra,
+                      const QString &pathLabel,
+                      QLineEdit *&path,
+                      const char *pathName,
+                      QPushButton *&browse,
+                      const char *browseName);
+    /// A path field with its browse button "..." at its right.
+    QHBoxLayout *
+    pathRow(QLineEdit *&field, const char *fieldName, QPushButton *&browse, const char *browseName);
+    /// The field of the number of passes with its spin buttons.
+    QHBoxLayout *passesField(QLineEdit *field, const char *spinName);
+    QVBoxLayout *newSheet(QWidget *&sheet, const char *name);
+    QFrame *newPanel();
+    QLabel *newLabel(const QString &text);
+    QCheckBox *newCheckBox(const char *name, const QString &caption);
+    QLineEdit *newEdit(const char *name);
+    QPushButton *newButton(const char *name, const QString &caption);
+    void setSwitches(const QList<SwitchControls> &controls,
+                     QLineEdit *extra,
+                     const ToolSwitches &values);
+    static ToolSwitches switchesOf(const SwitchTable &table,
+                                   const QList<SwitchControls> &controls,
+                                   const QLineEdit *extra);
+    void makeExclusive(const QList<QCheckBox *> &members);
     void browse(QLineEdit *field, FileDialogRequest &chooser);
 
     Prompts &m_prompts;
+    QList<SwitchControls> m_assembler;
+    QList<SwitchControls> m_linker;
     QHash<QCheckBox *, QList<QCheckBox *>> m_groups;
+    int m_labels = 0;
+    int m_panels = 0;
     bool m_placed = false;
     QPoint m_place;
 };
