@@ -34,14 +34,11 @@ int main(int argc, char **argv)
 
     QApplication app(argc, argv);
 
-    QCoreApplication::setApplicationName(QStringLiteral("Zelmar"));
-    ApplicationTitle = QStringLiteral("Zelmar");
-    ApplicationHelpFile = QStringLiteral("Zelmar.hlp");
-    installQtRussianTranslations();
+    prepareApplication();
 
     QtPrompts prompts;
     int status = 1;
-    runGuarded(prompts, [&] {
+    CommandGuard(prompts, ApplicationTitle).run([&] {
         ZelmarWindows windows(prompts, QCoreApplication::arguments());
         new startbench::FirstPaintWatcher(*windows.main, launchStamp);
         windows.main->show();

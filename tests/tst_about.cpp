@@ -191,8 +191,7 @@ void TestAbout::placement()
     ScriptedPrompts prompts;
     TMainForm form(prompts, {QStringLiteral("zelmar")});
     TfrmAbout about;
-    MainForm = &form;
-    frmAbout = &about;
+    form.setDialogs(&about, nullptr);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     form.move(mainAt);

@@ -8,8 +8,10 @@
 #include "gui/app/globals.h"
 #include "gui/app/mainform.h"
 #include "gui/app/startup.h"
+#include "gui/commands/buildcommands.h"
 #include "gui/dialogs/options.h"
 #include "gui/pages/memotext.h"
+#include "gui/pages/pageslots.h"
 #include "gui/toolchain/tooloutputwindow.h"
 
 #include <QAccessible>
@@ -186,7 +188,7 @@ void TestBuildCommands::oneRequestEndToEnd()
 {
     openProgram();
     const QString src = m_folder->filePath(QStringLiteral("src"));
-    QTest::keyClicks(form().Memos[0], QStringLiteral("nop "));
+    QTest::keyClicks(form().pages().Memos()[0], QStringLiteral("nop "));
     tick("CheckBox15"); // /zi
     tick("CheckBox3");  // /d with its field
     setText("Edit1", QStringLiteral("DEBUG"));
@@ -195,16 +197,19 @@ void TestBuildCommands::oneRequestEndToEnd()
     form().BitBtn3->click();
     QVERIFY(messages().isEmpty());
     QCOMPARE(m_folder->read(QStringLiteral("src/prog.asm")), QByteArray("nop start:\r\n  int 21h"));
-    QVERIFY(!form().isModified(0));
-    QCOMPARE(form().CmdLine, TasmPath + QStringLiteral(" /dDEBUG /zi /w2 /jJUMPS prog.asm"));
+    QVERIFY(!form().pages().isModified(0));
+    QCOMPARE(form().buildCommands().CmdLine(),
+             TasmPath + QStringLiteral(" /dDEBUG /zi /w2 /jJUMPS prog.asm"));
     QCOMPARE(runs().size(), 1);
     QCOMPARE(runs()[0].tool, QStringLiteral("tasm"));
     QCOMPARE(runs()[0].cwd, src);
     QCOMPARE(runs()[0].args, (QStringList{"/dDEBUG", "/zi", "/w2", "/jJUMPS", "prog.asm"}));
     QVERIFY(QFile::exists(m_folder->filePath(QStringLiteral("src/prog.obj"))));
-    QVERIFY(form().toolOutput()->isVisible());
-    QVERIFY(form().toolOutput()->text().startsWith(form().CmdLine + QLatin1Char('\n')));
-    QVERIFY(form().toolOutput()->text().endsWith(QStringLiteral("код завершения 0")));
+    QVERIFY(form().buildCommands().toolOutput()->isVisible());
+    QVERIFY(form().buildCommands().toolOutput()->text().startsWith(form().buildCommands().CmdLine()
+                                                                   + QLatin1Char('\n')));
+    QVERIFY(
+        form().buildCommands().toolOutput()->text().endsWith(QStringLiteral("код завершения 0")));
 
     tick("CheckBox22"); // /v
     tick("CheckBox17"); // /3
@@ -212,9 +217,9 @@ void TestBuildCommands::oneRequestEndToEnd()
     setText("Edit6", QStringLiteral("a \"b c\""));
     form().BitBtn4->click();
     QVERIFY(messages().isEmpty());
-    QCOMPARE(form().LinkCmdLine, TlinkPath + QStringLiteral(" /3 /v prog.obj"));
-    QCOMPARE(form().RunCmdLine, QStringLiteral("prog.exe a \"b c\""));
-    QCOMPARE(form().TargetFileName, QStringLiteral("prog.exe"));
+    QCOMPARE(form().buildCommands().LinkCmdLine(), TlinkPath + QStringLiteral(" /3 /v prog.obj"));
+    QCOMPARE(form().buildCommands().RunCmdLine(), QStringLiteral("prog.exe a \"b c\""));
+    QCOMPARE(form().buildCommands().TargetFileName(), QStringLiteral("prog.exe"));
     QVERIFY(waitForRuns(3));
     QCOMPARE(runs()[1].tool, QStringLiteral("tlink"));
     QCOMPARE(runs()[1].cwd, src);
@@ -262,13 +267,13 @@ void TestBuildCommands::everyAssemblerSwitchInTableOrder()
 void TestBuildCommands::assemblerNeedsItsPath()
 {
     openProgram();
-    QTest::keyClicks(form().Memos[0], QStringLiteral("x"));
+    QTest::keyClicks(form().pages().Memos()[0], QStringLiteral("x"));
     TasmPath.clear();
     m_prompts->answerMessage(PromptAnswer::Ok);
     form().BitBtn3->click();
     QCOMPARE(messages(), QStringList{"Ошибка!|Не указан путь к Транслятору."});
     QCOMPARE(m_prompts->messages()[0].icon, PromptIcon::Error);
-    QVERIFY(form().isModified(0));
+    QVERIFY(form().pages().isModified(0));
     QCOMPARE(m_folder->read(QStringLiteral("src/prog.asm")), QByteArray("start:\r\n  int 21h"));
     QVERIFY(runs().isEmpty());
 
@@ -276,7 +281,7 @@ void TestBuildCommands::assemblerNeedsItsPath()
     TasmPath = QStringLiteral(" ");
     form().BitBtn3->click();
     QCOMPARE(m_prompts->messages().size(), 1);
-    QCOMPARE(form().CmdLine, QStringLiteral("  prog.asm"));
+    QCOMPARE(form().buildCommands().CmdLine(), QStringLiteral("  prog.asm"));
 }
 
 void TestBuildCommands::assemblerTakesTheStoredNameOfTheCommandLineFile()
@@ -287,7 +292,7 @@ void TestBuildCommands::assemblerTakesTheStoredNameOfTheCommandLineFile()
         *m_prompts, QStringList{QStringLiteral("zelmar"), QStringLiteral("src/Main.ASM")});
     TasmPath = tool(QStringLiteral("TASM")); // the settings load emptied it
     const QString stored = m_folder->filePath(QStringLiteral("src/Main.ASM"));
-    QCOMPARE(form().FileNames[0], stored);
+    QCOMPARE(form().pages().FileNames()[0], stored);
     form().BitBtn3->click();
     QCOMPARE(runs().size(), 1);
     QCOMPARE(runs()[0].args, QStringList{stored});
@@ -308,18 +313,18 @@ void TestBuildCommands::assemblerWritesEveryBoundPage()
     m_folder->write(QStringLiteral("src/inc.asm"), "old");
     m_prompts->answerOpen(m_folder->filePath(QStringLiteral("src/inc.asm")));
     form().mOpenClick();
-    QTest::keyClicks(form().Memos[1], QStringLiteral("new "));
+    QTest::keyClicks(form().pages().Memos()[1], QStringLiteral("new "));
     form().mNewPageClick();
-    QTest::keyClicks(form().Memos[2], QStringLiteral("unbound"));
+    QTest::keyClicks(form().pages().Memos()[2], QStringLiteral("unbound"));
 
     m_prompts->answerSave(QString()); // the Save of the current page is cancelled
     form().BitBtn3->click();
     QCOMPARE(m_folder->read(QStringLiteral("src/inc.asm")), QByteArray("new old"));
-    QVERIFY(form().isModified(1));
-    QVERIFY(form().isModified(2));
+    QVERIFY(form().pages().isModified(1));
+    QVERIFY(form().pages().isModified(2));
     QCOMPARE(runs().size(), 1);
     QCOMPARE(runs()[0].args, QStringList{});
-    QCOMPARE(form().CmdLine, TasmPath);
+    QCOMPARE(form().buildCommands().CmdLine(), TasmPath);
 }
 
 void TestBuildCommands::aFailedPageWriteStopsTheRun_data()
@@ -359,7 +364,7 @@ void TestBuildCommands::aToolThatCannotStartIsReportedInTheOutputWindow()
     TasmPath = m_folder->filePath(QStringLiteral("nowhere/TASM.EXE"));
     form().BitBtn3->click();
     QVERIFY(messages().isEmpty());
-    const QStringList lines = form().toolOutput()->text().split(QLatin1Char('\n'));
+    const QStringList lines = form().buildCommands().toolOutput()->text().split(QLatin1Char('\n'));
     QCOMPARE(lines.size(), 2);
     QCOMPARE(lines[0], TasmPath + QStringLiteral(" prog.asm"));
     QVERIFY(lines[1].startsWith(QStringLiteral("Не удалось запустить программу: ")));
@@ -407,7 +412,7 @@ void TestBuildCommands::linkerSwitchesAndExeBeforeCom()
         tick(box);
     setText("Edit5", QStringLiteral("/Lc:\\lib"));
     form().BitBtn4->click();
-    QCOMPARE(form().LinkCmdLine,
+    QCOMPARE(form().buildCommands().LinkCmdLine(),
              TlinkPath + QStringLiteral(" /3 /c /d /l /s /t /v /x /Lc:\\lib prog.obj"));
     QCOMPARE(runs().size(), 1);
     QCOMPARE(
@@ -419,7 +424,7 @@ void TestBuildCommands::linkerSwitchesAndExeBeforeCom()
     QFile::copy(QStringLiteral(FAKETOOL_PATH), m_folder->filePath(QStringLiteral("src/prog.exe")));
     tick("cbExecute");
     form().BitBtn4->click();
-    QCOMPARE(form().RunCmdLine, QStringLiteral("prog.exe"));
+    QCOMPARE(form().buildCommands().RunCmdLine(), QStringLiteral("prog.exe"));
     QVERIFY(waitForRuns(3));
     QCOMPARE(runs()[2].tool, QStringLiteral("prog.exe"));
 }
@@ -454,7 +459,8 @@ void TestBuildCommands::debuggerCommand()
     setText("Edit7", QStringLiteral("-x"));
     setText("Edit6", QStringLiteral("a b"));
     form().BitBtn4->click();
-    QCOMPARE(form().RunCmdLine, tool(QStringLiteral("td")) + QStringLiteral(" -x prog.exe a b"));
+    QCOMPARE(form().buildCommands().RunCmdLine(),
+             tool(QStringLiteral("td")) + QStringLiteral(" -x prog.exe a b"));
     QVERIFY(waitForRuns(2));
     QCOMPARE(runs()[1].tool, QStringLiteral("td"));
     QCOMPARE(runs()[1].cwd, m_folder->filePath(QStringLiteral("src")));
@@ -468,7 +474,7 @@ void TestBuildCommands::whileTheAssemblerHangs(const std::function<void(ToolOutp
     bool acted = false;
     QTimer poll;
     connect(&poll, &QTimer::timeout, this, [&] {
-        ToolOutputWindow *out = form().toolOutput();
+        ToolOutputWindow *out = form().buildCommands().toolOutput();
         if (!out || !out->text().contains(QStringLiteral("line 1")))
             return;
         poll.stop();
@@ -481,7 +487,7 @@ void TestBuildCommands::whileTheAssemblerHangs(const std::function<void(ToolOutp
     bool stillRunning = false;
     QTimer::singleShot(10000, this, [&] {
         stillRunning = true;
-        if (ToolOutputWindow *out = form().toolOutput())
+        if (ToolOutputWindow *out = form().buildCommands().toolOutput())
             out->stopButton()->click();
     });
     form().BitBtn3->click();
@@ -497,7 +503,7 @@ void TestBuildCommands::mainWindowTakesNoInputWhileAToolRuns()
     form().show();
     QVERIFY(QTest::qWaitForWindowExposed(&form()));
     whileTheAssemblerHangs([this](ToolOutputWindow &out) {
-        QTest::keyClicks(form().Memos[0], QStringLiteral("zz"));
+        QTest::keyClicks(form().pages().Memos()[0], QStringLiteral("zz"));
         QTest::mouseClick(form().BitBtn4, Qt::LeftButton);
         // A close request while the tool runs is refused: the program must not end under it.
         QCloseEvent close;
@@ -505,13 +511,14 @@ void TestBuildCommands::mainWindowTakesNoInputWhileAToolRuns()
         QVERIFY(!close.isAccepted());
         // Stop stays reachable: a click on the waiting window brings the output window back.
         out.showMinimized();
-        QTest::mouseClick(form().Memos[0]->viewport(), Qt::LeftButton);
+        QTest::mouseClick(form().pages().Memos()[0]->viewport(), Qt::LeftButton);
         QTRY_VERIFY(out.isVisible() && !out.isMinimized());
     });
-    QVERIFY(!memoText(form().Memos[0]).contains(QStringLiteral("zz")));
+    QVERIFY(!memoText(form().pages().Memos()[0]).contains(QStringLiteral("zz")));
     QVERIFY(messages().isEmpty()); // the linker button did nothing
     QCOMPARE(runs().size(), 1);
-    QVERIFY(form().toolOutput()->text().endsWith(QStringLiteral("Программа прервана")));
+    QVERIFY(
+        form().buildCommands().toolOutput()->text().endsWith(QStringLiteral("Программа прервана")));
 }
 
 void TestBuildCommands::commandsAreRefusedWhileAToolRuns_data()
@@ -553,15 +560,16 @@ void TestBuildCommands::commandsAreRefusedWhileAToolRuns()
             QVERIFY(file);
             press(file, QStringLiteral("Новая страница"));
         } else {
-            QTest::keySequence(form().Memos[0], QKeySequence(QStringLiteral("Ctrl+Alt+N")));
+            QTest::keySequence(form().pages().Memos()[0],
+                               QKeySequence(QStringLiteral("Ctrl+Alt+N")));
         }
         QCoreApplication::processEvents();
     });
-    QCOMPARE(form().PageCount, 1);
+    QCOMPARE(form().pages().PageCount(), 1);
     QVERIFY(messages().isEmpty());
     QCOMPARE(runs().size(), 1);
-    QCOMPARE(form().toolOutput()->text(),
-             form().CmdLine
+    QCOMPARE(form().buildCommands().toolOutput()->text(),
+             form().buildCommands().CmdLine()
                  + QStringLiteral("\nАссемблирование\nAssembling file: prog.asm\nline 1\n"
                                   "Программа прервана"));
 }
@@ -572,7 +580,7 @@ void TestBuildCommands::theKeyboardStaysWithThePage()
     form().show();
     QVERIFY(QTest::qWaitForWindowActive(&form()));
     form().BitBtn3->click();
-    ToolOutputWindow *out = form().toolOutput();
+    ToolOutputWindow *out = form().buildCommands().toolOutput();
     QVERIFY(out->isVisible());
     const QRect buttons = form().BitBtn3->geometry().united(form().BitBtn4->geometry());
     const QRect onScreen(form().BitBtn3->parentWidget()->mapToGlobal(buttons.topLeft()),
@@ -580,11 +588,11 @@ void TestBuildCommands::theKeyboardStaysWithThePage()
     QVERIFY(!out->frameGeometry().intersects(onScreen));
 
     QTRY_COMPARE(QApplication::activeWindow(), &form());
-    QCOMPARE(QApplication::focusWidget(), form().Memos[0]);
+    QCOMPARE(QApplication::focusWidget(), form().pages().Memos()[0]);
     // The user's next keys, as the window system delivers them, go into the page.
     QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Z);
     QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Z);
-    QVERIFY(memoText(form().Memos[0]).contains(QStringLiteral("zz")));
+    QVERIFY(memoText(form().pages().Memos()[0]).contains(QStringLiteral("zz")));
 }
 
 void TestBuildCommands::fileNamesReachTheToolsLiterally_data()
@@ -605,7 +613,7 @@ void TestBuildCommands::fileNamesReachTheToolsLiterally()
     form().BitBtn3->click();
     QCOMPARE(runs().size(), 1);
     QCOMPARE(runs()[0].args, QStringList{name});
-    QCOMPARE(form().CmdLine, TasmPath + QLatin1Char(' ') + name);
+    QCOMPARE(form().buildCommands().CmdLine(), TasmPath + QLatin1Char(' ') + name);
 
     const QString object = name.left(name.lastIndexOf(QLatin1Char('.'))) + QStringLiteral(".obj");
     QVERIFY(QFile::exists(m_folder->filePath(QStringLiteral("src/") + object)));

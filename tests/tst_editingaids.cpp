@@ -10,6 +10,7 @@
 #include "gui/app/globals.h"
 #include "gui/app/mainform.h"
 #include "gui/pages/memotext.h"
+#include "gui/pages/pageslots.h"
 #include "gui/platform/qtprompts.h"
 
 #include <QAction>
@@ -95,8 +96,8 @@ TMainForm &TestEditingAids::shownForm()
 
 QPlainTextEdit *TestEditingAids::place(const QString &text, int position, int anchor)
 {
-    QPlainTextEdit *memo = m_form->activeMemo();
-    setMemoText(memo, text);
+    QPlainTextEdit *memo = m_form->pages().currentMemo();
+    m_form->pages().load(m_form->pages().current(), text);
     QTextCursor cursor(memo->document());
     cursor.setPosition(anchor < 0 ? position : anchor);
     cursor.setPosition(position, QTextCursor::KeepAnchor);
@@ -112,7 +113,7 @@ QString TestEditingAids::panels() const
 void TestEditingAids::caretPanels()
 {
     TMainForm &f = shownForm();
-    QPlainTextEdit *memo = f.Memos[0];
+    QPlainTextEdit *memo = f.pages().Memos()[0];
     QCOMPARE(panels(), QStringLiteral("1:1"));
 
     QTest::keyClick(memo, Qt::Key_Tab);
@@ -182,7 +183,7 @@ void TestEditingAids::clickShowsTheCaret()
     const QPoint point = memo->cursorRect(target).center();
     QTest::mouseClick(memo->viewport(), Qt::LeftButton, {}, point);
     QTRY_COMPARE(panels(), QStringLiteral("4:2"));
-    QCOMPARE(f.activeIndex(), 0);
+    QCOMPARE(f.pages().current(), 0);
 }
 
 void TestEditingAids::pageKeys()
@@ -190,45 +191,45 @@ void TestEditingAids::pageKeys()
     TMainForm &f = shownForm();
     for (int i = 0; i < 4; ++i)
         f.mNewPageClick();
-    f.setActivePage(2);
+    f.pages().setCurrent(2);
     f.mPageCloseClick(); // slot 4 takes the closed tab's place
     f.mPageCloseClick(); // pages 1, 2 and 5 are shown
-    QCOMPARE(f.PageCount, 3);
-    f.setActivePage(1);
-    f.Memos[1]->setFocus();
-    QTRY_COMPARE(QApplication::focusWidget(), f.Memos[1]);
-    setMemoText(f.Memos[4], QStringLiteral("a\nb"));
+    QCOMPARE(f.pages().PageCount(), 3);
+    f.pages().setCurrent(1);
+    f.pages().Memos()[1]->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), f.pages().Memos()[1]);
+    f.pages().load(4, QStringLiteral("a\nb"));
 
     auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers) {
         QTest::keyClick(QApplication::focusWidget(), key, modifiers);
     };
     press(Qt::Key_Right, Qt::AltModifier);
-    QCOMPARE(f.activeIndex(), 4);
-    QTRY_COMPARE(QApplication::focusWidget(), f.Memos[4]);
+    QCOMPARE(f.pages().current(), 4);
+    QTRY_COMPARE(QApplication::focusWidget(), f.pages().Memos()[4]);
     QCOMPARE(panels(), QStringLiteral("1:1"));
     press(Qt::Key_Right, Qt::AltModifier); // no page to the right, no wrap-around
-    QCOMPARE(f.activeIndex(), 4);
+    QCOMPARE(f.pages().current(), 4);
     press(Qt::Key_Left, Qt::AltModifier);
-    QCOMPARE(f.activeIndex(), 1);
+    QCOMPARE(f.pages().current(), 1);
     press(Qt::Key_Left, Qt::AltModifier);
-    QCOMPARE(f.activeIndex(), 0);
+    QCOMPARE(f.pages().current(), 0);
     press(Qt::Key_Left, Qt::AltModifier);
-    QCOMPARE(f.activeIndex(), 0);
+    QCOMPARE(f.pages().current(), 0);
 
     press(Qt::Key_F4, Qt::ShiftModifier); // page 4 is hidden
-    QCOMPARE(f.activeIndex(), 0);
+    QCOMPARE(f.pages().current(), 0);
     press(Qt::Key_F5, Qt::ShiftModifier);
-    QCOMPARE(f.activeIndex(), 4);
-    QTRY_COMPARE(QApplication::focusWidget(), f.Memos[4]);
+    QCOMPARE(f.pages().current(), 4);
+    QTRY_COMPARE(QApplication::focusWidget(), f.pages().Memos()[4]);
     press(Qt::Key_F2, Qt::ShiftModifier | Qt::ControlModifier); // other modifiers may be down
-    QCOMPARE(f.activeIndex(), 1);
+    QCOMPARE(f.pages().current(), 1);
     press(Qt::Key_F12, Qt::ShiftModifier);
-    QCOMPARE(f.activeIndex(), 1);
+    QCOMPARE(f.pages().current(), 1);
     press(Qt::Key_F5, Qt::NoModifier); // without Shift: no page key
-    QCOMPARE(f.activeIndex(), 1);
+    QCOMPARE(f.pages().current(), 1);
     // The keys put nothing into the text.
-    QVERIFY(memoText(f.Memos[1]).isEmpty());
-    QVERIFY(!f.isModified(1));
+    QVERIFY(memoText(f.pages().Memos()[1]).isEmpty());
+    QVERIFY(!f.pages().isModified(1));
     QVERIFY(m_prompts->asked().isEmpty());
 }
 
@@ -262,11 +263,11 @@ void TestEditingAids::ctrlEnterNeverBreaksTheLine()
 
     QTest::keyClick(memo, Qt::Key_Return, modifiers);
     QCOMPARE(memoText(memo), line);
-    QVERIFY(!f.SuppressNextChar);
-    QCOMPARE(f.PageCount, opens ? 2 : 1);
-    QCOMPARE(f.activeIndex(), opens ? 1 : 0);
+    QVERIFY(!f.editingAids().SuppressNextChar());
+    QCOMPARE(f.pages().PageCount(), opens ? 2 : 1);
+    QCOMPARE(f.pages().current(), opens ? 1 : 0);
     if (opens)
-        QCOMPARE(memoText(f.Memos[1]), QStringLiteral("print macro\nendm"));
+        QCOMPARE(memoText(f.pages().Memos()[1]), QStringLiteral("print macro\nendm"));
 
     // The next character is typed as usual.
     QTest::keyClick(memo, Qt::Key_X);
@@ -276,7 +277,7 @@ void TestEditingAids::ctrlEnterNeverBreaksTheLine()
 void TestEditingAids::shiftEnterBreaksTheLineAsEnterDoes()
 {
     TMainForm &f = shownForm();
-    QPlainTextEdit *memo = f.Memos[0];
+    QPlainTextEdit *memo = f.pages().Memos()[0];
     QTest::keyClicks(memo, QStringLiteral("a"));
     QTest::keyClick(memo, Qt::Key_Return, Qt::ShiftModifier);
     QTest::keyClicks(memo, QStringLiteral("b"));
@@ -291,28 +292,28 @@ void TestEditingAids::openFileUnderCaret()
     m_folder->write(QStringLiteral("lib/IO.INC"), "\xcf\xf0\xe8\xec\xe5\xf0\r\n");
     f.mNewPageClick();
     f.mNewPageClick();
-    f.setActivePage(1);
+    f.pages().setCurrent(1);
     f.mPageCloseClick(); // pages 1 and 3; slot 2 is the lowest free one
-    QCOMPARE(f.activeIndex(), 2);
+    QCOMPARE(f.pages().current(), 2);
     place(QStringLiteral("; io\n  include lib/IO.INC\nend"), 18);
 
     f.pmOpenFile->trigger();
-    QCOMPARE(f.PageCount, 3);
-    QCOMPARE(f.activeIndex(), 1);
-    QCOMPARE(f.pageCaption(1), QStringLiteral("lib/IO.INC"));
-    QCOMPARE(memoText(f.Memos[1]), QStringLiteral("Пример\n"));
-    QVERIFY(!f.isModified(1));
-    QVERIFY(f.FileNames[1].isEmpty());
-    QCOMPARE(memoText(f.Memos[2]), QStringLiteral("; io\n  include lib/IO.INC\nend"));
+    QCOMPARE(f.pages().PageCount(), 3);
+    QCOMPARE(f.pages().current(), 1);
+    QCOMPARE(f.pages().caption(1), QStringLiteral("lib/IO.INC"));
+    QCOMPARE(memoText(f.pages().Memos()[1]), QStringLiteral("Пример\n"));
+    QVERIFY(!f.pages().isModified(1));
+    QVERIFY(f.pages().FileNames()[1].isEmpty());
+    QCOMPARE(memoText(f.pages().Memos()[2]), QStringLiteral("; io\n  include lib/IO.INC\nend"));
     QVERIFY(m_prompts->asked().isEmpty());
 
     // Relative names follow the current directory, which the file dialogs move.
     QDir::setCurrent(m_folder->filePath(QStringLiteral("lib")));
-    f.setActivePage(2);
+    f.pages().setCurrent(2);
     place(QStringLiteral("include IO.INC"), 14);
     f.pmOpenFileClick();
-    QCOMPARE(f.PageCount, 4);
-    QCOMPARE(f.pageCaption(3), QStringLiteral("IO.INC"));
+    QCOMPARE(f.pages().PageCount(), 4);
+    QCOMPARE(f.pages().caption(3), QStringLiteral("IO.INC"));
 }
 
 void TestEditingAids::nothingToOpen_data()
@@ -342,8 +343,8 @@ void TestEditingAids::nothingToOpen()
     makeFifo(m_folder->filePath(QStringLiteral("pipe.inc")));
     place(text, position, anchor);
     f.pmOpenFile->trigger();
-    QCOMPARE(f.PageCount, 1);
-    QCOMPARE(f.activeIndex(), 0);
+    QCOMPARE(f.pages().PageCount(), 1);
+    QCOMPARE(f.pages().current(), 0);
     QVERIFY(m_prompts->asked().isEmpty());
 }
 
@@ -353,7 +354,7 @@ void TestEditingAids::noPageLeft()
     m_folder->write(QStringLiteral("macros.inc"), "m");
     for (int i = 0; i < 11; ++i)
         f.mNewPageClick();
-    f.setActivePage(4);
+    f.pages().setCurrent(4);
 
     place(QStringLiteral("include nothere.inc"), 12);
     f.pmOpenFileClick();
@@ -368,10 +369,10 @@ void TestEditingAids::noPageLeft()
     QCOMPARE(box.caption, QStringLiteral("Zelmar"));
     QCOMPARE(box.icon, PromptIcon::Error);
     QCOMPARE(box.buttons, PromptButtons::Ok);
-    QCOMPARE(f.activeIndex(), 4);
+    QCOMPARE(f.pages().current(), 4);
     for (int i = 0; i < SlotCount; ++i) {
         if (i != 4)
-            QVERIFY(memoText(f.Memos[i]).isEmpty());
+            QVERIFY(memoText(f.pages().Memos()[i]).isEmpty());
     }
 }
 
@@ -404,11 +405,11 @@ void TestEditingAids::unreadableFileUnderCaret()
     QCOMPARE(m_prompts->messages().size(), 1);
     QCOMPARE(m_prompts->messages().constFirst().text, message);
     // The page was already given: it stays, empty, under its own caption.
-    QCOMPARE(f.PageCount, 2);
-    QCOMPARE(f.pageCaption(1), QStringLiteral("Новый_2"));
-    QVERIFY(memoText(f.Memos[1]).isEmpty());
+    QCOMPARE(f.pages().PageCount(), 2);
+    QCOMPARE(f.pages().caption(1), QStringLiteral("Новый_2"));
+    QVERIFY(memoText(f.pages().Memos()[1]).isEmpty());
     // The failed command does not swallow the next character.
-    QVERIFY(!f.SuppressNextChar);
+    QVERIFY(!f.editingAids().SuppressNextChar());
     QTest::keyClick(memo, Qt::Key_X);
     QCOMPARE(memoText(memo), line + QLatin1Char('x'));
 }
@@ -459,7 +460,7 @@ void TestEditingAids::clipboardCommands()
         QCOMPARE(memo->textCursor().selectionStart(), 0);
         QCOMPARE(memo->textCursor().selectionEnd(), int(text.size()));
     }
-    QVERIFY(memoText(f.Memos[0]).isEmpty());
+    QVERIFY(memoText(f.pages().Memos()[0]).isEmpty());
 
     // Undo takes back the last edit.
     if (text != QStringLiteral("mov\u00a0ax\nint 21h")) {
@@ -520,13 +521,13 @@ void TestEditingAids::memosOwnClipboardKeysKeepNoBreakSpaces()
     QCOMPARE(memoText(memo), text);
     QTest::keyClick(memo, Qt::Key_Insert, Qt::ShiftModifier);
     QCOMPARE(memoText(memo), text + text);
-    QVERIFY(f.isModified(0));
+    QVERIFY(f.pages().isModified(0));
 }
 
 void TestEditingAids::fontForAllMemos()
 {
     TMainForm &f = *m_form;
-    const QString shown = QFontInfo(f.Memos[0]->font()).family();
+    const QString shown = QFontInfo(f.pages().Memos()[0]->font()).family();
     QFont chosen(testFontFamily());
     chosen.setPointSize(14);
     chosen.setBold(true);
@@ -534,7 +535,7 @@ void TestEditingAids::fontForAllMemos()
     m_prompts->answerFont(std::nullopt);
     f.mFont->trigger();
     QCOMPARE(f.FontDialog1.Font.family(), QStringLiteral("Fixedsys"));
-    QCOMPARE(f.Memos[3]->font().family(), QStringLiteral("Fixedsys"));
+    QCOMPARE(f.pages().Memos()[3]->font().family(), QStringLiteral("Fixedsys"));
 
     m_prompts->answerFont(chosen);
     f.mFont->trigger();
@@ -542,11 +543,11 @@ void TestEditingAids::fontForAllMemos()
     // It starts from the face the memos show, "Fixedsys" not being installed.
     QCOMPARE(m_prompts->asked().at(1).text, shown);
     QCOMPARE(f.FontDialog1.Font, chosen);
-    for (const QPlainTextEdit *memo : f.Memos)
+    for (const QPlainTextEdit *memo : f.pages().Memos())
         QCOMPARE(memo->font(), chosen);
     // A page shown later has it.
     f.mNewPageClick();
-    QCOMPARE(f.activeMemo()->font(), chosen);
+    QCOMPARE(f.pages().currentMemo()->font(), chosen);
 
     m_prompts->answerFont(std::nullopt);
     f.mFontClick();
@@ -572,7 +573,7 @@ void TestEditingAids::fontDialogOpensOnTheShownFace()
     QFETCH(bool, bold);
     QFETCH(QString, stored);
     TMainForm &f = *m_form;
-    const QString shown = QFontInfo(f.Memos[0]->font()).family();
+    const QString shown = QFontInfo(f.pages().Memos()[0]->font()).family();
     if (shown == testFontFamily())
         QSKIP("the system shows the tests' own font for Fixedsys");
     QFont answer(face.isEmpty() ? shown : face, size);
@@ -587,7 +588,7 @@ void TestEditingAids::fontDialogOpensOnTheShownFace()
     QCOMPARE(f.FontDialog1.Font.family(), stored);
     QCOMPARE(f.FontDialog1.Font.pointSize(), size);
     QCOMPARE(f.FontDialog1.Font.bold(), bold);
-    for (const QPlainTextEdit *memo : f.Memos) {
+    for (const QPlainTextEdit *memo : f.pages().Memos()) {
         QCOMPARE(memo->font(), f.FontDialog1.Font);
         QCOMPARE(QFontInfo(memo->font()).family(), face.isEmpty() ? shown : face);
     }
@@ -602,7 +603,7 @@ void TestEditingAids::realFontDialogOpensOnTheShownFace()
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     QtPrompts prompts;
     TMainForm f(prompts, {QStringLiteral("zelmar")});
-    const QFont before = f.Memos[0]->font();
+    const QFont before = f.pages().Memos()[0]->font();
     const QString shown = QFontInfo(before).family();
 
     // Qt's own dialog: note the font it opens on, then confirm it untouched.
@@ -633,7 +634,7 @@ void TestEditingAids::realFontDialogOpensOnTheShownFace()
     QCOMPARE(f.FontDialog1.Font.pointSize(), 10);
     // The dialog opened on the style shown too, so that nothing of the editor font changed.
     QCOMPARE(QFontInfo(opened).styleName(), QFontInfo(before).styleName());
-    const QFontInfo after(f.Memos[0]->font());
+    const QFontInfo after(f.pages().Memos()[0]->font());
     QCOMPARE(after.family(), shown);
     QCOMPARE(after.styleName(), QFontInfo(before).styleName());
     QCOMPARE(after.italic(), QFontInfo(before).italic());

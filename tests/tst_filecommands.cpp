@@ -6,7 +6,9 @@
 #include "fakes/systemfixtures.h"
 #include "fakes/testenv.h"
 #include "gui/app/mainform.h"
+#include "gui/commands/filecommands.h"
 #include "gui/pages/memotext.h"
+#include "gui/pages/pageslots.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -88,10 +90,10 @@ void TestFileCommands::bindFirstPage()
 {
     m_folder->write(QStringLiteral("old.asm"), "old text");
     TMainForm &f = *m_form;
-    f.FileNames[0] = m_folder->filePath(QStringLiteral("old.asm"));
-    f.setPageCaption(0, QStringLiteral("old.asm"));
-    setMemoText(f.Memos[0], QStringLiteral("old text"));
-    f.setModified(0, false);
+    f.pages().bind(0, m_folder->filePath(QStringLiteral("old.asm")));
+    f.pages().setCaption(0, QStringLiteral("old.asm"));
+    f.pages().load(0, QStringLiteral("old text"));
+    f.pages().setModified(0, false);
 }
 
 QString TestFileCommands::onlyMessage() const
@@ -135,7 +137,7 @@ void TestFileCommands::openLoads()
     TMainForm &f = *m_form;
     m_folder->write(QStringLiteral("src/") + name, bytes);
     const QString path = m_folder->filePath(QStringLiteral("src/") + name);
-    f.ParamFileLoaded = true;
+    f.pages().setParamFileLoaded(true);
     f.OpenDialog1.fileName = QStringLiteral("left over");
 
     m_prompts->answerOpen(path);
@@ -148,11 +150,11 @@ void TestFileCommands::openLoads()
     QCOMPARE(asked.initialDir, m_folder->path());
     QVERIFY(asked.fileName.isEmpty());
 
-    QCOMPARE(memoText(f.Memos[0]), text);
-    QCOMPARE(f.pageCaption(0), caption);
-    QCOMPARE(f.FileNames[0], path);
-    QVERIFY(!f.isModified(0));
-    QVERIFY(!f.ParamFileLoaded);
+    QCOMPARE(memoText(f.pages().Memos()[0]), text);
+    QCOMPARE(f.pages().caption(0), caption);
+    QCOMPARE(f.pages().FileNames()[0], path);
+    QVERIFY(!f.pages().isModified(0));
+    QVERIFY(!f.pages().ParamFileLoaded());
     QCOMPARE(QDir::currentPath(), m_folder->filePath(QStringLiteral("src")));
     QCOMPARE(f.OpenDialog1.initialDir, m_folder->filePath(QStringLiteral("src/")));
 }
@@ -187,7 +189,7 @@ void TestFileCommands::openLeavesThePageAsItWas()
     const QString path = QDir(m_folder->path()).absoluteFilePath(chosen);
     if (!QFileInfo::exists(path))
         QSKIP("this system has no such file");
-    f.ParamFileLoaded = true;
+    f.pages().setParamFileLoaded(true);
 
     m_prompts->answerOpen(path);
     m_prompts->answerMessage(PromptAnswer::Ok);
@@ -196,37 +198,37 @@ void TestFileCommands::openLeavesThePageAsItWas()
     QCOMPARE(onlyMessage(), box.contains(QLatin1String("%1")) ? box.arg(m_folder->path()) : box);
     QCOMPARE(m_prompts->messages().constFirst().icon,
              box.startsWith(QStringLiteral("Zelmar")) ? PromptIcon::Error : PromptIcon::Warning);
-    QCOMPARE(memoText(f.Memos[0]), QStringLiteral("old text"));
-    QCOMPARE(f.pageCaption(0), QStringLiteral("old.asm"));
-    QCOMPARE(f.FileNames[0], m_folder->filePath(QStringLiteral("old.asm")));
-    QVERIFY(!f.isModified(0));
-    QVERIFY(f.ParamFileLoaded);
+    QCOMPARE(memoText(f.pages().Memos()[0]), QStringLiteral("old text"));
+    QCOMPARE(f.pages().caption(0), QStringLiteral("old.asm"));
+    QCOMPARE(f.pages().FileNames()[0], m_folder->filePath(QStringLiteral("old.asm")));
+    QVERIFY(!f.pages().isModified(0));
+    QVERIFY(f.pages().ParamFileLoaded());
 }
 
 void TestFileCommands::openMissingNameBindsOnly()
 {
     TMainForm &f = *m_form;
-    QTest::keyClicks(f.Memos[0], QStringLiteral("text"));
-    f.setModified(0, false);
+    QTest::keyClicks(f.pages().Memos()[0], QStringLiteral("text"));
+    f.pages().setModified(0, false);
     const QString missing = m_folder->filePath(QStringLiteral("new/none.asm"));
     QDir().mkdir(m_folder->filePath(QStringLiteral("new")));
-    f.ParamFileLoaded = true;
+    f.pages().setParamFileLoaded(true);
 
     m_prompts->answerOpen(missing);
     f.mOpenClick();
     QVERIFY(m_prompts->messages().isEmpty());
-    QCOMPARE(f.FileNames[0], missing);
-    QCOMPARE(f.pageCaption(0), QStringLiteral("Новый_1"));
-    QCOMPARE(memoText(f.Memos[0]), QStringLiteral("text"));
-    QVERIFY(f.ParamFileLoaded);
+    QCOMPARE(f.pages().FileNames()[0], missing);
+    QCOMPARE(f.pages().caption(0), QStringLiteral("Новый_1"));
+    QCOMPARE(memoText(f.pages().Memos()[0]), QStringLiteral("text"));
+    QVERIFY(f.pages().ParamFileLoaded());
     QCOMPARE(QDir::currentPath(), m_folder->filePath(QStringLiteral("new")));
 
     // A later Save writes the page's text there without asking for a name.
-    QTest::keyClicks(f.Memos[0], QStringLiteral("!"));
+    QTest::keyClicks(f.pages().Memos()[0], QStringLiteral("!"));
     f.mSaveClick();
     QCOMPARE(m_folder->read(QStringLiteral("new/none.asm")), QByteArray("text!"));
-    QCOMPARE(f.pageCaption(0), QStringLiteral("none.asm"));
-    QVERIFY(!f.isModified(0));
+    QCOMPARE(f.pages().caption(0), QStringLiteral("none.asm"));
+    QVERIFY(!f.pages().isModified(0));
 }
 
 void TestFileCommands::openAsksAboutUnsavedText()
@@ -235,29 +237,29 @@ void TestFileCommands::openAsksAboutUnsavedText()
     m_folder->write(QStringLiteral("b.asm"), "b");
 
     // Cancel: no dialog.
-    QTest::keyClicks(f.Memos[0], QStringLiteral("mine"));
+    QTest::keyClicks(f.pages().Memos()[0], QStringLiteral("mine"));
     m_prompts->answerMessage(PromptAnswer::Cancel);
     f.mOpenClick();
     QCOMPARE(m_prompts->asked().size(), 1);
     QCOMPARE(onlyMessage(), QStringLiteral("Внимание|") + UnsavedText);
-    QVERIFY(f.isModified(0));
+    QVERIFY(f.pages().isModified(0));
 
     // No, then the dialog cancelled: the old text stays, no longer marked modified.
     m_prompts->clear();
     m_prompts->answerMessage(PromptAnswer::No);
     m_prompts->answerOpen(QString());
     f.mOpenClick();
-    QCOMPARE(memoText(f.Memos[0]), QStringLiteral("mine"));
-    QVERIFY(!f.isModified(0));
+    QCOMPARE(memoText(f.pages().Memos()[0]), QStringLiteral("mine"));
+    QVERIFY(!f.pages().isModified(0));
 
     // Yes on a page bound to no file: the save dialog is cancelled, so nothing is opened.
-    QTest::keyClicks(f.Memos[0], QStringLiteral("!"));
+    QTest::keyClicks(f.pages().Memos()[0], QStringLiteral("!"));
     m_prompts->clear();
     m_prompts->answerMessage(PromptAnswer::Yes);
     m_prompts->answerSave(QString());
     f.mOpenClick();
     QCOMPARE(m_prompts->asked().size(), 2);
-    QVERIFY(f.isModified(0));
+    QVERIFY(f.pages().isModified(0));
 
     // Yes with a name: the text is saved first, then the chosen file is opened.
     m_prompts->clear();
@@ -266,8 +268,8 @@ void TestFileCommands::openAsksAboutUnsavedText()
     m_prompts->answerOpen(m_folder->filePath(QStringLiteral("b.asm")));
     f.mOpenClick();
     QCOMPARE(m_folder->read(QStringLiteral("a.asm")), QByteArray("mine!"));
-    QCOMPARE(memoText(f.Memos[0]), QStringLiteral("b"));
-    QCOMPARE(f.pageCaption(0), QStringLiteral("b.asm"));
+    QCOMPARE(memoText(f.pages().Memos()[0]), QStringLiteral("b"));
+    QCOMPARE(f.pages().caption(0), QStringLiteral("b.asm"));
 }
 
 void TestFileCommands::saveBoundPage()
@@ -275,28 +277,28 @@ void TestFileCommands::saveBoundPage()
     TMainForm &f = *m_form;
     f.mNewPageClick();
     f.mNewPageClick();
-    f.setActivePage(1);
+    f.pages().setCurrent(1);
     QDir().mkdir(m_folder->filePath(QStringLiteral("Src")));
     const QString path = m_folder->filePath(QStringLiteral("Src/Prog.ASM"));
-    f.FileNames[1] = path;
-    f.setPageCaption(1, QStringLiteral("whatever"));
-    setMemoText(f.Memos[1], QStringLiteral("start:\n\tmov ax, 4C00h\n\tint 21h\n\nПривет"));
-    f.setModified(1, true);
-    f.ParamFileLoaded = true;
+    f.pages().bind(1, path);
+    f.pages().setCaption(1, QStringLiteral("whatever"));
+    f.pages().load(1, QStringLiteral("start:\n\tmov ax, 4C00h\n\tint 21h\n\nПривет"));
+    f.pages().setModified(1, true);
+    f.pages().setParamFileLoaded(true);
 
     f.mSave->trigger();
     QVERIFY(m_prompts->asked().isEmpty());
     QCOMPARE(m_folder->read(QStringLiteral("Src/Prog.ASM")),
              QByteArray("start:\r\n\tmov ax, 4C00h\r\n\tint 21h\r\n\r\n\xcf\xf0\xe8\xe2\xe5\xf2"));
-    QCOMPARE(f.pageCaption(1), QStringLiteral("prog.asm"));
-    QVERIFY(!f.isModified(1));
+    QCOMPARE(f.pages().caption(1), QStringLiteral("prog.asm"));
+    QVERIFY(!f.pages().isModified(1));
     QCOMPARE(f.SaveDialog1.fileName, path);
     QCOMPARE(f.SaveDialog1.initialDir, m_folder->filePath(QStringLiteral("Src/")));
-    QVERIFY(f.ParamFileLoaded);
-    QVERIFY(!f.FileReadOnly);
+    QVERIFY(f.pages().ParamFileLoaded());
+    QVERIFY(!f.fileCommands().FileReadOnly());
     // The other pages are not touched.
-    QVERIFY(f.FileNames[0].isEmpty());
-    QCOMPARE(f.pageCaption(2), QStringLiteral("Новый_3"));
+    QVERIFY(f.pages().FileNames()[0].isEmpty());
+    QCOMPARE(f.pages().caption(2), QStringLiteral("Новый_3"));
 }
 
 void TestFileCommands::saveWithoutChangesDoesNothing()
@@ -304,13 +306,13 @@ void TestFileCommands::saveWithoutChangesDoesNothing()
     TMainForm &f = *m_form;
     f.mSaveClick(); // bound to no file: no dialog
     bindFirstPage();
-    QFile::remove(f.FileNames[0]);
+    QFile::remove(f.pages().FileNames()[0]);
     f.mSaveClick();
-    QVERIFY(!QFileInfo::exists(f.FileNames[0]));
+    QVERIFY(!QFileInfo::exists(f.pages().FileNames()[0]));
     QVERIFY(m_prompts->asked().isEmpty());
 
     // Save As writes regardless.
-    m_prompts->answerSave(f.FileNames[0]);
+    m_prompts->answerSave(f.pages().FileNames()[0]);
     f.mSaveAs->trigger();
     QCOMPARE(m_folder->read(QStringLiteral("old.asm")), QByteArray("old text"));
 }
@@ -319,15 +321,15 @@ void TestFileCommands::saveUnboundPage()
 {
     TMainForm &f = *m_form;
     f.mNewPageClick();
-    QTest::keyClicks(f.Memos[1], QStringLiteral("nop"));
+    QTest::keyClicks(f.pages().Memos()[1], QStringLiteral("nop"));
     QDir().mkdir(m_folder->filePath(QStringLiteral("out")));
     const QString path = m_folder->filePath(QStringLiteral("out/Two.asm"));
 
     m_prompts->answerSave(QString());
     f.mSave->trigger();
-    QVERIFY(f.isModified(1));
-    QVERIFY(f.FileNames[1].isEmpty());
-    QCOMPARE(f.pageCaption(1), QStringLiteral("Новый_2"));
+    QVERIFY(f.pages().isModified(1));
+    QVERIFY(f.pages().FileNames()[1].isEmpty());
+    QCOMPARE(f.pages().caption(1), QStringLiteral("Новый_2"));
     const FileDialogRequest asked = m_prompts->asked().constFirst().file;
     QCOMPARE(asked.filter, QStringLiteral("Исходник на ассемблере|*.asm|Все файлы|*.*"));
     QCOMPARE(asked.defaultExt, QStringLiteral("asm"));
@@ -337,9 +339,9 @@ void TestFileCommands::saveUnboundPage()
     m_prompts->answerSave(path);
     f.mSave->trigger();
     QCOMPARE(m_folder->read(QStringLiteral("out/Two.asm")), QByteArray("nop"));
-    QCOMPARE(f.FileNames[1], path);
-    QCOMPARE(f.pageCaption(1), QStringLiteral("two.asm"));
-    QVERIFY(!f.isModified(1));
+    QCOMPARE(f.pages().FileNames()[1], path);
+    QCOMPARE(f.pages().caption(1), QStringLiteral("two.asm"));
+    QVERIFY(!f.pages().isModified(1));
     QCOMPARE(QDir::currentPath(), m_folder->filePath(QStringLiteral("out")));
     // The dialog remembers the name; its folder stays where it was.
     QCOMPARE(f.SaveDialog1.fileName, path);
@@ -382,9 +384,9 @@ void TestFileCommands::saveAsUsesTheNameAsChosen()
     QCOMPARE(m_folder->read(chosen), QByteArray("old text"));
     if (!bystander.isEmpty())
         QCOMPARE(m_folder->read(bystander), QByteArray("keep me"));
-    QCOMPARE(f.FileNames[0], path);
-    QCOMPARE(f.pageCaption(0), caption);
-    QVERIFY(!f.isModified(0));
+    QCOMPARE(f.pages().FileNames()[0], path);
+    QCOMPARE(f.pages().caption(0), caption);
+    QVERIFY(!f.pages().isModified(0));
     QCOMPARE(QDir::currentPath(), QFileInfo(path).absolutePath());
     QCOMPARE(f.SaveDialog1.initialDir, QFileInfo(path).absolutePath() + QLatin1Char('/'));
 
@@ -410,14 +412,14 @@ void TestFileCommands::readOnlyRefusal()
     const QString locked = m_folder->filePath(QStringLiteral("locked.asm"));
     makeReadOnly(locked);
     if (command == QStringLiteral("save bound")) {
-        f.FileNames[0] = locked;
-        f.setPageCaption(0, QStringLiteral("locked.asm"));
+        f.pages().bind(0, locked);
+        f.pages().setCaption(0, QStringLiteral("locked.asm"));
     } else {
         m_prompts->answerSave(locked);
     }
     if (command == QStringLiteral("save as"))
         bindFirstPage();
-    QTest::keyClicks(f.Memos[0], QStringLiteral("new "));
+    QTest::keyClicks(f.pages().Memos()[0], QStringLiteral("new "));
     m_prompts->answerMessage(PromptAnswer::Ok);
     if (command == QStringLiteral("save as"))
         f.mSaveAsClick();
@@ -428,11 +430,12 @@ void TestFileCommands::readOnlyRefusal()
     QCOMPARE(m_prompts->messages().constFirst().icon, PromptIcon::Warning);
     QCOMPARE(m_prompts->messages().constFirst().buttons, PromptButtons::Ok);
     QCOMPARE(m_folder->read(QStringLiteral("locked.asm")), QByteArray("locked"));
-    QVERIFY(f.isModified(0));
-    QVERIFY(f.FileReadOnly);
+    QVERIFY(f.pages().isModified(0));
+    QVERIFY(f.fileCommands().FileReadOnly());
     QVERIFY(f.SaveDialog1.fileName.isEmpty());
     // A page bound before keeps its file; a newly chosen name is given up.
-    QCOMPARE(f.FileNames[0], command == QStringLiteral("save bound") ? locked : QString());
+    QCOMPARE(f.pages().FileNames()[0],
+             command == QStringLiteral("save bound") ? locked : QString());
 
     // The save dialog proposes no name next time.
     m_prompts->clear();
@@ -487,13 +490,13 @@ void TestFileCommands::failedWriteKeepsEverything()
     const QString path = m_folder->filePath(target);
     const QString caption = bound ? QStringLiteral("a.asm") : QStringLiteral("Новый_1");
     if (bound) {
-        f.FileNames[0] = path;
-        f.setPageCaption(0, caption);
+        f.pages().bind(0, path);
+        f.pages().setCaption(0, caption);
     } else {
         m_prompts->answerSave(path);
     }
-    setMemoText(f.Memos[0], text);
-    f.setModified(0, true);
+    f.pages().load(0, text);
+    f.pages().setModified(0, true);
     std::optional<FileSizeLimit> limit;
     if (sizeLimit > 0 && !limit.emplace(sizeLimit).isActive())
         QSKIP("this system limits no file sizes");
@@ -510,10 +513,10 @@ void TestFileCommands::failedWriteKeepsEverything()
 
     QCOMPARE(m_folder->read(QStringLiteral("old.asm")), QByteArray("old text"));
     QCOMPARE(m_folder->read(QStringLiteral("file.txt")), QByteArray("a file"));
-    QVERIFY(f.isModified(0));
-    QCOMPARE(memoText(f.Memos[0]), text);
-    QCOMPARE(f.pageCaption(0), caption);
-    QCOMPARE(f.FileNames[0], bound ? path : QString());
+    QVERIFY(f.pages().isModified(0));
+    QCOMPARE(memoText(f.pages().Memos()[0]), text);
+    QCOMPARE(f.pages().caption(0), caption);
+    QCOMPARE(f.pages().FileNames()[0], bound ? path : QString());
 
     // Ending the program is refused: the Yes does not bring the text to disk.
     m_prompts->clear();
@@ -524,7 +527,7 @@ void TestFileCommands::failedWriteKeepsEverything()
     QCloseEvent close;
     QApplication::sendEvent(&f, &close);
     QVERIFY(!close.isAccepted());
-    QVERIFY(f.isModified(0));
+    QVERIFY(f.pages().isModified(0));
 }
 
 void TestFileCommands::everyByteRoundTrips()

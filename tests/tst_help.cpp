@@ -5,6 +5,7 @@
 #include "fakes/testenv.h"
 #include "gui/app/globals.h"
 #include "gui/app/mainform.h"
+#include "gui/commands/helpcommands.h"
 #include "gui/dialogs/about.h"
 
 #include <QAction>
@@ -40,7 +41,7 @@ void TestHelp::init()
     m_prompts = std::make_unique<ScriptedPrompts>();
     m_form = std::make_unique<TMainForm>(*m_prompts, QStringList{QStringLiteral("zelmar")});
     m_shell.opened.clear();
-    m_form->setShellOpener(&m_shell);
+    m_form->helpCommands().setShellOpener(&m_shell);
 }
 
 void TestHelp::cleanup()
@@ -109,8 +110,7 @@ void TestHelp::keys()
     QFETCH(bool, opensHelp);
 
     TfrmAbout about;
-    frmAbout = &about;
-    MainForm = m_form.get();
+    m_form->setDialogs(&about, nullptr);
     m_form->show();
     QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
     auto *target = m_form->findChild<QWidget *>(focus);

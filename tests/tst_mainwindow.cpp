@@ -10,6 +10,7 @@
 #include "gui/dialogs/about.h"
 #include "gui/dialogs/options.h"
 #include "gui/pages/memotext.h"
+#include "gui/pages/pageslots.h"
 #include "gui/platform/deferredicon.h"
 
 #include <QAction>
@@ -53,8 +54,8 @@ static QStringList visibleTabs(const TMainForm &form)
 {
     QStringList out;
     for (int i = 0; i < SlotCount; ++i) {
-        if (form.isShown(i))
-            out << form.pageCaption(i);
+        if (form.pages().isShown(i))
+            out << form.pages().caption(i);
     }
     return out;
 }
@@ -72,23 +73,23 @@ void TestMainWindow::windowAndControls()
 
     QCOMPARE(form.PageControl1->count(), 12);
     QCOMPARE(visibleTabs(form), QStringList{"Новый_1"});
-    QCOMPARE(form.PageCount, 1);
-    QCOMPARE(form.activeIndex(), 0);
+    QCOMPARE(form.pages().PageCount(), 1);
+    QCOMPARE(form.pages().current(), 0);
     for (int k = 1; k <= 12; ++k) {
-        QPlainTextEdit *memo = form.Memos[k - 1];
+        QPlainTextEdit *memo = form.pages().Memos()[k - 1];
         QCOMPARE(memo->objectName(), QStringLiteral("Memo%1").arg(k));
-        QCOMPARE(form.Sheets[k - 1]->objectName(), QStringLiteral("tsEdit_%1").arg(k));
-        QCOMPARE(memo->parentWidget(), form.Sheets[k - 1]);
-        QCOMPARE(form.pageCaption(k - 1), QStringLiteral("Новый_%1").arg(k));
+        QCOMPARE(form.pages().Sheets()[k - 1]->objectName(), QStringLiteral("tsEdit_%1").arg(k));
+        QCOMPARE(memo->parentWidget(), form.pages().Sheets()[k - 1]);
+        QCOMPARE(form.pages().caption(k - 1), QStringLiteral("Новый_%1").arg(k));
         QCOMPARE(memo->font().family(), QStringLiteral("Fixedsys"));
         QCOMPARE(memo->font().pointSize(), 10); // the settings default, Fixedsys at 10 points
         QVERIFY(!memo->tabChangesFocus());
         QCOMPARE(memo->lineWrapMode(), QPlainTextEdit::NoWrap);
         QVERIFY(memo->toPlainText().isEmpty());
-        QVERIFY(!form.isModified(k - 1));
-        QVERIFY(form.FileNames[k - 1].isEmpty());
+        QVERIFY(!form.pages().isModified(k - 1));
+        QVERIFY(form.pages().FileNames()[k - 1].isEmpty());
     }
-    QCOMPARE(form.RichEdit1->parentWidget(), form.Sheets[0]);
+    QCOMPARE(form.RichEdit1->parentWidget(), form.pages().Sheets()[0]);
     QVERIFY(form.RichEdit1->isHidden());
     QVERIFY(form.RichEdit1->isReadOnly());
     QCOMPARE(form.RichEdit1->focusPolicy(), Qt::NoFocus);
@@ -289,14 +290,14 @@ void TestMainWindow::popupMenus()
             QVERIFY(a->icon().isNull());
         }
     }
-    QCOMPARE(form.Memos[4]->contextMenuPolicy(), Qt::CustomContextMenu);
+    QCOMPARE(form.pages().Memos()[4]->contextMenuPolicy(), Qt::CustomContextMenu);
     QCOMPARE(form.PageControl1->contextMenuPolicy(), Qt::CustomContextMenu);
 }
 
 static void compareLayout(const TMainForm &form, int W, int H)
 {
     QCOMPARE(form.outerSize(), QSize(W, H));
-    for (const QPlainTextEdit *memo : form.Memos)
+    for (const QPlainTextEdit *memo : form.pages().Memos())
         QCOMPARE(memo->geometry(), QRect(0, 0, W - 15, H - 99));
     QCOMPARE(form.PageControl1->geometry(), QRect(0, 0, W - 8, H - 46));
     QCOMPARE(form.Panel1->geometry(), QRect(3, H - 71, 54, 19));
@@ -351,7 +352,7 @@ void TestMainWindow::creationHandler()
     QCOMPARE(IniFileName, folder.filePath(QStringLiteral("zelmar.ini")));
     QCOMPARE(form.OpenDialog1.initialDir, folder.path());
     QCOMPARE(form.SaveDialog1.initialDir, folder.path());
-    QVERIFY(!form.ParamFileLoaded);
+    QVERIFY(!form.pages().ParamFileLoaded());
     QVERIFY(form.ParamFileName.isEmpty());
     // The working-folder test leaves nothing behind and touches no file of the user's.
     QCOMPARE(folder.read(QStringLiteral("temp.tmp")), QByteArray("the user's own file"));
@@ -451,18 +452,19 @@ void TestMainWindow::commandLine()
                  box.startsWith(QStringLiteral("Файл")) ? QStringLiteral("Ошибка!")
                                                         : QStringLiteral("Zelmar"));
     }
-    QCOMPARE(form.pageCaption(0), caption);
+    QCOMPARE(form.pages().caption(0), caption);
     QCOMPARE(IniFileName, folder.filePath(QStringLiteral("zelmar.ini")));
     QCOMPARE(QDir::currentPath(), QDir(folder.path()).absoluteFilePath(workDir));
-    QVERIFY(!form.isModified(0));
+    QVERIFY(!form.pages().isModified(0));
     if (fileName.isEmpty()) {
-        QVERIFY(form.FileNames[0].isEmpty());
-        QVERIFY(!form.ParamFileLoaded);
-        QVERIFY(memoText(form.Memos[0]).isEmpty());
+        QVERIFY(form.pages().FileNames()[0].isEmpty());
+        QVERIFY(!form.pages().ParamFileLoaded());
+        QVERIFY(memoText(form.pages().Memos()[0]).isEmpty());
     } else {
-        QCOMPARE(form.FileNames[0], folder.filePath(fileName));
-        QVERIFY(form.ParamFileLoaded);
-        QCOMPARE(memoText(form.Memos[0]), QStringLiteral("start:\n  mov ax, 4C00h\n  int 21h"));
+        QCOMPARE(form.pages().FileNames()[0], folder.filePath(fileName));
+        QVERIFY(form.pages().ParamFileLoaded());
+        QCOMPARE(memoText(form.pages().Memos()[0]),
+                 QStringLiteral("start:\n  mov ax, 4C00h\n  int 21h"));
         QCOMPARE(form.OpenDialog1.initialDir, folder.filePath(workDir) + QLatin1Char('/'));
         QCOMPARE(form.SaveDialog1.initialDir, folder.filePath(workDir) + QLatin1Char('/'));
     }
@@ -480,8 +482,8 @@ void TestMainWindow::commandLineFileKeepsEveryByte()
     folder.write(QStringLiteral("all.bin"), bytes);
     ScriptedPrompts prompts;
     TMainForm form(prompts, {QStringLiteral("zelmar"), folder.filePath(QStringLiteral("all.bin"))});
-    QCOMPARE(memoText(form.Memos[0]), decodeSourceBytes(bytes));
-    QCOMPARE(form.pageCaption(0), QStringLiteral("all.bin"));
+    QCOMPARE(memoText(form.pages().Memos()[0]), decodeSourceBytes(bytes));
+    QCOMPARE(form.pages().caption(0), QStringLiteral("all.bin"));
 }
 
 void TestMainWindow::windowsInTheirOrder()
@@ -510,7 +512,7 @@ void TestMainWindow::focusOnShow()
     TMainForm form(prompts, {QStringLiteral("zelmar")});
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
-    QTRY_COMPARE(QApplication::focusWidget(), form.Memos[0]);
+    QTRY_COMPARE(QApplication::focusWidget(), form.pages().Memos()[0]);
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -138,7 +138,7 @@ void TestOptions::controls()
     QFETCH(QString, caption);
     TestFolder folder;
     ScriptedPrompts prompts;
-    TfrmOptions dialog(prompts);
+    TfrmOptions dialog(CommandGuard(prompts, ApplicationTitle), processValues());
     auto *w = dialog.findChild<QWidget *>(name);
     QVERIFY(w);
     if (tab.isEmpty()) {
@@ -185,7 +185,7 @@ void TestOptions::formAndLabels()
 {
     TestFolder folder;
     ScriptedPrompts prompts;
-    TfrmOptions d(prompts);
+    TfrmOptions d(CommandGuard(prompts, ApplicationTitle), processValues());
     QCOMPARE(d.objectName(), QStringLiteral("frmOptions"));
     QCOMPARE(d.windowTitle(), QStringLiteral("Настройки"));
     QCOMPARE(d.font().family(), QStringLiteral("MS Sans Serif"));
@@ -313,7 +313,7 @@ void TestOptions::groupRule()
     QFETCH(QStringList, checked);
     TestFolder folder;
     ScriptedPrompts prompts;
-    TfrmOptions d(prompts);
+    TfrmOptions d(CommandGuard(prompts, ApplicationTitle), processValues());
     for (const QString &step : std::as_const(steps)) {
         auto *box = d.findChild<QCheckBox *>(step.mid(1));
         QVERIFY(box);
@@ -555,7 +555,7 @@ void TestOptions::browse()
     TestFolder folder;
     QVERIFY(QDir().mkdir(folder.filePath(QStringLiteral("tools"))));
     ScriptedPrompts prompts;
-    TfrmOptions d(prompts);
+    TfrmOptions d(CommandGuard(prompts, ApplicationTitle), processValues());
     auto *edit = d.findChild<QLineEdit *>(field);
     edit->setText(before);
     const QString chosen = answer.isEmpty() ? QString() : folder.filePath(answer);
@@ -592,7 +592,7 @@ void TestOptions::realChooserTakesProgramsAsNamed()
     folder.write(QStringLiteral("tasm"), "#!/bin/sh\n");
     folder.write(QStringLiteral("tlink.exe"), "MZ");
     QtPrompts prompts;
-    TfrmOptions d(prompts);
+    TfrmOptions d(CommandGuard(prompts, ApplicationTitle), processValues());
     const QString before = folder.path() + QLatin1Char('/');
     d.eTasm->setText(before);
 
@@ -616,7 +616,7 @@ void TestOptions::spinButtons()
 {
     TestFolder folder;
     ScriptedPrompts prompts;
-    TfrmOptions d(prompts);
+    TfrmOptions d(CommandGuard(prompts, ApplicationTitle), processValues());
     QToolButton *up = d.UpDown1->upButton();
     QToolButton *down = d.UpDown1->downButton();
     QLineEdit *passes = control<QLineEdit>(d, "Edit3");

@@ -4,6 +4,7 @@
 #include "fakes/testenv.h"
 #include "gui/app/mainform.h"
 #include "gui/pages/memotext.h"
+#include "gui/pages/pageslots.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -27,6 +28,7 @@ private slots:
     void newPageAndCloseKeepSlotOrder();
     void closingTheRightmostActivatesTheNewRightmost();
     void limits();
+    void hiddenSlotsStayBlank();
     void newEmptiesAndUnbinds();
     void newAndCloseWithPrompt_data();
     void newAndCloseWithPrompt();
@@ -67,16 +69,16 @@ void TestPages::cleanup()
 
 void TestPages::type(int index, const QString &text)
 {
-    QTest::keyClicks(m_form->Memos[index], text);
-    QVERIFY(m_form->isModified(index));
+    QTest::keyClicks(m_form->pages().Memos()[index], text);
+    QVERIFY(m_form->pages().isModified(index));
 }
 
 QStringList TestPages::visibleTabs() const
 {
     QStringList out;
     for (int i = 0; i < SlotCount; ++i) {
-        if (m_form->isShown(i))
-            out << m_form->pageCaption(i);
+        if (m_form->pages().isShown(i))
+            out << m_form->pages().caption(i);
     }
     return out;
 }
@@ -95,23 +97,23 @@ void TestPages::newPageAndCloseKeepSlotOrder()
     f.mNewPageClick();
     f.mNewPageClick();
     QCOMPARE(visibleTabs(), (QStringList{"Новый_1", "Новый_2", "Новый_3"}));
-    QCOMPARE(f.PageCount, 3);
-    QCOMPARE(f.activeIndex(), 2);
+    QCOMPARE(f.pages().PageCount(), 3);
+    QCOMPARE(f.pages().current(), 2);
 
-    f.setActivePage(1);
+    f.pages().setCurrent(1);
     f.mPageCloseClick();
     QCOMPARE(visibleTabs(), (QStringList{"Новый_1", "Новый_3"}));
-    QCOMPARE(f.activeIndex(), 2);
-    QCOMPARE(f.PageCount, 2);
+    QCOMPARE(f.pages().current(), 2);
+    QCOMPARE(f.pages().PageCount(), 2);
 
     // The lowest hidden slot comes back, between tabs 1 and 3, empty.
     f.mNewPageClick();
     QCOMPARE(visibleTabs(), (QStringList{"Новый_1", "Новый_2", "Новый_3"}));
-    QCOMPARE(f.activeIndex(), 1);
+    QCOMPARE(f.pages().current(), 1);
     QCOMPARE(f.PageControl1->tabBar()->currentIndex(), 1);
-    QVERIFY(memoText(f.Memos[1]).isEmpty());
-    QVERIFY(!f.isModified(1));
-    QCOMPARE(f.PageCount, 3);
+    QVERIFY(memoText(f.pages().Memos()[1]).isEmpty());
+    QVERIFY(!f.pages().isModified(1));
+    QCOMPARE(f.pages().PageCount(), 3);
     QVERIFY(m_prompts->asked().isEmpty());
 }
 
@@ -121,36 +123,73 @@ void TestPages::closingTheRightmostActivatesTheNewRightmost()
     f.mNewPageClick();
     f.mNewPageClick();
     f.mNewPageClick();
-    f.setActivePage(2);
+    f.pages().setCurrent(2);
     f.mPageCloseClick(); // tabs 1, 2, 4; slot 4 takes the closed tab's place
-    QCOMPARE(f.activeIndex(), 3);
+    QCOMPARE(f.pages().current(), 3);
     f.mPageCloseClick(); // tabs 1, 2; slot 4 was the rightmost
     QCOMPARE(visibleTabs(), (QStringList{"Новый_1", "Новый_2"}));
-    QCOMPARE(f.activeIndex(), 1);
+    QCOMPARE(f.pages().current(), 1);
 }
 
 void TestPages::limits()
 {
     TMainForm &f = *m_form;
     f.mPageCloseClick(); // one page shown: nothing happens
-    QCOMPARE(f.PageCount, 1);
-    QVERIFY(f.isShown(0));
+    QCOMPARE(f.pages().PageCount(), 1);
+    QVERIFY(f.pages().isShown(0));
 
     for (int i = 0; i < 11; ++i)
         f.mNewPageClick();
-    QCOMPARE(f.PageCount, 12);
+    QCOMPARE(f.pages().PageCount(), 12);
     QCOMPARE(visibleTabs().size(), 12);
-    f.setActivePage(4);
+    f.pages().setCurrent(4);
     f.mNewPageClick(); // all twelve shown: nothing happens
-    QCOMPARE(f.PageCount, 12);
-    QCOMPARE(f.activeIndex(), 4);
+    QCOMPARE(f.pages().PageCount(), 12);
+    QCOMPARE(f.pages().current(), 4);
     QVERIFY(m_prompts->asked().isEmpty());
 
     // Closing pages works down to the last one.
     for (int i = 0; i < 15; ++i)
         f.mPageCloseClick();
-    QCOMPARE(f.PageCount, 1);
+    QCOMPARE(f.pages().PageCount(), 1);
     QCOMPARE(visibleTabs().size(), 1);
+}
+
+void TestPages::hiddenSlotsStayBlank()
+{
+    PageSlots &p = m_form->pages();
+    p.showNext(); // slots 1 and 2 shown, slot 2 current
+    // A hidden slot takes no binding, text, caption or mark, and does not become current.
+    p.bind(5, QStringLiteral("/x/six.asm"));
+    p.load(5, QStringLiteral("six"));
+    p.setCaption(5, QStringLiteral("six.asm"));
+    p.setModified(5, true);
+    p.setCurrent(5);
+    QVERIFY(p.FileNames()[5].isEmpty());
+    QVERIFY(memoText(p.Memos()[5]).isEmpty());
+    QCOMPARE(p.caption(5), QStringLiteral("Новый_6"));
+    QVERIFY(!p.isModified(5));
+    QCOMPARE(p.current(), 1);
+
+    // A closed slot is blanked as it is hidden, and comes back blank.
+    p.bind(1, QStringLiteral("/x/two.asm"));
+    p.load(1, QStringLiteral("two"));
+    p.setCaption(1, QStringLiteral("two.asm"));
+    p.setModified(1, true);
+    QCOMPARE(p.close(1), 0);
+    QVERIFY(!p.isShown(1));
+    QCOMPARE(p.showNext(), 1);
+    QVERIFY(p.FileNames()[1].isEmpty());
+    QVERIFY(memoText(p.Memos()[1]).isEmpty());
+    QCOMPARE(p.caption(1), QStringLiteral("Новый_2"));
+    QVERIFY(!p.isModified(1));
+
+    // The one shown slot is never closed.
+    QCOMPARE(p.close(1), 0);
+    QCOMPARE(p.close(0), -1);
+    QCOMPARE(p.PageCount(), 1);
+    QVERIFY(p.isShown(0));
+    QVERIFY(m_prompts->asked().isEmpty());
 }
 
 void TestPages::newEmptiesAndUnbinds()
@@ -159,21 +198,21 @@ void TestPages::newEmptiesAndUnbinds()
     f.mNewPageClick();
     f.mNewPageClick();
     // Slot 3 bound to a file, slot 1 holding the command-line file.
-    f.FileNames[2] = m_folder->filePath(QStringLiteral("prog.asm"));
-    f.setPageCaption(2, QStringLiteral("prog.asm"));
-    setMemoText(f.Memos[2], QStringLiteral("mov ax, bx"));
-    f.setModified(2, false);
-    f.ParamFileLoaded = true;
+    f.pages().bind(2, m_folder->filePath(QStringLiteral("prog.asm")));
+    f.pages().setCaption(2, QStringLiteral("prog.asm"));
+    f.pages().load(2, QStringLiteral("mov ax, bx"));
+    f.pages().setModified(2, false);
+    f.pages().setParamFileLoaded(true);
 
     f.mNewClick(); // not modified: nothing asked
     QVERIFY(m_prompts->asked().isEmpty());
-    QCOMPARE(f.pageCaption(2), QStringLiteral("Новый_3"));
-    QVERIFY(f.FileNames[2].isEmpty());
-    QVERIFY(memoText(f.Memos[2]).isEmpty());
-    QVERIFY(!f.isModified(2));
-    QVERIFY(!f.ParamFileLoaded);
-    QCOMPARE(f.PageCount, 3);
-    QCOMPARE(f.activeIndex(), 2);
+    QCOMPARE(f.pages().caption(2), QStringLiteral("Новый_3"));
+    QVERIFY(f.pages().FileNames()[2].isEmpty());
+    QVERIFY(memoText(f.pages().Memos()[2]).isEmpty());
+    QVERIFY(!f.pages().isModified(2));
+    QVERIFY(!f.pages().ParamFileLoaded());
+    QCOMPARE(f.pages().PageCount(), 3);
+    QCOMPARE(f.pages().current(), 2);
 }
 
 void TestPages::newAndCloseWithPrompt_data()
@@ -203,11 +242,11 @@ void TestPages::newAndCloseWithPrompt()
     f.mNewPageClick();
     const QString file = m_folder->filePath(QStringLiteral("two.asm"));
     if (bound) {
-        f.FileNames[1] = file;
-        f.setPageCaption(1, QStringLiteral("two.asm"));
+        f.pages().bind(1, file);
+        f.pages().setCaption(1, QStringLiteral("two.asm"));
     }
-    const QString caption = f.pageCaption(1);
-    f.ParamFileLoaded = true;
+    const QString caption = f.pages().caption(1);
+    f.pages().setParamFileLoaded(true);
     type(1, QStringLiteral("nop"));
 
     m_prompts->answerMessage(answer);
@@ -227,42 +266,42 @@ void TestPages::newAndCloseWithPrompt()
              answer == PromptAnswer::Yes && bound ? QByteArray("nop") : QByteArray());
 
     if (!changed) {
-        QCOMPARE(memoText(f.Memos[1]), QStringLiteral("nop"));
-        QVERIFY(f.isModified(1));
-        QCOMPARE(f.pageCaption(1), caption);
-        QCOMPARE(f.FileNames[1], bound ? file : QString());
-        QCOMPARE(f.PageCount, 2);
-        QVERIFY(f.isShown(1));
-        QVERIFY(f.ParamFileLoaded);
+        QCOMPARE(memoText(f.pages().Memos()[1]), QStringLiteral("nop"));
+        QVERIFY(f.pages().isModified(1));
+        QCOMPARE(f.pages().caption(1), caption);
+        QCOMPARE(f.pages().FileNames()[1], bound ? file : QString());
+        QCOMPARE(f.pages().PageCount(), 2);
+        QVERIFY(f.pages().isShown(1));
+        QVERIFY(f.pages().ParamFileLoaded());
         return;
     }
-    QVERIFY(memoText(f.Memos[1]).isEmpty());
-    QVERIFY(!f.isModified(1));
-    QCOMPARE(f.pageCaption(1), QStringLiteral("Новый_2"));
-    QVERIFY(f.FileNames[1].isEmpty());
-    QCOMPARE(f.PageCount, close ? 1 : 2);
-    QCOMPARE(f.isShown(1), !close);
+    QVERIFY(memoText(f.pages().Memos()[1]).isEmpty());
+    QVERIFY(!f.pages().isModified(1));
+    QCOMPARE(f.pages().caption(1), QStringLiteral("Новый_2"));
+    QVERIFY(f.pages().FileNames()[1].isEmpty());
+    QCOMPARE(f.pages().PageCount(), close ? 1 : 2);
+    QCOMPARE(f.pages().isShown(1), !close);
     // Only New gives up the command-line file's special standing.
-    QCOMPARE(f.ParamFileLoaded, close);
+    QCOMPARE(f.pages().ParamFileLoaded(), close);
 }
 
 void TestPages::tabPopupItemsDoTheSame()
 {
     TMainForm &f = *m_form;
     f.mNewPageClick();
-    f.FileNames[1] = QStringLiteral("/x/two.asm");
-    f.setPageCaption(1, QStringLiteral("two.asm"));
+    f.pages().bind(1, QStringLiteral("/x/two.asm"));
+    f.pages().setCaption(1, QStringLiteral("two.asm"));
     f.pmClear->trigger();
-    QCOMPARE(f.pageCaption(1), QStringLiteral("Новый_2"));
-    QVERIFY(f.FileNames[1].isEmpty());
+    QCOMPARE(f.pages().caption(1), QStringLiteral("Новый_2"));
+    QVERIFY(f.pages().FileNames()[1].isEmpty());
     f.pmClose->trigger();
-    QCOMPARE(f.PageCount, 1);
-    QVERIFY(!f.isShown(1));
+    QCOMPARE(f.pages().PageCount(), 1);
+    QVERIFY(!f.pages().isShown(1));
     // The menu items reach the same handlers.
     f.mNewPage->trigger();
-    QCOMPARE(f.PageCount, 2);
+    QCOMPARE(f.pages().PageCount(), 2);
     f.mPageClose->trigger();
-    QCOMPARE(f.PageCount, 1);
+    QCOMPARE(f.pages().PageCount(), 1);
 }
 
 void TestPages::userTabChangeFocusesItsMemo()
@@ -272,13 +311,13 @@ void TestPages::userTabChangeFocusesItsMemo()
     QVERIFY(QTest::qWaitForWindowActive(&f));
     f.mNewPageClick();
     f.mNewPageClick();
-    QTRY_COMPARE(QApplication::focusWidget(), f.Memos[2]);
+    QTRY_COMPARE(QApplication::focusWidget(), f.pages().Memos()[2]);
     QTabBar *bar = f.PageControl1->tabBar();
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
-    QCOMPARE(f.activeIndex(), 1);
-    QTRY_COMPARE(QApplication::focusWidget(), f.Memos[1]);
+    QCOMPARE(f.pages().current(), 1);
+    QTRY_COMPARE(QApplication::focusWidget(), f.pages().Memos()[1]);
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
-    QTRY_COMPARE(QApplication::focusWidget(), f.Memos[0]);
+    QTRY_COMPARE(QApplication::focusWidget(), f.pages().Memos()[0]);
 }
 
 // How the user can ask the page control for another tab, through the real widgets.
@@ -334,24 +373,24 @@ void TestPages::hiddenPagesNeverBecomeCurrent()
     TMainForm &f = *m_form;
     // Slot 1 holds the user's program, bound to its file.
     m_folder->write(QStringLiteral("prog.asm"), "mov ax, 4c00h");
-    f.FileNames[0] = m_folder->filePath(QStringLiteral("prog.asm"));
-    f.setPageCaption(0, QStringLiteral("prog.asm"));
-    setMemoText(f.Memos[0], QStringLiteral("mov ax, 4c00h"));
-    f.setModified(0, false);
+    f.pages().bind(0, m_folder->filePath(QStringLiteral("prog.asm")));
+    f.pages().setCaption(0, QStringLiteral("prog.asm"));
+    f.pages().load(0, QStringLiteral("mov ax, 4c00h"));
+    f.pages().setModified(0, false);
     // Show slots up to the highest one asked for, then close the others again.
-    while (!shown.isEmpty() && !f.isShown(shown.constLast()))
+    while (!shown.isEmpty() && !f.pages().isShown(shown.constLast()))
         f.mNewPageClick();
     for (int slot = 1; slot < SlotCount; ++slot) {
-        if (f.isShown(slot) && !shown.contains(slot)) {
-            f.setActivePage(slot);
+        if (f.pages().isShown(slot) && !shown.contains(slot)) {
+            f.pages().setCurrent(slot);
             f.mPageCloseClick();
         }
     }
-    f.setActivePage(current);
+    f.pages().setCurrent(current);
     f.show();
     QVERIFY(QTest::qWaitForWindowActive(&f));
-    f.Memos[current]->setFocus();
-    QTRY_COMPARE(QApplication::focusWidget(), f.Memos[current]);
+    f.pages().Memos()[current]->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), f.pages().Memos()[current]);
 
     QTabBar *bar = f.PageControl1->tabBar();
     const auto wheel = [bar](int delta) {
@@ -397,18 +436,19 @@ void TestPages::hiddenPagesNeverBecomeCurrent()
         bar->setCurrentIndex(1);
         break;
     }
-    QCOMPARE(f.activeIndex(), expected);
-    QVERIFY(f.isShown(f.activeIndex()));
-    QCOMPARE(f.PageControl1->currentWidget(), f.Sheets[expected]);
+    QCOMPARE(f.pages().current(), expected);
+    QVERIFY(f.pages().isShown(f.pages().current()));
+    QCOMPARE(f.PageControl1->currentWidget(), f.pages().Sheets()[expected]);
 
     // What the user types goes into the page the tab strip shows.
-    f.activeMemo()->setFocus();
-    QTRY_COMPARE(QApplication::focusWidget(), f.activeMemo());
+    f.pages().currentMemo()->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), f.pages().currentMemo());
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("x"));
-    QVERIFY(f.isModified(expected));
+    QVERIFY(f.pages().isModified(expected));
     for (int slot = 0; slot < SlotCount; ++slot) {
-        if (!f.isShown(slot))
-            QVERIFY2(memoText(f.Memos[slot]).isEmpty(), qPrintable(QString::number(slot + 1)));
+        if (!f.pages().isShown(slot))
+            QVERIFY2(memoText(f.pages().Memos()[slot]).isEmpty(),
+                     qPrintable(QString::number(slot + 1)));
     }
 }
 
@@ -417,7 +457,7 @@ void TestPages::accessibilityShowsAndPressesOnlyShownTabs()
     TMainForm &f = *m_form;
     f.mNewPageClick();
     f.mNewPageClick();
-    f.setActivePage(1);
+    f.pages().setCurrent(1);
     f.mPageCloseClick(); // slots 1 and 3 shown, slot 3 current
     f.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f));
@@ -445,12 +485,12 @@ void TestPages::accessibilityShowsAndPressesOnlyShownTabs()
     };
     for (int hidden : {1, 3, 11}) {
         press(hidden);
-        QCOMPARE(f.activeIndex(), 2);
-        QCOMPARE(f.PageControl1->currentWidget(), f.Sheets[2]);
+        QCOMPARE(f.pages().current(), 2);
+        QCOMPARE(f.PageControl1->currentWidget(), f.pages().Sheets()[2]);
     }
     // A shown one may be pressed.
     press(0);
-    QCOMPARE(f.activeIndex(), 0);
+    QCOMPARE(f.pages().current(), 0);
 }
 
 void TestPages::unsavedCheckWalksInOrderAndCancelStops()
@@ -460,16 +500,16 @@ void TestPages::unsavedCheckWalksInOrderAndCancelStops()
         f.mNewPageClick();
     type(1, QStringLiteral("two"));
     type(4, QStringLiteral("five"));
-    f.setActivePage(0);
+    f.pages().setCurrent(0);
 
     m_prompts->answerMessage(PromptAnswer::Cancel);
     QCloseEvent refused;
     QApplication::sendEvent(&f, &refused);
     QVERIFY(!refused.isAccepted());
     QCOMPARE(m_prompts->messages().size(), 1); // page 5 is not asked
-    QCOMPARE(f.activeIndex(), 1);
-    QVERIFY(f.isModified(1));
-    QVERIFY(f.isModified(4));
+    QCOMPARE(f.pages().current(), 1);
+    QVERIFY(f.pages().isModified(1));
+    QVERIFY(f.pages().isModified(4));
 
     m_prompts->clear();
     m_prompts->answerMessage(PromptAnswer::No);
@@ -479,8 +519,8 @@ void TestPages::unsavedCheckWalksInOrderAndCancelStops()
     QVERIFY(accepted.isAccepted());
     QCOMPARE(m_prompts->messages().size(), 2);
     // The walk ends on the last shown slot; the texts are given up, not emptied.
-    QCOMPARE(f.activeIndex(), 5);
-    QCOMPARE(memoText(f.Memos[4]), QStringLiteral("five"));
+    QCOMPARE(f.pages().current(), 5);
+    QCOMPARE(memoText(f.pages().Memos()[4]), QStringLiteral("five"));
 }
 
 void TestPages::unsavedCheckAnswers_data()
@@ -533,7 +573,7 @@ void TestPages::exitCommand()
     QCOMPARE(terminated.size(), 0);
 
     m_prompts->clear();
-    f.setModified(0, false);
+    f.pages().setModified(0, false);
     f.mExit->trigger();
     QCOMPARE(terminated.size(), 1);
     QVERIFY(m_prompts->asked().isEmpty());

@@ -4,7 +4,9 @@
 #include "fakes/scriptedprompts.h"
 #include "fakes/testenv.h"
 #include "gui/app/mainform.h"
+#include "gui/commands/printcommand.h"
 #include "gui/pages/memotext.h"
+#include "gui/pages/pageslots.h"
 
 #include <QAction>
 #include <QFile>
@@ -61,7 +63,7 @@ void TestPrinting::init()
     m_prompts = std::make_unique<ScriptedPrompts>();
     m_form = std::make_unique<TMainForm>(*m_prompts, QStringList{QStringLiteral("zelmar")});
     m_spooler = RecordingPrintSpooler();
-    m_form->setPrintSpooler(&m_spooler);
+    m_form->printCommand().setSpooler(&m_spooler);
 }
 
 void TestPrinting::cleanup()
@@ -142,30 +144,30 @@ void TestPrinting::longPageBreaksIntoPages()
     const int perPage = int(measure.height() / QFontMetricsF(onPaper, &measure).height());
     QVERIFY(perPage > moreLines);
 
-    m_form->Memos[0]->setFont(memoFont);
+    m_form->pages().Memos()[0]->setFont(memoFont);
     const QString text = numberedLines(fullPages * perPage + moreLines);
-    setMemoText(m_form->Memos[0], text);
+    m_form->pages().load(0, text);
     answerPdf(pdf(QStringLiteral("long.pdf")));
     m_form->mPrint->trigger();
 
     QCOMPARE(m_spooler.jobs.size(), 1);
-    QCOMPARE(m_form->printer()->height(), measure.height());
+    QCOMPARE(m_form->printCommand().printer()->height(), measure.height());
     QCOMPARE(pdfPageCount(pdf(QStringLiteral("long.pdf"))), fullPages + (moreLines > 0 ? 1 : 0));
-    QCOMPARE(memoText(m_form->Memos[0]), text);
+    QCOMPARE(memoText(m_form->pages().Memos()[0]), text);
 }
 
 void TestPrinting::printsInThePageMemosFont()
 {
     // Another page than the first, its own font: the hidden print control's font is not used.
     m_form->mNewPageClick();
-    QCOMPARE(m_form->activeIndex(), 1);
+    QCOMPARE(m_form->pages().current(), 1);
     QFont font(testFontFamily());
     font.setPointSize(14);
     font.setBold(true);
     font.setItalic(true);
-    m_form->Memos[1]->setFont(font);
-    setMemoText(m_form->Memos[1], QStringLiteral("mov ax, 4C00h\n\nint 21h"));
-    setMemoText(m_form->Memos[0], QStringLiteral("not this page"));
+    m_form->pages().Memos()[1]->setFont(font);
+    m_form->pages().load(1, QStringLiteral("mov ax, 4C00h\n\nint 21h"));
+    m_form->pages().load(0, QStringLiteral("not this page"));
 
     answerPdf(pdf(QStringLiteral("font.pdf")));
     m_form->mPrint->trigger();
@@ -199,22 +201,22 @@ void TestPrinting::longLinesWrap()
     QFETCH(QString, line);
     QFont mono(testFontFamily());
     mono.setPointSize(10);
-    m_form->Memos[0]->setFont(mono);
-    setMemoText(m_form->Memos[0], line);
-    m_form->setModified(0, false);
+    m_form->pages().Memos()[0]->setFont(mono);
+    m_form->pages().load(0, line);
+    m_form->pages().setModified(0, false);
 
     answerPdf(pdf(QStringLiteral("wrap.pdf")));
     m_form->mPrint->trigger();
 
-    QPrinter &printer = *m_form->printer();
+    QPrinter &printer = *m_form->printCommand().printer();
     const QFontMetricsF metrics(mono, &printer);
     const qreal wrappedLines = metrics.horizontalAdvance(line) / printer.width();
     const int perPage = int(printer.height() / metrics.height());
     QVERIFY2(wrappedLines > 2 * perPage, "the line must fill more than two pages once wrapped");
     QVERIFY(pdfPageCount(pdf(QStringLiteral("wrap.pdf")))
             >= int(std::ceil(wrappedLines / perPage)));
-    QCOMPARE(memoText(m_form->Memos[0]), line);
-    QVERIFY(!m_form->isModified(0));
+    QCOMPARE(memoText(m_form->pages().Memos()[0]), line);
+    QVERIFY(!m_form->pages().isModified(0));
 }
 
 void TestPrinting::oneJobPerCopy_data()
@@ -235,8 +237,8 @@ void TestPrinting::oneJobPerCopy()
 
     QFont mono(testFontFamily());
     mono.setPointSize(10);
-    m_form->Memos[0]->setFont(mono);
-    setMemoText(m_form->Memos[0], text);
+    m_form->pages().Memos()[0]->setFont(mono);
+    m_form->pages().load(0, text);
     m_spooler.separateFiles = pdf(QStringLiteral("copy"));
     answerPdf(pdf(QStringLiteral("printer.pdf")), copies);
     m_form->mPrint->trigger();
@@ -250,21 +252,21 @@ void TestPrinting::oneJobPerCopy()
         QCOMPARE(pdfPageCount(job.fileName), pagesEach);
     }
     // The dialog keeps the number of copies chosen for its next showing.
-    QCOMPARE(m_form->printer()->copyCount(), copies);
+    QCOMPARE(m_form->printCommand().printer()->copyCount(), copies);
     QVERIFY(m_prompts->messages().isEmpty());
 }
 
 void TestPrinting::cancelPrintsNothingAndNextDialogOffersLastPrinter()
 {
-    setMemoText(m_form->Memos[0], QStringLiteral("first"));
+    m_form->pages().load(0, QStringLiteral("first"));
     const QString chosen = pdf(QStringLiteral("chosen.pdf"));
     answerPdf(chosen);
     m_form->mPrint->trigger();
     QCOMPARE(m_spooler.jobs.size(), 1);
     QFile::remove(chosen);
 
-    setMemoText(m_form->Memos[0], QStringLiteral("second"));
-    const QPrinter *first = m_form->printer();
+    m_form->pages().load(0, QStringLiteral("second"));
+    const QPrinter *first = m_form->printCommand().printer();
     const QPrinter *offered = nullptr;
     QString offeredFile;
     m_prompts->answerPrint([&](QPrinter &printer) {
@@ -287,7 +289,7 @@ void TestPrinting::printerThatCannotStartShowsTheErrorBox()
 {
     m_folder->write(QStringLiteral("file.txt"), "a file, not a folder");
     const QString impossible = pdf(QStringLiteral("file.txt/out.pdf"));
-    setMemoText(m_form->Memos[0], QStringLiteral("text"));
+    m_form->pages().load(0, QStringLiteral("text"));
     answerPdf(impossible, 2);
     m_prompts->answerMessage(PromptAnswer::Ok);
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("QPainter::begin")));
@@ -299,12 +301,12 @@ void TestPrinting::printerThatCannotStartShowsTheErrorBox()
     QCOMPARE(boxes[0].icon, PromptIcon::Error);
     QCOMPARE(boxes[0].text, QStringLiteral("Не удалось создать файл печати «%1».").arg(impossible));
     QVERIFY(m_spooler.jobs.isEmpty());
-    QCOMPARE(m_form->printer()->copyCount(), 2);
+    QCOMPARE(m_form->printCommand().printer()->copyCount(), 2);
 }
 
 void TestPrinting::refusedCopyEndsTheCommand()
 {
-    setMemoText(m_form->Memos[0], QStringLiteral("text"));
+    m_form->pages().load(0, QStringLiteral("text"));
     m_spooler.separateFiles = pdf(QStringLiteral("copy"));
     m_spooler.failAtJob = 2;
     answerPdf(pdf(QStringLiteral("printer.pdf")), 3);

@@ -4,6 +4,7 @@
 #include "fakes/filedialogdriver.h"
 #include "fakes/scriptedprompts.h"
 #include "fakes/testenv.h"
+#include "gui/app/globals.h"
 #include "gui/platform/commandguard.h"
 #include "gui/platform/qtprompts.h"
 
@@ -47,7 +48,7 @@ void TestPrompts::standardErrorBox()
     ScriptedPrompts prompts;
     prompts.answerMessage(PromptAnswer::Ok);
     bool after = false;
-    runGuarded(prompts, [&] {
+    CommandGuard(prompts, ApplicationTitle).run([&] {
         throw ZelmarError(message);
         after = true; // never reached: the command ends at the failing step
     });
@@ -64,7 +65,7 @@ void TestPrompts::guardLetsGoodCommandsRun()
 {
     ScriptedPrompts prompts;
     int runs = 0;
-    runGuarded(prompts, [&] { ++runs; });
+    CommandGuard(prompts, ApplicationTitle).run([&] { ++runs; });
     QCOMPARE(runs, 1);
     QVERIFY(prompts.asked().isEmpty());
 }

@@ -11,6 +11,7 @@
 #include "gui/app/mainform.h"
 #include "gui/app/startup.h"
 #include "gui/dialogs/options.h"
+#include "gui/pages/pageslots.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -189,7 +190,7 @@ void TestSettings::load()
     QCOMPARE(filledFields(), fields);
     QCOMPARE(form.FontDialog1.Font.family(), fontType);
     QCOMPARE(form.FontDialog1.Font.pointSize(), fontSize);
-    for (const QPlainTextEdit *memo : form.Memos) {
+    for (const QPlainTextEdit *memo : form.pages().Memos()) {
         QCOMPARE(memo->font().family(), fontType);
         QCOMPARE(memo->font().pointSize(), fontSize);
     }
@@ -251,7 +252,7 @@ static void placeWindow(TMainForm &form, const QSize &outer)
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     form.setOuterSize(outer.width(), outer.height());
-    QTRY_COMPARE(form.Memos[0]->size(), outer - QSize(15, 99));
+    QTRY_COMPARE(form.pages().Memos()[0]->size(), outer - QSize(15, 99));
     form.move(40, 50);
     QTRY_COMPARE(form.pos(), QPoint(40, 50));
 }
@@ -380,7 +381,7 @@ void TestSettings::savedSettingsComeBack()
     // The reader takes one pair of outer quotes off; the writer put one more pair around them.
     QCOMPARE(frmOptions->Edit7->text(), QStringLiteral("\"quoted\""));
     QCOMPARE(windows.main->outerSize(), QSize(640, 480));
-    for (const QPlainTextEdit *memo : windows.main->Memos) {
+    for (const QPlainTextEdit *memo : windows.main->pages().Memos()) {
         QCOMPARE(memo->font().family(), QStringLiteral("DejaVu Sans Mono"));
         QCOMPARE(memo->font().pointSize(), 13);
     }

@@ -76,3 +76,14 @@ struct ToolPaths
     QString linker;
     QString debugger;
 };
+
+/// Where the build commands read the switches and run options at the moment of a command (the
+/// options dialog's controls, which are their live store).
+class ToolOptionsSource
+{
+public:
+    virtual ~ToolOptionsSource() = default;
+    virtual ToolSwitches assemblerSwitches() const = 0;
+    virtual ToolSwitches linkerSwitches() const = 0;
+    virtual RunOptions runOptions() const = 0;
+};

@@ -12,7 +12,7 @@ QString clockText(const QTime &time)
 MainLayout mainLayout(int W, int H)
 {
     MainLayout l;
-    l.memo = QRect(0, 0, W - 15, H - 99);
+    l.memo = QRect(0, 0, W - MemoExtraWidth, H - MemoExtraHeight);
     l.pageControl = QRect(0, 0, W - 8, H - 46);
     l.panel1 = QRect(3, H - 71, 54, 19);
     l.panel2 = QRect(58, H - 71, 54, 19);
@@ -20,6 +20,11 @@ MainLayout mainLayout(int W, int H)
     l.bitBtn3 = QRect(W / 2 - 105, H - 72, 105, 21);
     l.bitBtn4 = QRect(W / 2 + 8, H - 72, 105, 21);
     return l;
+}
+
+QSize outerSizeForMemo(const QSize &memo)
+{
+    return memo + QSize(MemoExtraWidth, MemoExtraHeight);
 }
 
 QString paramFileName(const QStringList &arguments)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QRect>
+#include <QSize>
 #include <QStringList>
 #include <QTime>
 
@@ -21,6 +22,12 @@ struct MainLayout
     QRect bitBtn4;
 };
 MainLayout mainLayout(int W, int H);
+
+/// What the outer size adds to the memos' size: each memo is W - 15 x H - 99.
+constexpr int MemoExtraWidth = 15;
+constexpr int MemoExtraHeight = 99;
+/// The outer size whose resize rule gives the memos `memo`.
+QSize outerSizeForMemo(const QSize &memo);
 
 /// Outer size of the main window at its smallest.
 constexpr int MinOuterWidth = 465;

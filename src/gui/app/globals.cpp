@@ -11,5 +11,10 @@ QString TlinkPath;
 QString IniFileName;
 bool WorkDirReadOnly = false;
 
-QString ApplicationTitle = QStringLiteral("Zelmar");
+const QString ApplicationTitle = QStringLiteral("Zelmar");
 QString ApplicationHelpFile;
+
+ProcessValues processValues()
+{
+    return {TasmPath, TlinkPath, IniFileName, WorkDirReadOnly};
+}

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "core/settings/settingsrules.h"
+
 #include <QString>
 
 class TMainForm;
@@ -23,6 +25,11 @@ extern QString IniFileName;
 /// written.
 extern bool WorkDirReadOnly;
 
-/// The application's title (the standard error box's caption) and its help file.
-extern QString ApplicationTitle;
+/// The application's title: the main window's caption and that of the standard error box.
+extern const QString ApplicationTitle;
+/// The application's help file setting, set at start.
 extern QString ApplicationHelpFile;
+
+/// TasmPath, TlinkPath, IniFileName and WorkDirReadOnly, as the parts below the application get
+/// them.
+ProcessValues processValues();

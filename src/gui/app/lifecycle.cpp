@@ -5,8 +5,9 @@
 #include "core/platform/paths.h"
 #include "core/shell/shellrules.h"
 #include "gui/app/globals.h"
+#include "gui/commands/filecommands.h"
 #include "gui/pages/memotext.h"
-#include "gui/platform/commandguard.h"
+#include "gui/pages/pageslots.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -23,10 +24,6 @@
 // Creation handler: runs once, when the window has been built.
 void TMainForm::FormCreate()
 {
-    FileNames.fill(QString());
-    CmdLine.clear();
-    LinkCmdLine.clear();
-
     // Can a file be created here? A probe of a name of its own, so that no file of the user's
     // (a "temp.tmp" of theirs, say) is ever touched.
     WorkDirReadOnly = false;
@@ -52,10 +49,10 @@ void TMainForm::FormCreate()
     ParamFileName = QDir(startDir).absoluteFilePath(ParamFileName);
 
     if (!QFileInfo::exists(ParamFileName)) {
-        m_prompts.message(QStringLiteral("Файл, указанный в параметрах, не найден."),
-                          QStringLiteral("Ошибка!"),
-                          PromptIcon::Error,
-                          PromptButtons::Ok);
+        m_guard.prompts().message(QStringLiteral("Файл, указанный в параметрах, не найден."),
+                                  QStringLiteral("Ошибка!"),
+                                  PromptIcon::Error,
+                                  PromptButtons::Ok);
         return;
     }
 
@@ -68,11 +65,10 @@ void TMainForm::FormCreate()
 
     // Read before anything is bound, so that a file that cannot be read leaves page 1 as it was.
     const QString text = readSourceFile(ParamFileName);
-    setPageCaption(0, pageCaptionFor(ParamFileName));
-    setMemoText(Memos[0], text);
-    setModified(0, false);
-    FileNames[0] = ParamFileName;
-    ParamFileLoaded = true;
+    m_pages->setCaption(0, pageCaptionFor(ParamFileName));
+    m_pages->load(0, text);
+    m_pages->bind(0, ParamFileName);
+    m_pages->setParamFileLoaded(true);
 }
 
 void TMainForm::showEvent(QShowEvent *event)
@@ -94,19 +90,19 @@ void TMainForm::showEvent(QShowEvent *event)
 
 void TMainForm::FormShow()
 {
-    Memos[0]->setFocus();
+    m_pages->Memos()[0]->setFocus();
 }
 
 void TMainForm::tsEdit_1Show()
 {
-    Memos[0]->setFocus();
+    m_pages->Memos()[0]->setFocus();
 }
 
 void TMainForm::FormResize()
 {
     const QSize outer = outerSize();
     const MainLayout l = mainLayout(outer.width(), outer.height());
-    for (QPlainTextEdit *memo : Memos)
+    for (QPlainTextEdit *memo : m_pages->Memos())
         memo->setGeometry(l.memo);
     PageControl1->setGeometry(l.pageControl);
     Panel1->setGeometry(l.panel1);
@@ -148,16 +144,16 @@ bool TMainForm::CheckUnsavedPages()
 {
     int n = 0;
     for (int i = 0; i < SlotCount; ++i) {
-        if (isShown(i))
-            setActivePage(i);
-        if (!isModified(i))
+        if (m_pages->isShown(i))
+            m_pages->setCurrent(i);
+        if (!m_pages->isModified(i))
             continue;
-        const PromptAnswer answer = askUnsavedText();
+        const PromptAnswer answer = m_files->askUnsavedText();
         if (answer == PromptAnswer::Yes) {
-            mSaveClick();
+            m_files->save();
             // A refused settings write is shown and the walk goes on: it must not keep the
             // program from ending once the sources are saved.
-            runGuarded(m_prompts, [this] { SaveSettings(); });
+            m_guard.run([this] { SaveSettings(); });
         } else if (answer == PromptAnswer::No) {
             ++n;
         } else {
@@ -166,7 +162,7 @@ bool TMainForm::CheckUnsavedPages()
         }
     }
     for (int i = 0; i < SlotCount; ++i) {
-        if (isModified(i))
+        if (m_pages->isModified(i))
             --n;
     }
     return n == 0;
@@ -175,7 +171,7 @@ bool TMainForm::CheckUnsavedPages()
 void TMainForm::closeEvent(QCloseEvent *event)
 {
     bool mayEnd = false;
-    runGuarded(m_prompts, [&] {
+    m_guard.run([&] {
         mayEnd = CheckUnsavedPages();
         if (mayEnd)
             SaveSettings();
@@ -192,6 +188,6 @@ void TMainForm::mExitClick()
         return;
     // The sources are saved or given up by now: a refused settings write is shown, and the
     // program ends all the same.
-    runGuarded(m_prompts, [this] { SaveSettings(); });
+    m_guard.run([this] { SaveSettings(); });
     emit terminateRequested();
 }

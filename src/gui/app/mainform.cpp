@@ -2,16 +2,23 @@
 #include "mainform.h"
 
 #include "core/shell/shellrules.h"
-#include "gui/pages/memoedit.h"
+#include "gui/app/globals.h"
+#include "gui/commands/buildcommands.h"
+#include "gui/commands/filecommands.h"
+#include "gui/commands/helpcommands.h"
+#include "gui/commands/pagecommands.h"
+#include "gui/commands/printcommand.h"
+#include "gui/dialogs/about.h"
+#include "gui/dialogs/options.h"
+#include "gui/pages/caretpanels.h"
 #include "gui/pages/memotext.h"
+#include "gui/pages/pageslots.h"
 #include "gui/pages/pagetabbaraccessible.h"
-#include "gui/platform/commandguard.h"
 
 #include <QAction>
-#include <QContextMenuEvent>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
-#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -21,11 +28,11 @@
 
 TMainForm::TMainForm(Prompts &prompts, const QStringList &arguments, QWidget *parent)
     : QMainWindow(parent)
-    , m_prompts(prompts)
+    , m_guard(prompts, ApplicationTitle)
     , m_arguments(arguments)
 {
     setObjectName(QStringLiteral("MainForm"));
-    setWindowTitle(QStringLiteral("Zelmar"));
+    setWindowTitle(ApplicationTitle);
     QFont formFont(QStringLiteral("MS Sans Serif"));
     formFont.setPixelSize(11);
     setFont(formFont);
@@ -41,6 +48,7 @@ TMainForm::TMainForm(Prompts &prompts, const QStringList &arguments, QWidget *pa
     SaveDialog1.overwritePrompt = true;
 
     createControls();
+    createCommands();
     createMenus();
 
     Timer1 = new QTimer(this);
@@ -48,10 +56,10 @@ TMainForm::TMainForm(Prompts &prompts, const QStringList &arguments, QWidget *pa
     Timer1->setInterval(1000);
     connect(Timer1, &QTimer::timeout, this, &TMainForm::Timer1Timer);
 
-    // The design size is the minimum size.
+    // The window starts at its smallest; the settings file then gives it its own size.
     setOuterSize(MinOuterWidth, MinOuterHeight);
 
-    runGuarded(m_prompts, [this] { FormCreate(); });
+    m_guard.run([this] { FormCreate(); });
 }
 
 TMainForm::~TMainForm() = default;
@@ -73,30 +81,20 @@ void TMainForm::createControls()
     PageControl1->setUsesScrollButtons(true);
     usePageTabBarAccessible(PageControl1->tabBar());
 
-    for (int k = 1; k <= SlotCount; ++k) {
-        auto *sheet = new QWidget;
-        sheet->setObjectName(QStringLiteral("tsEdit_%1").arg(k));
-        auto *memo = new MemoEdit(sheet);
-        memo->setObjectName(QStringLiteral("Memo%1").arg(k));
+    m_pages = new PageSlots(PageControl1, this);
+    for (QPlainTextEdit *memo : m_pages->Memos()) {
         memo->setGeometry(layout.memo);
         setMemoFont(memo, FontDialog1.Font);
-        memo->setLineWrapMode(QPlainTextEdit::NoWrap);
-        memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        memo->setTabChangesFocus(false);
-        memo->setContextMenuPolicy(Qt::CustomContextMenu);
         memo->installEventFilter(this);
         memo->viewport()->installEventFilter(this);
-        PageControl1->addTab(sheet, defaultPageCaption(k));
-        Sheets[k - 1] = sheet;
-        Memos[k - 1] = memo;
-        setShown(k - 1, k == 1);
     }
-    PageControl1->setCurrentIndex(0);
-    connect(PageControl1, &QTabWidget::currentChanged, this, &TMainForm::pageControlCurrentChanged);
+    connect(m_pages, &PageSlots::firstSheetShown, this, &TMainForm::tsEdit_1Show);
+    connect(m_pages, &PageSlots::changedByUser, this, [this] {
+        m_guard.run([this] { PageControl1Change(); });
+    });
 
     // Printing lays the text out through this hidden, read-only plain-text editor.
-    RichEdit1 = new QTextEdit(Sheets[0]);
+    RichEdit1 = new QTextEdit(m_pages->Sheets()[0]);
     RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
     RichEdit1->setGeometry(400, 8, 25, 25);
     RichEdit1->setReadOnly(true);
@@ -115,23 +113,27 @@ void TMainForm::createControls()
     Panel1 = makePanel("Panel1", layout.panel1, QStringLiteral("1"));
     Panel2 = makePanel("Panel2", layout.panel2, QStringLiteral("1"));
 
-    auto makeButton = [this](const char *name, const QRect &place, const QString &caption,
-                             const QString &icon) {
+    auto makeButton = [this](const char *name,
+                             const QRect &place,
+                             const QString &caption,
+                             const QString &icon,
+                             void (TMainForm::*handler)()) {
         auto *button = new QPushButton(QIcon(icon), caption, m_central);
         button->setObjectName(QLatin1String(name));
         button->setGeometry(place);
+        m_guard.bind(button, this, [this, handler] { (this->*handler)(); });
         return button;
     };
-    BitBtn3 = makeButton("BitBtn3", layout.bitBtn3, QStringLiteral("Транслятор"),
-                         QStringLiteral(":/icons/button-assemble.svg"));
-    BitBtn4 = makeButton("BitBtn4", layout.bitBtn4, QStringLiteral("Компоновщик"),
-                         QStringLiteral(":/icons/button-link.svg"));
-    connect(BitBtn3, &QPushButton::clicked, this, [this] {
-        runGuarded(m_prompts, [this] { BitBtn3Click(); });
-    });
-    connect(BitBtn4, &QPushButton::clicked, this, [this] {
-        runGuarded(m_prompts, [this] { BitBtn4Click(); });
-    });
+    BitBtn3 = makeButton("BitBtn3",
+                         layout.bitBtn3,
+                         QStringLiteral("Транслятор"),
+                         QStringLiteral(":/icons/button-assemble.svg"),
+                         &TMainForm::BitBtn3Click);
+    BitBtn4 = makeButton("BitBtn4",
+                         layout.bitBtn4,
+                         QStringLiteral("Компоновщик"),
+                         QStringLiteral(":/icons/button-link.svg"),
+                         &TMainForm::BitBtn4Click);
 
     Panel3 = makePanel("Panel3", layout.panel3, QString());
 
@@ -139,76 +141,33 @@ void TMainForm::createControls()
     setTabOrder(BitBtn3, BitBtn4);
 }
 
-int TMainForm::activeIndex() const
+void TMainForm::createCommands()
 {
-    return PageControl1->currentIndex();
+    m_caret = std::make_unique<CaretPanels>(*m_pages, Panel1, Panel2);
+    m_files = std::make_unique<FileCommands>(*m_pages, m_guard.prompts(), OpenDialog1, SaveDialog1);
+    m_pageCommands = std::make_unique<PageCommands>(*m_pages, *m_files, *m_caret);
+    m_aids
+        = std::make_unique<EditingAids>(*m_pages, *m_pageCommands, m_guard, *m_caret, FontDialog1);
+    m_print = std::make_unique<PrintCommand>(*m_pages, m_guard.prompts(), RichEdit1);
+    m_build = std::make_unique<BuildCommands>(
+        *m_pages, *m_files, m_guard, processValues(), this, BitBtn3, BitBtn4);
+    m_help = std::make_unique<HelpCommands>(m_guard.prompts(), *this);
 }
 
-QPlainTextEdit *TMainForm::activeMemo() const
+void TMainForm::setDialogs(TfrmAbout *about, TfrmOptions *options)
 {
-    return Memos[activeIndex()];
+    m_options = options;
+    m_build->setOptions(options);
+    m_help->setAboutBox(about);
 }
 
-bool TMainForm::isModified(int index) const
+const QWidget *TMainForm::memoOf(const QObject *watched) const
 {
-    return Memos[index]->document()->isModified();
-}
-
-void TMainForm::setModified(int index, bool modified)
-{
-    Memos[index]->document()->setModified(modified);
-}
-
-bool TMainForm::isShown(int index) const
-{
-    return PageControl1->isTabVisible(index);
-}
-
-void TMainForm::setShown(int index, bool shown)
-{
-    // Qt's tab bar steps over disabled tabs only: Ctrl+Tab, the wheel and the arrow keys of a
-    // focused tab bar would otherwise select a hidden one.
-    PageControl1->setTabEnabled(index, shown);
-    PageControl1->setTabVisible(index, shown);
-}
-
-void TMainForm::setPageCaption(int index, const QString &caption)
-{
-    PageControl1->setTabText(index, caption);
-}
-
-QString TMainForm::pageCaption(int index) const
-{
-    return PageControl1->tabText(index);
-}
-
-void TMainForm::setActivePage(int index)
-{
-    const bool wasChanging = m_programChangesPage;
-    m_programChangesPage = true;
-    PageControl1->setCurrentIndex(index);
-    m_programChangesPage = wasChanging;
-}
-
-void TMainForm::pageControlCurrentChanged(int index)
-{
-    if (index >= 0 && !isShown(index)) {
-        // A hidden slot is never current: whatever selected it, the shown page that was current
-        // stays so.
-        int back = isShown(m_shownCurrent) ? m_shownCurrent : -1;
-        for (int i = 0; i < SlotCount && back < 0; ++i) {
-            if (isShown(i))
-                back = i;
-        }
-        setActivePage(back);
-        return;
+    for (const QPlainTextEdit *memo : m_pages->Memos()) {
+        if (watched == memo || watched == memo->viewport())
+            return memo;
     }
-    if (index >= 0)
-        m_shownCurrent = index;
-    if (index == 0)
-        tsEdit_1Show();
-    if (!m_programChangesPage && index >= 0)
-        runGuarded(m_prompts, [this] { PageControl1Change(); });
+    return nullptr;
 }
 
 bool TMainForm::eventFilter(QObject *watched, QEvent *event)
@@ -217,12 +176,234 @@ bool TMainForm::eventFilter(QObject *watched, QEvent *event)
         FormResize();
         return false;
     }
-    for (QPlainTextEdit *memo : Memos) {
-        if (watched == memo || (memo && watched == memo->viewport())) {
-            bool consumed = false;
-            runGuarded(m_prompts, [&] { consumed = memoEvent(memo, event); });
-            return consumed;
-        }
+    // The central widget's events come in before the page model exists.
+    const QWidget *memo = m_pages ? memoOf(watched) : nullptr;
+    if (memo) {
+        bool consumed = false;
+        m_guard.run([&] { consumed = memoEvent(event); });
+        return consumed;
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+bool TMainForm::memoEvent(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::ShortcutOverride: {
+        // A shortcut of the main menu runs its command before the key reaches the memo: the
+        // memo would otherwise take Ctrl+C, Ctrl+X, Ctrl+V and Ctrl+A as keys of its own.
+        // Left unaccepted, the event goes on to the window's shortcuts.
+        const QKeySequence pressed(static_cast<QKeyEvent *>(event)->keyCombination());
+        const QList<QAction *> windowActions = actions();
+        for (const QAction *action : windowActions) {
+            if (action->isEnabled() && !action->shortcut().isEmpty()
+                && action->shortcut().matches(pressed) == QKeySequence::ExactMatch)
+                return true;
+        }
+        return false;
+    }
+    case QEvent::KeyPress: {
+        auto *keyEvent = static_cast<QKeyEvent *>(event);
+        const int key = keyEvent->key();
+        const Qt::KeyboardModifiers shift = keyEvent->modifiers();
+        // The key's own commands, then the character it types; a failing command is shown and
+        // the character step still runs, so the flag that Ctrl+Enter sets is always cleared.
+        m_guard.run([&] { Memo1KeyDown(key, shift); });
+        if (keyEvent->text().isEmpty() && !isEnterKey(key))
+            return false;
+        const QChar typed = keyEvent->text().isEmpty() ? QChar(u'\r') : keyEvent->text().at(0);
+        QChar character = typed;
+        Memo1KeyPress(character);
+        if (character != typed)
+            return true;
+        // Shift+Enter breaks the line as Enter does; the memo would put in a line separator of
+        // its own that a source file cannot hold.
+        if (isEnterKey(key) && (shift & Qt::ShiftModifier))
+            keyEvent->setModifiers(shift & ~Qt::ShiftModifier);
+        return false;
+    }
+    case QEvent::KeyRelease: {
+        const auto *keyEvent = static_cast<QKeyEvent *>(event);
+        Memo1KeyUp(keyEvent->key(), keyEvent->modifiers());
+        return false;
+    }
+    case QEvent::MouseButtonRelease:
+        if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+            // Run once the memo has handled the release, which may still move the caret.
+            QMetaObject::invokeMethod(
+                this, [this] { m_guard.run([this] { Memo1Click(); }); }, Qt::QueuedConnection);
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
+// Every handler routes to the page model's commands; the names follow the controls and events.
+
+void TMainForm::mNewClick()
+{
+    m_pageCommands->newText();
+}
+
+void TMainForm::pmClearClick()
+{
+    m_pageCommands->newText();
+}
+
+void TMainForm::mNewPageClick()
+{
+    m_pageCommands->newPage();
+}
+
+void TMainForm::mPageCloseClick()
+{
+    m_pageCommands->closePage();
+}
+
+void TMainForm::pmCloseClick()
+{
+    m_pageCommands->closePage();
+}
+
+void TMainForm::PageControl1Change()
+{
+    m_pageCommands->pageChanged();
+}
+
+void TMainForm::mOpenClick()
+{
+    m_files->open();
+}
+
+void TMainForm::mSaveClick()
+{
+    m_files->save();
+}
+
+void TMainForm::mSaveAsClick()
+{
+    m_files->saveAs();
+}
+
+void TMainForm::ShowCaretPos()
+{
+    m_aids->showCaretPos();
+}
+
+void TMainForm::mCopyClick()
+{
+    m_aids->copy();
+}
+
+void TMainForm::pmCopyClick()
+{
+    m_aids->copy();
+}
+
+void TMainForm::mCutClick()
+{
+    m_aids->cut();
+}
+
+void TMainForm::pmCutClick()
+{
+    m_aids->cut();
+}
+
+void TMainForm::mPasteClick()
+{
+    m_aids->paste();
+}
+
+void TMainForm::pmPasteClick()
+{
+    m_aids->paste();
+}
+
+void TMainForm::mSelAllClick()
+{
+    m_aids->selectAll();
+}
+
+void TMainForm::pmSelAllClick()
+{
+    m_aids->selectAll();
+}
+
+void TMainForm::pmUndoClick()
+{
+    m_aids->undo();
+}
+
+void TMainForm::mFontClick()
+{
+    m_aids->chooseFont();
+}
+
+void TMainForm::pmOpenFileClick()
+{
+    m_aids->openFileUnderCaret();
+}
+
+void TMainForm::Memo1KeyDown(int key, Qt::KeyboardModifiers shift)
+{
+    m_aids->keyDown(key, shift);
+}
+
+void TMainForm::Memo1KeyPress(QChar &key)
+{
+    m_aids->keyPress(key);
+}
+
+void TMainForm::Memo1KeyUp(int, Qt::KeyboardModifiers)
+{
+    m_aids->keyUp();
+}
+
+void TMainForm::Memo1Click()
+{
+    m_aids->click();
+}
+
+void TMainForm::mPrintClick()
+{
+    m_print->print();
+}
+
+void TMainForm::BitBtn3Click()
+{
+    m_build->assemble();
+}
+
+void TMainForm::BitBtn4Click()
+{
+    m_build->link();
+}
+
+void TMainForm::mMainClick()
+{
+    // What the dialog returns is of no interest.
+    if (m_options)
+        m_guard.prompts().execDialog(*m_options);
+}
+
+void TMainForm::mHomePageClick()
+{
+    m_help->homePage();
+}
+
+void TMainForm::mSupportClick()
+{
+    m_help->support();
+}
+
+void TMainForm::mHelpContentClick()
+{
+    m_help->helpContents();
+}
+
+void TMainForm::mAboutClick()
+{
+    m_help->about();
 }

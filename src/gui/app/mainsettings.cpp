@@ -6,6 +6,7 @@
 #include "gui/app/globals.h"
 #include "gui/dialogs/options.h"
 #include "gui/pages/memotext.h"
+#include "gui/pages/pageslots.h"
 
 #include <QGuiApplication>
 #include <QPlainTextEdit>
@@ -20,8 +21,8 @@ QRect desktopArea()
     return screen ? screen->availableVirtualGeometry() : QRect();
 }
 
-/// The point size of the editor font; a font set by pixels counts as the original platform
-/// counted it, at 96 dots per inch.
+/// The point size of the editor font; a font set in pixels (the editor's starting font is)
+/// counts at 96 dots per inch, so that the stored size is the one settings files have always held.
 int pointSizeOf(const QFont &font)
 {
     if (font.pointSize() > 0)
@@ -34,8 +35,9 @@ int pointSizeOf(const QFont &font)
 void TMainForm::LoadSettings()
 {
     const TIniFile ini(IniFileName);
-    TasmPath = ini.ReadString(QStringLiteral("Path"), QStringLiteral("Tasm"), PathDefault);
-    TlinkPath = ini.ReadString(QStringLiteral("Path"), QStringLiteral("Tlink"), PathDefault);
+    const ToolPaths paths = readToolPaths(ini);
+    TasmPath = paths.assembler;
+    TlinkPath = paths.linker;
 
     const QString main = QStringLiteral("Main");
     if (ini.ReadInteger(main, QStringLiteral("WindowState"), WindowStateNormal)
@@ -58,7 +60,7 @@ void TMainForm::LoadSettings()
     FontDialog1.Font.setFamily(ini.ReadString(font, QStringLiteral("Type"), FontTypeDefault));
     FontDialog1.Font.setPointSize(
         editorFontSize(ini.ReadInteger(font, QStringLiteral("Size"), FontSizeDefault)));
-    for (QPlainTextEdit *memo : Memos)
+    for (QPlainTextEdit *memo : m_pages->Memos())
         setMemoFont(memo, FontDialog1.Font);
 }
 
@@ -69,17 +71,18 @@ void TMainForm::SaveSettings()
     TIniFile ini(IniFileName);
     // All keys reach the file in one replacement of it, however large it is.
     ini.beginBatch();
-    if (frmOptions) {
-        frmOptions->writePaths(ini);
-        frmOptions->writeOptions(ini);
+    if (m_options) {
+        m_options->writePaths(ini);
+        m_options->writeOptions(ini);
     }
 
     const QString main = QStringLiteral("Main");
     ini.WriteInteger(main, QStringLiteral("Left"), x());
     ini.WriteInteger(main, QStringLiteral("Top"), y());
     // The memo follows every resize, so its size gives the window's at its last resize.
-    ini.WriteInteger(main, QStringLiteral("Width"), Memos[0]->width() + 15);
-    ini.WriteInteger(main, QStringLiteral("Height"), Memos[0]->height() + 99);
+    const QSize outer = outerSizeForMemo(m_pages->Memos()[0]->size());
+    ini.WriteInteger(main, QStringLiteral("Width"), outer.width());
+    ini.WriteInteger(main, QStringLiteral("Height"), outer.height());
     const int state = isMinimized()   ? WindowStateMinimised
                       : isMaximized() ? WindowStateMaximised
                                       : WindowStateNormal;

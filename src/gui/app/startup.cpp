@@ -19,12 +19,15 @@ ZelmarWindows::ZelmarWindows(Prompts &prompts, const QStringList &arguments)
     MainForm = main.get();
     about = std::make_unique<TfrmAbout>();
     frmAbout = about.get();
-    options = std::make_unique<TfrmOptions>(prompts);
+    options
+        = std::make_unique<TfrmOptions>(CommandGuard(prompts, ApplicationTitle), processValues());
     frmOptions = options.get();
+    main->setDialogs(about.get(), options.get());
 }
 
 ZelmarWindows::~ZelmarWindows()
 {
+    main->setDialogs(nullptr, nullptr);
     frmOptions = nullptr;
     options.reset();
     frmAbout = nullptr;
@@ -44,6 +47,13 @@ void setDesktopIdentity()
     QGuiApplication::setDesktopFileName(QStringLiteral(ZELMAR_APP_ID));
 }
 
+void prepareApplication()
+{
+    QCoreApplication::setApplicationName(ApplicationTitle);
+    ApplicationHelpFile = QStringLiteral("Zelmar.hlp");
+    installQtRussianTranslations();
+}
+
 int runZelmar(int argc, char **argv)
 {
     QApplication app(argc, argv);
@@ -52,14 +62,11 @@ int runZelmar(int argc, char **argv)
     if (!instance.tryAcquire())
         return 0;
 
-    QCoreApplication::setApplicationName(QStringLiteral("Zelmar"));
-    ApplicationTitle = QStringLiteral("Zelmar");
-    ApplicationHelpFile = QStringLiteral("Zelmar.hlp");
+    prepareApplication();
     setDesktopIdentity();
-    installQtRussianTranslations();
 
     QtPrompts prompts;
-    runGuarded(prompts, [&] {
+    CommandGuard(prompts, ApplicationTitle).run([&] {
         ZelmarWindows windows(prompts, QCoreApplication::arguments());
         QObject::connect(windows.main.get(), &TMainForm::terminateRequested, &app, [] {
             QCoreApplication::exit(0);

@@ -23,6 +23,9 @@ struct ZelmarWindows
     std::unique_ptr<TfrmOptions> options;
 };
 
+/// The application's name and help file, and Qt's Russian texts where they are installed.
+void prepareApplication();
+
 /// Gives every window of the program Zelmar's icon, and names the desktop entry the program is
 /// listed under, so that a desktop shows its windows under that entry and its icon.
 void setDesktopIdentity();

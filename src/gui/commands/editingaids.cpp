@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
-// The aids around the twelve memos: the caret panels, the memos' own keys, the clipboard, undo
-// and select-all commands, the editor font and opening the file named at the caret.
-#include "gui/app/mainform.h"
+#include "editingaids.h"
 
 #include "core/editor/caretrules.h"
 #include "core/editor/sourcetext.h"
+#include "gui/commands/pagecommands.h"
+#include "gui/pages/caretpanels.h"
 #include "gui/pages/memotext.h"
+#include "gui/pages/pageslots.h"
 #include "gui/platform/commandguard.h"
+#include "gui/platform/prompts.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -21,11 +23,6 @@
 namespace {
 
 constexpr char16_t Escape = 27;
-
-bool isEnterKey(int key)
-{
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
 
 void copySelection(const QPlainTextEdit *memo)
 {
@@ -45,71 +42,66 @@ void cutSelection(QPlainTextEdit *memo)
 
 } // namespace
 
-void TMainForm::ShowCaretPos()
+bool isEnterKey(int key)
 {
-    const CaretPos pos = memoCaretPos(activeMemo());
-    Panel1->setText(QString::number(pos.X + 1));
-    Panel2->setText(QString::number(pos.Y + 1));
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
-void TMainForm::mCopyClick()
+EditingAids::EditingAids(PageSlots &pages,
+                         PageCommands &pageCommands,
+                         const CommandGuard &guard,
+                         const CaretPanels &caret,
+                         FontDialogState &fontDialog)
+    : m_pages(pages)
+    , m_pageCommands(pageCommands)
+    , m_guard(guard)
+    , m_caret(caret)
+    , m_fontDialog(fontDialog)
+{}
+
+void EditingAids::showCaretPos()
 {
-    copySelection(activeMemo());
+    m_caret.show();
 }
 
-void TMainForm::pmCopyClick()
+void EditingAids::copy()
 {
-    copySelection(activeMemo());
+    copySelection(m_pages.currentMemo());
 }
 
-void TMainForm::mCutClick()
+void EditingAids::cut()
 {
-    cutSelection(activeMemo());
+    cutSelection(m_pages.currentMemo());
 }
 
-void TMainForm::pmCutClick()
+void EditingAids::paste()
 {
-    cutSelection(activeMemo());
+    m_pages.currentMemo()->paste();
 }
 
-void TMainForm::mPasteClick()
+void EditingAids::selectAll()
 {
-    activeMemo()->paste();
+    m_pages.currentMemo()->selectAll();
 }
 
-void TMainForm::pmPasteClick()
+void EditingAids::undo()
 {
-    activeMemo()->paste();
+    m_pages.currentMemo()->undo();
 }
 
-void TMainForm::mSelAllClick()
-{
-    activeMemo()->selectAll();
-}
-
-void TMainForm::pmSelAllClick()
-{
-    activeMemo()->selectAll();
-}
-
-void TMainForm::pmUndoClick()
-{
-    activeMemo()->undo();
-}
-
-void TMainForm::mFontClick()
+void EditingAids::chooseFont()
 {
     // The dialog opens on the face the memos really show. A stored face that is not installed
     // ("Fixedsys" on most systems) is shown through the fixed-pitch fallback, and the dialog,
     // which lists installed faces only, would otherwise start on some unrelated face.
-    const QFont stored = FontDialog1.Font;
+    const QFont stored = m_fontDialog.Font;
     const QFontInfo shown(stored);
     QFont offered = stored;
     offered.setFamily(shown.family());
     // And on its style: by weight alone the dialog may pick another style of the face.
     offered.setStyleName(shown.styleName());
     QFont font = offered;
-    if (!m_prompts.chooseFont(font))
+    if (!m_guard.prompts().chooseFont(font))
         return;
     if (font.family().compare(offered.family(), Qt::CaseInsensitive) == 0) {
         // The face was left as offered: the stored face stays, with whatever size and style
@@ -118,15 +110,15 @@ void TMainForm::mFontClick()
         font.setStyleHint(stored.styleHint());
         font.setStyleName(QString());
     }
-    FontDialog1.Font = font;
+    m_fontDialog.Font = font;
     // Every slot, hidden ones too, so that a page shown later has the chosen font.
-    for (QPlainTextEdit *memo : Memos)
+    for (QPlainTextEdit *memo : m_pages.Memos())
         setMemoFont(memo, font);
 }
 
-void TMainForm::pmOpenFileClick()
+void EditingAids::openFileUnderCaret()
 {
-    const QPlainTextEdit *memo = activeMemo();
+    const QPlainTextEdit *memo = m_pages.currentMemo();
     const QTextCursor cursor = memo->textCursor();
     const QString text = memoText(memo);
     const CaretPos pos = caretPosIn(text, cursor.position(), cursor.anchor());
@@ -134,124 +126,69 @@ void TMainForm::pmOpenFileClick()
     // Taken as written, relative to the current directory; a folder is no file.
     if (name.isEmpty() || !QFileInfo(name).isFile())
         return;
-    if (PageCount >= SlotCount) {
-        m_prompts.message(QStringLiteral("Не хватает страницы для открытия файла"),
-                          QStringLiteral("Zelmar"),
-                          PromptIcon::Error,
-                          PromptButtons::Ok);
+    if (m_pages.PageCount() >= SlotCount) {
+        m_guard.prompts().message(QStringLiteral("Не хватает страницы для открытия файла"),
+                                  m_guard.title(),
+                                  PromptIcon::Error,
+                                  PromptButtons::Ok);
         return;
     }
-    mNewPageClick();
-    const int i = activeIndex();
-    setMemoText(Memos[i], readSourceFile(name));
-    setModified(i, false);
+    // The page is given first: a file that cannot be read leaves it shown, blank.
+    m_pageCommands.newPage();
+    const int i = m_pages.current();
+    m_pages.load(i, readSourceFile(name));
     // Captioned with the name as it stands in the text; the page stays bound to no file.
-    setPageCaption(i, name);
+    m_pages.setCaption(i, name);
 }
 
-void TMainForm::switchToPageByKey(int index)
+void EditingAids::switchToPageByKey(int index)
 {
-    if (!isShown(index))
+    if (!m_pages.isShown(index))
         return;
-    setActivePage(index);
-    Memos[index]->setFocus();
+    m_pages.setCurrent(index);
+    m_pages.Memos()[index]->setFocus();
 }
 
-void TMainForm::Memo1KeyDown(int key, Qt::KeyboardModifiers shift)
+void EditingAids::keyDown(int key, Qt::KeyboardModifiers shift)
 {
-    ShowCaretPos();
+    showCaretPos();
     if (key >= Qt::Key_F1 && key <= Qt::Key_F12 && (shift & Qt::ShiftModifier)) {
         switchToPageByKey(key - Qt::Key_F1);
     } else if (key == Qt::Key_Right && (shift & Qt::AltModifier)) {
-        for (int j = activeIndex() + 1; j < SlotCount; ++j) {
-            if (isShown(j)) {
+        for (int j = m_pages.current() + 1; j < SlotCount; ++j) {
+            if (m_pages.isShown(j)) {
                 switchToPageByKey(j);
                 break;
             }
         }
     } else if (key == Qt::Key_Left && (shift & Qt::AltModifier)) {
-        for (int j = activeIndex() - 1; j >= 0; --j) {
-            if (isShown(j)) {
+        for (int j = m_pages.current() - 1; j >= 0; --j) {
+            if (m_pages.isShown(j)) {
                 switchToPageByKey(j);
                 break;
             }
         }
     } else if (isEnterKey(key) && (shift & Qt::ControlModifier)) {
-        SuppressNextChar = true;
-        pmOpenFileClick();
+        m_suppressNextChar = true;
+        openFileUnderCaret();
     }
 }
 
-void TMainForm::Memo1KeyPress(QChar &key)
+void EditingAids::keyPress(QChar &key)
 {
-    if (SuppressNextChar) {
+    if (m_suppressNextChar) {
         key = QChar(Escape);
-        SuppressNextChar = false;
+        m_suppressNextChar = false;
     }
-    ShowCaretPos();
+    showCaretPos();
 }
 
-void TMainForm::Memo1KeyUp(int, Qt::KeyboardModifiers)
+void EditingAids::keyUp()
 {
-    ShowCaretPos();
+    showCaretPos();
 }
 
-void TMainForm::Memo1Click()
+void EditingAids::click()
 {
-    ShowCaretPos();
-}
-
-bool TMainForm::memoEvent(QPlainTextEdit *, QEvent *event)
-{
-    switch (event->type()) {
-    case QEvent::ShortcutOverride: {
-        // A shortcut of the main menu runs its command before the key reaches the memo: the
-        // memo would otherwise take Ctrl+C, Ctrl+X, Ctrl+V and Ctrl+A as keys of its own.
-        // Left unaccepted, the event goes on to the window's shortcuts.
-        const QKeySequence pressed(static_cast<QKeyEvent *>(event)->keyCombination());
-        const QList<QAction *> windowActions = actions();
-        for (const QAction *action : windowActions) {
-            if (action->isEnabled() && !action->shortcut().isEmpty()
-                && action->shortcut().matches(pressed) == QKeySequence::ExactMatch)
-                return true;
-        }
-        return false;
-    }
-    case QEvent::KeyPress: {
-        auto *keyEvent = static_cast<QKeyEvent *>(event);
-        const int key = keyEvent->key();
-        const Qt::KeyboardModifiers shift = keyEvent->modifiers();
-        // The key's own commands, then the character it types; a failing command is shown and
-        // the character step still runs, so the flag that Ctrl+Enter sets is always cleared.
-        runGuarded(m_prompts, [&] { Memo1KeyDown(key, shift); });
-        if (keyEvent->text().isEmpty() && !isEnterKey(key))
-            return false;
-        const QChar typed = keyEvent->text().isEmpty() ? QChar(u'\r') : keyEvent->text().at(0);
-        QChar character = typed;
-        Memo1KeyPress(character);
-        if (character != typed)
-            return true;
-        // Shift+Enter breaks the line as Enter does; the memo would put in a line separator of
-        // its own that a source file cannot hold.
-        if (isEnterKey(key) && (shift & Qt::ShiftModifier))
-            keyEvent->setModifiers(shift & ~Qt::ShiftModifier);
-        return false;
-    }
-    case QEvent::KeyRelease: {
-        const auto *keyEvent = static_cast<QKeyEvent *>(event);
-        Memo1KeyUp(keyEvent->key(), keyEvent->modifiers());
-        return false;
-    }
-    case QEvent::MouseButtonRelease:
-        if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
-            // Run once the memo has handled the release, which may still move the caret.
-            QMetaObject::invokeMethod(
-                this,
-                [this] { runGuarded(m_prompts, [this] { Memo1Click(); }); },
-                Qt::QueuedConnection);
-        }
-        return false;
-    default:
-        return false;
-    }
+    showCaretPos();
 }

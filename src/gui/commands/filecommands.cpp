@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: MIT
 // Open, Save and Save As of the current page, and the two file tests they make.
-#include "gui/app/mainform.h"
+#include "filecommands.h"
 
 #include "core/editor/sourcetext.h"
 #include "core/platform/paths.h"
 #include "core/platform/safefile.h"
 #include "gui/pages/memotext.h"
+#include "gui/pages/pageslots.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -33,29 +34,60 @@ QString confirmedName(const QString &fileName)
 
 } // namespace
 
-void TMainForm::OpenDialog1CanClose()
+FileCommands::FileCommands(PageSlots &pages,
+                           Prompts &prompts,
+                           FileDialogRequest &openDialog,
+                           FileDialogRequest &saveDialog)
+    : m_pages(pages)
+    , m_prompts(prompts)
+    , m_openDialog(openDialog)
+    , m_saveDialog(saveDialog)
+{}
+
+PromptAnswer FileCommands::askUnsavedText()
 {
-    setModified(activeIndex(), false);
+    return m_prompts.message(QStringLiteral("В Редакторе не сохраненный текст. Сохранить его?"),
+                             QStringLiteral("Внимание"),
+                             PromptIcon::Warning,
+                             PromptButtons::YesNoCancel);
 }
 
-void TMainForm::OpenDialog1Close()
+bool FileCommands::offerToSaveCurrentPage()
 {
-    setModified(activeIndex(), false);
+    const int i = m_pages.current();
+    if (m_pages.isModified(i)) {
+        const PromptAnswer answer = askUnsavedText();
+        if (answer == PromptAnswer::Yes)
+            save();
+        else if (answer == PromptAnswer::No)
+            m_pages.setModified(i, false);
+    }
+    return !m_pages.isModified(i);
 }
 
-void TMainForm::SaveDialog1CanClose()
+void FileCommands::OpenDialog1CanClose()
 {
-    setModified(activeIndex(), false);
+    m_pages.setModified(m_pages.current(), false);
 }
 
-void TMainForm::mOpenClick()
+void FileCommands::OpenDialog1Close()
 {
-    const int i = activeIndex();
-    if (!offerToSaveActivePage())
+    m_pages.setModified(m_pages.current(), false);
+}
+
+void FileCommands::SaveDialog1CanClose()
+{
+    m_pages.setModified(m_pages.current(), false);
+}
+
+void FileCommands::open()
+{
+    const int i = m_pages.current();
+    if (!offerToSaveCurrentPage())
         return;
 
-    OpenDialog1.fileName.clear();
-    const QString chosen = m_prompts.openFileName(OpenDialog1);
+    m_openDialog.fileName.clear();
+    const QString chosen = m_prompts.openFileName(m_openDialog);
     if (chosen.isEmpty()) {
         OpenDialog1Close();
         return;
@@ -63,7 +95,7 @@ void TMainForm::mOpenClick()
     OpenDialog1CanClose();
     OpenDialog1Close();
     const QString name = confirmedName(chosen);
-    OpenDialog1.fileName = name;
+    m_openDialog.fileName = name;
     followConfirmedFile(name);
 
     if (fileTooLarge(name)) {
@@ -80,88 +112,88 @@ void TMainForm::mOpenClick()
     const bool exists = QFileInfo::exists(name);
     const QString text = exists ? readSourceFile(name) : QString();
 
-    FileNames[i] = name;
-    OpenDialog1.initialDir = folderPart(name);
+    m_pages.bind(i, name);
+    m_openDialog.initialDir = folderPart(name);
     // A name that names no file binds the page without loading anything: a later Save writes
     // the page's text there.
     if (!exists)
         return;
 
-    setMemoText(Memos[i], text);
-    setPageCaption(i, pageCaptionFor(name));
-    setModified(i, false);
-    ParamFileLoaded = false;
+    m_pages.load(i, text);
+    m_pages.setCaption(i, pageCaptionFor(name));
+    m_pages.setParamFileLoaded(false);
 }
 
-void TMainForm::mSaveClick()
+void FileCommands::save()
 {
-    const int i = activeIndex();
-    if (!isModified(i))
+    const int i = m_pages.current();
+    if (!m_pages.isModified(i))
         return;
-    if (FileNames[i].isEmpty()) {
+    if (m_pages.FileNames()[i].isEmpty()) {
         saveUnderChosenName(false);
         return;
     }
 
-    const QString name = FileNames[i];
-    SaveDialog1.fileName = name;
-    FileReadOnly = isReadOnlyFile(name);
-    if (FileReadOnly) {
+    const QString name = m_pages.FileNames()[i];
+    m_saveDialog.fileName = name;
+    m_fileReadOnly = isReadOnlyFile(name);
+    if (m_fileReadOnly) {
         showReadOnlyRefusal();
-        SaveDialog1.fileName.clear();
-        setModified(i, true);
+        m_saveDialog.fileName.clear();
+        m_pages.setModified(i, true);
         return;
     }
     // A failed write raises here: the page keeps its modified mark and its binding.
-    writeSourceFile(name, memoText(Memos[i]));
-    setPageCaption(i, pageCaptionFor(name));
-    setModified(i, false);
-    SaveDialog1.initialDir = folderPart(name);
+    writeSourceFile(name, memoText(m_pages.Memos()[i]));
+    m_pages.setCaption(i, pageCaptionFor(name));
+    m_pages.setModified(i, false);
+    m_saveDialog.initialDir = folderPart(name);
 }
 
-void TMainForm::mSaveAsClick()
+void FileCommands::saveAs()
 {
     saveUnderChosenName(true);
 }
 
-void TMainForm::saveUnderChosenName(bool saveAs)
+void FileCommands::saveUnderChosenName(bool saveAs)
 {
-    const int i = activeIndex();
-    const QString chosen = m_prompts.saveFileName(SaveDialog1);
+    const int i = m_pages.current();
+    const QString chosen = m_prompts.saveFileName(m_saveDialog);
     if (chosen.isEmpty())
         return;
     // The name is bound, tested, written and shown exactly as confirmed: the dialog has already
     // added the default extension to a name typed without one, and asked before replacing a file.
+    // A name with two dots ("prog.old.asm") keeps both: only the dialog adds an extension.
     const QString name = confirmedName(chosen);
     followConfirmedFile(name);
-    SaveDialog1.fileName = name;
+    m_saveDialog.fileName = name;
     SaveDialog1CanClose();
 
-    const QString previous = FileNames[i];
-    FileNames[i] = name;
-    FileReadOnly = isReadOnlyFile(name);
-    if (FileReadOnly) {
+    const QString previous = m_pages.FileNames()[i];
+    m_pages.bind(i, name);
+    m_fileReadOnly = isReadOnlyFile(name);
+    if (m_fileReadOnly) {
         showReadOnlyRefusal();
-        FileNames[i].clear();
-        SaveDialog1.fileName.clear();
-        setModified(i, true);
+        m_pages.bind(i, QString());
+        m_saveDialog.fileName.clear();
+        m_pages.setModified(i, true);
         return;
     }
     try {
-        writeSourceFile(name, memoText(Memos[i]));
+        writeSourceFile(name, memoText(m_pages.Memos()[i]));
     } catch (...) {
         // The text is not on disk under the new name: the page keeps the binding and caption
         // it had, and is marked modified so that nothing is given up unasked.
-        FileNames[i] = previous;
-        setModified(i, true);
+        m_pages.bind(i, previous);
+        m_pages.setModified(i, true);
         throw;
     }
-    setPageCaption(i, pageCaptionFor(name));
+    m_pages.setCaption(i, pageCaptionFor(name));
     if (saveAs)
-        SaveDialog1.initialDir = folderPart(name);
+        m_saveDialog.initialDir = folderPart(name);
 }
 
-void TMainForm::showReadOnlyRefusal()
+void FileCommands::showReadOnlyRefusal()
 {
     m_prompts.message(QStringLiteral("Ошибка при сохранении. Файл только для чтения."),
                       QStringLiteral("Внимание"),

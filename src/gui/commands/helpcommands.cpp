@@ -1,48 +1,52 @@
 // SPDX-License-Identifier: MIT
-#include "gui/app/mainform.h"
+#include "helpcommands.h"
 
-#include "gui/app/globals.h"
 #include "gui/dialogs/about.h"
+#include "gui/platform/prompts.h"
 #include "gui/platform/shellopener.h"
 
 #include <QDir>
 #include <QUrl>
 
-ShellOpener &TMainForm::shellOpener()
+HelpCommands::HelpCommands(Prompts &prompts, const QWidget &window, ShellOpener *opener)
+    : m_prompts(prompts)
+    , m_window(window)
+    , m_opener(opener)
+{}
+
+ShellOpener &HelpCommands::opener()
 {
     static QtShellOpener real;
-    return m_shellOpener ? *m_shellOpener : real;
+    return m_opener ? *m_opener : real;
 }
 
-void TMainForm::mHomePageClick()
+void HelpCommands::homePage()
 {
-    shellOpener().open(QUrl(QString::fromUtf8(ZELMAR_HOME_PAGE_URL)));
+    opener().open(QUrl(QString::fromUtf8(ZELMAR_HOME_PAGE_URL)));
 }
 
-void TMainForm::mSupportClick()
+void HelpCommands::support()
 {
     QUrl mail;
     mail.setScheme(QStringLiteral("mailto"));
     mail.setPath(QString::fromUtf8(ZELMAR_SUPPORT_MAIL));
     mail.setQuery(QStringLiteral("subject=Zelmar"));
-    shellOpener().open(mail);
+    opener().open(mail);
 }
 
-void TMainForm::mHelpContentClick()
+void HelpCommands::helpContents()
 {
     // The help file named after the program, asked for by its bare name in the folder that is
     // current now (not the folder the program started in). The command keeps its own name on
     // purpose: the application's help file setting is not used here, so the two can differ.
-    shellOpener().open(
+    opener().open(
         QUrl::fromLocalFile(QDir::current().absoluteFilePath(QStringLiteral("Zelmar.hlp"))));
 }
 
-void TMainForm::mAboutClick()
+void HelpCommands::about()
 {
-    if (!frmAbout)
+    if (!m_about)
         return;
-    // Near the middle of the main window; the box centres itself instead the first time it shows.
-    const QRect main = frameGeometry();
-    frmAbout->move(main.x() + main.width() / 2 - 129, main.y() + main.height() / 2 - 100);
-    m_prompts.execDialog(*frmAbout);
+    m_about->placeOver(m_window.frameGeometry());
+    m_prompts.execDialog(*m_about);
 }

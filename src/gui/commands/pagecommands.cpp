@@ -1,104 +1,56 @@
 // SPDX-License-Identifier: MIT
-#include "gui/app/mainform.h"
+#include "pagecommands.h"
+
+#include "gui/commands/filecommands.h"
+#include "gui/pages/caretpanels.h"
+#include "gui/pages/pageslots.h"
 
 #include <QPlainTextEdit>
-#include <QTabWidget>
 
-PromptAnswer TMainForm::askUnsavedText()
-{
-    return m_prompts.message(QStringLiteral("В Редакторе не сохраненный текст. Сохранить его?"),
-                             QStringLiteral("Внимание"),
-                             PromptIcon::Warning,
-                             PromptButtons::YesNoCancel);
-}
+PageCommands::PageCommands(PageSlots &pages, FileCommands &files, const CaretPanels &caret)
+    : m_pages(pages)
+    , m_files(files)
+    , m_caret(caret)
+{}
 
-bool TMainForm::offerToSaveActivePage()
+void PageCommands::newText()
 {
-    const int i = activeIndex();
-    if (isModified(i)) {
-        const PromptAnswer answer = askUnsavedText();
-        if (answer == PromptAnswer::Yes)
-            mSaveClick();
-        else if (answer == PromptAnswer::No)
-            setModified(i, false);
-    }
-    return !isModified(i);
-}
-
-void TMainForm::mNewClick()
-{
-    const int i = activeIndex();
-    if (!offerToSaveActivePage())
+    const int i = m_pages.current();
+    if (!m_files.offerToSaveCurrentPage())
         return;
-    Memos[i]->clear();
-    setModified(i, false);
-    setPageCaption(i, defaultPageCaption(i + 1));
-    FileNames[i].clear();
-    ParamFileLoaded = false;
+    m_pages.resetSlot(i);
+    m_pages.setParamFileLoaded(false);
 }
 
-void TMainForm::pmClearClick()
+void PageCommands::newPage()
 {
-    mNewClick();
+    const int i = m_pages.showNext();
+    if (i >= 0)
+        m_pages.Memos()[i]->setFocus();
 }
 
-void TMainForm::mNewPageClick()
+void PageCommands::closePage()
 {
-    for (int i = 0; i < SlotCount; ++i) {
-        if (isShown(i))
-            continue;
-        setShown(i, true);
-        setActivePage(i);
-        Memos[i]->setFocus();
-        ++PageCount;
+    if (m_pages.PageCount() <= 1)
         return;
-    }
-}
-
-void TMainForm::mPageCloseClick()
-{
-    if (PageCount <= 1)
-        return;
-    const int i = activeIndex();
-    if (isModified(i)) {
-        const PromptAnswer answer = askUnsavedText();
+    const int i = m_pages.current();
+    if (m_pages.isModified(i)) {
+        const PromptAnswer answer = m_files.askUnsavedText();
         if (answer == PromptAnswer::Yes) {
-            mSaveClick();
-            if (isModified(i))
+            m_files.save();
+            if (m_pages.isModified(i))
                 return;
         } else if (answer != PromptAnswer::No) {
             return;
         }
     }
-    Memos[i]->clear();
-    setModified(i, false);
-    setPageCaption(i, defaultPageCaption(i + 1));
-    FileNames[i].clear();
-
-    // The page whose tab now stands at the closed tab's place becomes active: the next shown
-    // page to its right, or the new rightmost one.
-    int next = -1;
-    for (int j = i + 1; j < SlotCount && next < 0; ++j) {
-        if (isShown(j))
-            next = j;
-    }
-    for (int j = i - 1; j >= 0 && next < 0; --j) {
-        if (isShown(j))
-            next = j;
-    }
-    setActivePage(next);
-    setShown(i, false);
-    --PageCount;
-    Memos[next]->setFocus();
+    const int next = m_pages.close(i);
+    if (next >= 0)
+        m_pages.Memos()[next]->setFocus();
 }
 
-void TMainForm::pmCloseClick()
+void PageCommands::pageChanged()
 {
-    mPageCloseClick();
-}
-
-void TMainForm::PageControl1Change()
-{
-    activeMemo()->setFocus();
-    ShowCaretPos();
+    m_pages.currentMemo()->setFocus();
+    m_caret.show();
 }

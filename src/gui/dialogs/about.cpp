@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "about.h"
 
-#include "gui/app/globals.h"
-#include "gui/app/mainform.h"
 #include "gui/dialogs/scrollingcredits.h"
 
 #include <QFrame>
@@ -117,7 +115,11 @@ void TfrmAbout::showEvent(QShowEvent *event)
     if (!event->spontaneous()) {
         if (m_firstShowing) {
             m_firstShowing = false;
-            centreOnMainWindow();
+            if (m_mainFrame.isValid()) {
+                const QSize box = frameGeometry().size();
+                move(std::max(0, m_mainFrame.x() + (m_mainFrame.width() - box.width()) / 2),
+                     std::max(0, m_mainFrame.y() + (m_mainFrame.height() - box.height()) / 2));
+            }
         }
         if (Image1->pixmap().isNull())
             Image1->setPixmap(QPixmap(QStringLiteral(":/pictures/about-banner.svg")));
@@ -137,12 +139,8 @@ void TfrmAbout::keyPressEvent(QKeyEvent *event)
     QDialog::keyPressEvent(event);
 }
 
-void TfrmAbout::centreOnMainWindow()
+void TfrmAbout::placeOver(const QRect &mainFrame)
 {
-    if (!MainForm)
-        return;
-    const QRect main = MainForm->frameGeometry();
-    const QSize box = frameGeometry().size();
-    move(std::max(0, main.x() + (main.width() - box.width()) / 2),
-         std::max(0, main.y() + (main.height() - box.height()) / 2));
+    m_mainFrame = mainFrame;
+    move(mainFrame.x() + mainFrame.width() / 2 - 129, mainFrame.y() + mainFrame.height() / 2 - 100);
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QRect>
 
 class QFrame;
 class QLabel;
@@ -28,8 +29,11 @@ public:
     void FormShow();
     void FormClose();
 
-    /// True until the box has been shown once: that first showing centres it on the main window.
-    bool centresOnFirstShow() const { return m_firstShowing; }
+    /// Places the box for its next showing over the main window whose frame (in screen
+    /// coordinates) is `mainFrame`. The first showing centres it on that window, each coordinate
+    /// at least 0; every later one puts its top left corner 129 pixels left of and 100 pixels
+    /// above the window's middle.
+    void placeOver(const QRect &mainFrame);
 
     /// Every way of closing the box ends here: it stops the credits, then hides the box.
     void done(int result) override;
@@ -39,7 +43,6 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    void centreOnMainWindow();
-
     bool m_firstShowing = true;
+    QRect m_mainFrame;
 };

@@ -4,7 +4,6 @@
 #include "core/platform/paths.h"
 #include "core/settings/inifile.h"
 #include "core/settings/settingsrules.h"
-#include "gui/app/globals.h"
 #include "gui/dialogs/updown.h"
 #include "gui/platform/commandguard.h"
 
@@ -39,9 +38,10 @@ QGridLayout *panelGrid(QWidget *panel)
 
 } // namespace
 
-TfrmOptions::TfrmOptions(Prompts &prompts, QWidget *parent)
+TfrmOptions::TfrmOptions(const CommandGuard &guard, const ProcessValues &values, QWidget *parent)
     : QDialog(parent)
-    , m_prompts(prompts)
+    , m_guard(guard)
+    , m_values(values)
 {
     setObjectName(QStringLiteral("frmOptions"));
     setWindowTitle(QStringLiteral("Настройки"));
@@ -78,15 +78,9 @@ TfrmOptions::TfrmOptions(Prompts &prompts, QWidget *parent)
 
     makeExclusive({cbExecute, cbDebug});
     connect(PageControl, &QTabWidget::currentChanged, this, &TfrmOptions::PageControlChange);
-    connect(bBrowse1, &QPushButton::clicked, this, [this] {
-        runGuarded(m_prompts, [this] { bBrowse1Click(); });
-    });
-    connect(bBrowse2, &QPushButton::clicked, this, [this] {
-        runGuarded(m_prompts, [this] { bBrowse2Click(); });
-    });
-    connect(bBrowse3, &QPushButton::clicked, this, [this] {
-        runGuarded(m_prompts, [this] { bBrowse3Click(); });
-    });
+    m_guard.bind(bBrowse1, this, [this] { bBrowse1Click(); });
+    m_guard.bind(bBrowse2, this, [this] { bBrowse2Click(); });
+    m_guard.bind(bBrowse3, this, [this] { bBrowse3Click(); });
     connect(bOK, &QPushButton::clicked, this, &TfrmOptions::bOKClick);
     connect(bCancel, &QPushButton::clicked, this, &TfrmOptions::bCancelClick);
 
@@ -378,13 +372,13 @@ void TfrmOptions::setSwitches(const QList<SwitchControls> &controls,
 
 void TfrmOptions::FormCreate()
 {
-    const TIniFile ini(IniFileName);
+    const TIniFile ini(m_values.iniFileName);
     const ToolPaths paths = readToolPaths(ini);
     eTasm->setText(paths.assembler);
     eTlink->setText(paths.linker);
     eDebug->setText(paths.debugger);
-    TasmPath = eTasm->text();
-    TlinkPath = eTlink->text();
+    m_values.tasmPath = eTasm->text();
+    m_values.tlinkPath = eTlink->text();
     setSwitches(m_assembler, Edit4, readToolSwitches(ini, assemblerSwitchTable()));
     setSwitches(m_linker, Edit5, readToolSwitches(ini, linkerSwitchTable()));
     const RunOptions run = readRunOptions(ini);
@@ -419,7 +413,7 @@ void TfrmOptions::PageControlChange()
 void TfrmOptions::browse(QLineEdit *field, FileDialogRequest &chooser)
 {
     chooser.initialDir = folderPart(field->text());
-    const QString chosen = m_prompts.openFileName(chooser);
+    const QString chosen = m_guard.prompts().openFileName(chooser);
     if (chosen.isEmpty())
         return;
     field->setText(chosen);
@@ -471,11 +465,11 @@ void TfrmOptions::bCancelClick()
 void TfrmOptions::FormClose()
 {
     // The paths take effect for the next tool run even when the file refuses them.
-    TasmPath = eTasm->text();
-    TlinkPath = eTlink->text();
-    if (WorkDirReadOnly)
+    m_values.tasmPath = eTasm->text();
+    m_values.tlinkPath = eTlink->text();
+    if (m_values.workDirReadOnly)
         return;
-    TIniFile ini(IniFileName);
+    TIniFile ini(m_values.iniFileName);
     ini.beginBatch();
     writePaths(ini);
     ini.commitBatch();
@@ -486,7 +480,7 @@ void TfrmOptions::done(int result)
     m_place = pos();
     m_placed = true;
     // A refused write is shown, and the dialog closes all the same.
-    runGuarded(m_prompts, [this] { FormClose(); });
+    m_guard.run([this] { FormClose(); });
     QDialog::done(result);
 }
 

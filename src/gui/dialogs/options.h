@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "core/settings/settingsrules.h"
 #include "core/settings/tooloptions.h"
+#include "gui/platform/commandguard.h"
 #include "gui/platform/prompts.h"
 
 #include <QDialog>
@@ -27,17 +29,18 @@ class TUpDown;
 ///
 /// The switch rows of the first two tabs are built from the tools' switch tables; each check box
 /// and field carries the object name its table row gives.
-class TfrmOptions : public QDialog
+class TfrmOptions : public QDialog, public ToolOptionsSource
 {
     Q_OBJECT
 
 public:
-    explicit TfrmOptions(Prompts &prompts, QWidget *parent = nullptr);
+    /// `values` are the settings file and the tool paths the dialog reads and sets.
+    TfrmOptions(const CommandGuard &guard, const ProcessValues &values, QWidget *parent = nullptr);
 
     /// What the controls hold now.
-    ToolSwitches assemblerSwitches() const;
-    ToolSwitches linkerSwitches() const;
-    RunOptions runOptions() const;
+    ToolSwitches assemblerSwitches() const override;
+    ToolSwitches linkerSwitches() const override;
+    RunOptions runOptions() const override;
     ToolPaths toolPaths() const;
 
     QTabWidget *PageControl = nullptr;
@@ -146,7 +149,8 @@ private:
     void makeExclusive(const QList<QCheckBox *> &members);
     void browse(QLineEdit *field, FileDialogRequest &chooser);
 
-    Prompts &m_prompts;
+    CommandGuard m_guard;
+    ProcessValues m_values;
     QList<SwitchControls> m_assembler;
     QList<SwitchControls> m_linker;
     QHash<QCheckBox *, QList<QCheckBox *>> m_groups;

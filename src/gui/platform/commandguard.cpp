@@ -2,18 +2,25 @@
 #include "commandguard.h"
 
 #include "core/platform/zelmarerror.h"
-#include "gui/app/globals.h"
-#include "inputblocker.h"
-#include "prompts.h"
+#include "gui/platform/inputblocker.h"
+#include "gui/platform/prompts.h"
+
+#include <QAbstractButton>
+#include <QAction>
 
 #include <new>
 
-void showStandardError(Prompts &prompts, const QString &message)
+CommandGuard::CommandGuard(Prompts &prompts, QString title)
+    : m_prompts(prompts)
+    , m_title(std::move(title))
+{}
+
+void CommandGuard::showError(const QString &message) const
 {
-    prompts.message(withFullStop(message), ApplicationTitle, PromptIcon::Error, PromptButtons::Ok);
+    m_prompts.message(withFullStop(message), m_title, PromptIcon::Error, PromptButtons::Ok);
 }
 
-void runGuarded(Prompts &prompts, const std::function<void()> &command)
+void CommandGuard::run(const std::function<void()> &command) const
 {
     // While a tool runs, the main window waits for it: a command that still gets here (the
     // accessibility interface presses buttons and triggers actions without any input event) is
@@ -23,10 +30,25 @@ void runGuarded(Prompts &prompts, const std::function<void()> &command)
     try {
         command();
     } catch (const ZelmarError &e) {
-        showStandardError(prompts, e.message());
+        showError(e.message());
     } catch (const std::bad_alloc &) {
-        showStandardError(prompts, QStringLiteral("Out of memory"));
+        showError(QStringLiteral("Out of memory"));
     } catch (const std::exception &e) {
-        showStandardError(prompts, QString::fromLocal8Bit(e.what()));
+        showError(QString::fromLocal8Bit(e.what()));
     }
+}
+
+void CommandGuard::bind(QAction *action, QObject *context, std::function<void()> command) const
+{
+    QObject::connect(
+        action, &QAction::triggered, context, [guard = *this, command] { guard.run(command); });
+}
+
+void CommandGuard::bind(QAbstractButton *button,
+                        QObject *context,
+                        std::function<void()> command) const
+{
+    QObject::connect(button, &QAbstractButton::clicked, context, [guard = *this, command] {
+        guard.run(command);
+    });
 }

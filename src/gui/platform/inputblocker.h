@@ -7,7 +7,7 @@
 class QWidget;
 
 /// While it lives, a window takes no input (keys, mouse, wheel, close requests) but goes on
-/// painting, and no command runs, whatever route it comes by (see runGuarded): the main window
+/// painting, and no command runs, whatever route it comes by (see CommandGuard): the main window
 /// while the assembler or the linker runs.
 class InputBlocker : public QObject
 {

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
-#include "gui/app/mainform.h"
+#include "printcommand.h"
 
 #include "gui/pages/memotext.h"
+#include "gui/pages/pageslots.h"
 #include "gui/platform/printspooler.h"
+#include "gui/platform/prompts.h"
 
 #include <QFontInfo>
 #include <QPlainTextEdit>
@@ -16,8 +18,8 @@
 
 namespace {
 
-/// The memo's font as the printer must get it: a size given in screen pixels (the design font
-/// is) becomes its size in points, so the print has the size seen on the screen.
+/// The memo's font as the printer must get it: a size given in screen pixels (as the editor's
+/// starting font is) becomes its size in points, so the print has the size seen on the screen.
 QFont printFont(const QPlainTextEdit *memo)
 {
     QFont font = memo->font();
@@ -47,26 +49,38 @@ private:
 
 } // namespace
 
-PrintSpooler &TMainForm::printSpooler()
+PrintCommand::PrintCommand(const PageSlots &pages,
+                           Prompts &prompts,
+                           QTextEdit *printControl,
+                           PrintSpooler *spooler)
+    : m_pages(pages)
+    , m_prompts(prompts)
+    , m_printControl(printControl)
+    , m_spooler(spooler)
+{}
+
+PrintCommand::~PrintCommand() = default;
+
+PrintSpooler &PrintCommand::spooler()
 {
     static QtPrintSpooler real;
-    return m_printSpooler ? *m_printSpooler : real;
+    return m_spooler ? *m_spooler : real;
 }
 
-void TMainForm::mPrintClick()
+void PrintCommand::print()
 {
     if (!m_printer)
-        m_printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     if (!m_prompts.choosePrinter(*m_printer))
         return;
 
     // The hidden print control takes the page's text in the page memo's font; it keeps it until
     // the next print command.
-    const QPlainTextEdit *memo = activeMemo();
+    const QPlainTextEdit *memo = m_pages.currentMemo();
     QTextCharFormat format;
     format.setFont(printFont(memo));
-    RichEdit1->clear();
-    QTextCursor cursor(RichEdit1->document());
+    m_printControl->clear();
+    QTextCursor cursor(m_printControl->document());
     cursor.setBlockCharFormat(format);
     cursor.insertText(memoText(memo), format);
 
@@ -75,5 +89,5 @@ void TMainForm::mPrintClick()
     CopyCountKeeper keeper(*m_printer);
     m_printer->setCopyCount(1);
     for (int copy = 0; copy < keeper.copies(); ++copy)
-        printSpooler().printJob(*RichEdit1->document(), *m_printer, title);
+        spooler().printJob(*m_printControl->document(), *m_printer, title);
 }
