@@ -369,12 +369,13 @@ void TIniFile::WriteString(const QString &section, const QString &ident, const Q
 {
     load();
     if (m_batch) {
-        apply(*m_batch, section, ident, value);
+        modify(*m_batch, locate(*m_batch, section, ident), section, ident, value);
         return;
     }
+    // The file takes the change at once; this object sees it only once the file has.
     Content next = m_content;
-    apply(next, section, ident, value);
-    save(next);
+    modify(next, locate(next, section, ident), section, ident, value);
+    commit(serialise(next));
     m_content = std::move(next);
 }
 
@@ -401,7 +402,7 @@ void TIniFile::commitBatch()
         return;
     Content next = std::move(*m_batch);
     m_batch.reset();
-    save(next);
+    commit(serialise(next));
     m_content = std::move(next);
 }
 
@@ -424,10 +425,21 @@ QByteArray TIniFile::encode(Content &c, const QString &text)
     return text.toUtf8();
 }
 
-void TIniFile::apply(Content &c,
-                     const QString &section,
-                     const QString &ident,
-                     const QString &value) const
+TIniFile::Place
+TIniFile::locate(const Content &c, const QString &section, const QString &ident) const
+{
+    Place place;
+    place.header = findSection(c, section);
+    if (place.header >= 0)
+        place.key = findKey(c, place.header, ident, &place.equals);
+    return place;
+}
+
+void TIniFile::modify(Content &c,
+                      const Place &place,
+                      const QString &section,
+                      const QString &ident,
+                      const QString &value) const
 {
     auto newLine = [&](const QString &text) {
         Line line;
@@ -442,8 +454,8 @@ void TIniFile::apply(Content &c,
     };
 
     const QString keyText = storable(value);
-    const qsizetype header = findSection(c, section);
-    if (header < 0) {
+    if (place.header < 0) {
+        // A new section at the end of the file.
         if (!c.lines.isEmpty())
             endLine(c.lines.size() - 1);
         const Line head = newLine(QLatin1Char('[') + section + QLatin1Char(']'));
@@ -454,22 +466,22 @@ void TIniFile::apply(Content &c,
         keepIndexed(c, c.lines.size() - 1);
         return;
     }
-    qsizetype eq = -1;
-    const qsizetype key = findKey(c, header, ident, &eq);
-    if (key >= 0) {
-        // The key and the spacing around its "=" stay as the file has them.
-        const QByteArrayView old = c.lines.at(key).bytes;
-        qsizetype valueStart = eq + 1;
+    if (place.key >= 0) {
+        // The value replaced where it stands; the key and the spacing around its "=" stay as
+        // the file has them.
+        const QByteArrayView old = c.lines.at(place.key).bytes;
+        qsizetype valueStart = place.equals + 1;
         while (valueStart < old.size() && isBlank(old.at(valueStart)))
             ++valueStart;
         const QString text = decode(old.first(valueStart), c.encoding) + keyText;
         const QByteArray bytes = encode(c, text);
-        c.lines[key].bytes = bytes;
-        keepIndexed(c, key);
+        c.lines[place.key].bytes = bytes;
+        keepIndexed(c, place.key);
         return;
     }
-    qsizetype last = sectionEnd(c, header) - 1;
-    while (last > header && isBlankLine(c.lines.at(last).bytes))
+    // A new key after the last line of its section that is not blank.
+    qsizetype last = sectionEnd(c, place.header) - 1;
+    while (last > place.header && isBlankLine(c.lines.at(last).bytes))
         --last;
     endLine(last);
     const Line line = newLine(ident + QLatin1Char('=') + keyText);
@@ -488,13 +500,8 @@ void TIniFile::keepIndexed(Content &c, qsizetype written)
         indexHeaders(c);
 }
 
-void TIniFile::save(Content &c) const
+QByteArray TIniFile::serialise(Content &c) const
 {
-    if (m_unreadable)
-        refuse(); // rewriting a file we could not read would lose what it holds
-    if (isReadOnlyFile(m_fileName))
-        refuse(); // the read-only mark holds for every user, root included
-
     auto join = [&c] {
         qsizetype size = 0;
         for (const Line &line : std::as_const(c.lines))
@@ -516,6 +523,15 @@ void TIniFile::save(Content &c) const
     }
     if (m_bom)
         bytes.prepend(Utf8Bom);
+    return bytes;
+}
+
+void TIniFile::commit(QByteArrayView bytes) const
+{
+    if (m_unreadable)
+        refuse(); // rewriting a file we could not read would lose what it holds
+    if (isReadOnlyFile(m_fileName))
+        refuse(); // the read-only mark holds for every user, root included
     QString reason;
     if (!replaceFileContents(m_fileName, bytes, &reason))
         refuse(reason);

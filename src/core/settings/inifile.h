@@ -8,7 +8,7 @@
 
 #include <optional>
 
-/// The program's profile (INI) file reader and writer.
+/// The settings file's reader and writer: an INI file of sections and keys.
 ///
 /// Names of sections and keys match regardless of letter case. A section header ends at its last
 /// "]"; a line that opens with "[" but has no "]" is an ordinary line of the section before it.
@@ -74,14 +74,29 @@ private:
     static void indexHeaders(Content &c);
     static void keepIndexed(Content &c, qsizetype written);
 
+    /// Where a key stands: its section's header line and its own line (-1 for none), and the
+    /// position of its "=".
+    struct Place
+    {
+        qsizetype header = -1;
+        qsizetype key = -1;
+        qsizetype equals = -1;
+    };
+
     void load() const;
     const Content &current() const;
     qsizetype findSection(const Content &c, const QString &section) const;
     qsizetype
     findKey(const Content &c, qsizetype header, const QString &ident, qsizetype *equals) const;
-    void
-    apply(Content &c, const QString &section, const QString &ident, const QString &value) const;
-    void save(Content &c) const;
+    // A write: where the key stands, the lines changed, the file's bytes, the file replaced.
+    Place locate(const Content &c, const QString &section, const QString &ident) const;
+    void modify(Content &c,
+                const Place &place,
+                const QString &section,
+                const QString &ident,
+                const QString &value) const;
+    QByteArray serialise(Content &c) const;
+    void commit(QByteArrayView bytes) const;
     [[noreturn]] void refuse(const QString &reason = QString()) const;
 
     QString m_fileName;
