@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The settings file's reader and writer: the profile-file rules over whole files.
+// The settings file's reader and writer: names, values, writes and code pages over whole files.
 #include "core/platform/safefile.h"
 #include "core/platform/zelmarerror.h"
 #include "core/settings/inifile.h"

@@ -190,7 +190,7 @@ void TestOptions::formAndLabels()
     QCOMPARE(d.windowTitle(), QStringLiteral("Настройки"));
     QCOMPARE(d.font().family(), QStringLiteral("MS Sans Serif"));
     QCOMPARE(d.font().pointSize(), 8);
-    // A fixed-size frame with a close box only, at least the designed client area.
+    // A fixed-size frame with a close box only, at least 477 x 411.
     QCOMPARE(d.minimumSize(), d.maximumSize());
     QVERIFY(d.width() >= 477 && d.height() >= 411);
     QVERIFY(d.windowFlags() & Qt::WindowCloseButtonHint);

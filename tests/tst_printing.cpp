@@ -123,10 +123,10 @@ void TestPrinting::longPageBreaksIntoPages_data()
     mono.setPointSize(20);
     QTest::newRow("20 points, three pages and a half") << mono << qreal(20) << 3 << 17;
     QTest::newRow("20 points, one line") << mono << qreal(20) << 0 << 1;
-    // The design font is sized in screen pixels: 13 pixels are 9.75 points on paper.
-    QFont design(testFontFamily());
-    design.setPixelSize(13);
-    QTest::newRow("13 pixels, two full pages") << design << qreal(13 * 72.0 / 96.0) << 2 << 0;
+    // The editor's starting font is sized in screen pixels: 13 pixels are 9.75 points on paper.
+    QFont pixels(testFontFamily());
+    pixels.setPixelSize(13);
+    QTest::newRow("13 pixels, two full pages") << pixels << qreal(13 * 72.0 / 96.0) << 2 << 0;
 }
 
 void TestPrinting::longPageBreaksIntoPages()

@@ -72,7 +72,7 @@ void TestPrompts::guardLetsGoodCommandsRun()
 
 void TestPrompts::fileFilter()
 {
-    // The forms' "*.*" is every file, Qt's "*".
+    // The program's "*.*" is every file, Qt's "*".
     QCOMPARE(qtFileFilter(QStringLiteral("Исходники на ассемблере|*.asm|Все файлы|*.*")),
              QStringLiteral("Исходники на ассемблере (*.asm);;Все файлы (*)"));
     QCOMPARE(qtFileFilter(QStringLiteral("Программы|*.exe;*.com")),

@@ -96,17 +96,17 @@ void TestSettings::load_data()
     QTest::addColumn<QStringList>("checked");
     QTest::addColumn<QStringList>("fields");
 
-    const QSize design(465, 358);
-    QTest::newRow("no file") << NoFile << false << design << "Fixedsys" << 10 << QStringList()
+    const QSize smallest(465, 358);
+    QTest::newRow("no file") << NoFile << false << smallest << "Fixedsys" << 10 << QStringList()
                              << QStringList();
     QTest::newRow("maximised ignores the geometry")
         << QByteArray("[Main]\r\nLeft=5\r\nTop=5\r\nWidth=700\r\nHeight=500\r\nWindowState=2\r\n")
-        << true << design << "Fixedsys" << 10 << QStringList() << QStringList();
+        << true << smallest << "Fixedsys" << 10 << QStringList() << QStringList();
     QTest::newRow("minimised opens normal with its size")
         << QByteArray("[Main]\r\nWidth=600\r\nHeight=400\r\nWindowState=1\r\n") << false
         << QSize(600, 400) << "Fixedsys" << 10 << QStringList() << QStringList();
     QTest::newRow("smaller than the minimum")
-        << QByteArray("[Main]\r\nWidth=300\r\nHeight=200\r\n") << false << design << "Fixedsys"
+        << QByteArray("[Main]\r\nWidth=300\r\nHeight=200\r\n") << false << smallest << "Fixedsys"
         << 10 << QStringList() << QStringList();
     QTest::newRow("not integers") << QByteArray(
         "[Main]\r\nLeft=left\r\nWidth=wide\r\nHeight=0x190\r\nWindowState=max\r\n")
@@ -115,36 +115,36 @@ void TestSettings::load_data()
     QTest::newRow("huge, negative, far off")
         << QByteArray("[Main]\r\nLeft=-100000\r\nTop=2000000000\r\nWidth=99999999999\r\n"
                       "Height=-5\r\n")
-        << false << design << "Fixedsys" << 10 << QStringList() << QStringList();
+        << false << smallest << "Fixedsys" << 10 << QStringList() << QStringList();
     QTest::newRow("larger than the desktop")
         << QByteArray("[Main]\r\nWidth=2000000000\r\nHeight=30000\r\n") << false << QSize()
         << "Fixedsys" << 10 << QStringList() << QStringList();
     QTest::newRow("paths without their blanks")
         << QByteArray("[Path]\r\nTasm=C:\\TASM\\BIN\\TASM.EXE   \r\nTlink=\"/opt/tlink\" \r\n"
                       "Debug=  td.exe\r\n")
-        << false << design << "Fixedsys" << 10 << QStringList()
+        << false << smallest << "Fixedsys" << 10 << QStringList()
         << QStringList{"eDebug=td.exe", "eTasm=C:\\TASM\\BIN\\TASM.EXE", "eTlink=/opt/tlink"};
     QTest::newRow("crossed linker keys")
-        << QByteArray("[TlinkOptions]\r\n/t=1\r\n/v=0\r\n") << false << design << "Fixedsys" << 10
+        << QByteArray("[TlinkOptions]\r\n/t=1\r\n/v=0\r\n") << false << smallest << "Fixedsys" << 10
         << QStringList{"CheckBox22"} << QStringList();
     QTest::newRow("two members of each group")
         << QByteArray("[TasmOptions]\r\na=1\r\ns=1\r\ne=1\r\nr=1\r\nl=1\r\nla=1\r\nml=1\r\n"
                       "mx=1\r\nmu=1\r\nzi=1\r\nzd=1\r\n[Add]\r\nExecute=1\r\nDebug=1\r\n")
-        << false << design << "Fixedsys" << 10
+        << false << smallest << "Fixedsys" << 10
         << QStringList{"CheckBox10", "CheckBox16", "CheckBox2", "CheckBox5", "CheckBox7", "cbDebug"}
         << QStringList();
-    QTest::newRow("ml and mx") << QByteArray("[TasmOptions]\r\nml=1\r\nmx=1\r\n") << false << design
+    QTest::newRow("ml and mx") << QByteArray("[TasmOptions]\r\nml=1\r\nmx=1\r\n") << false << smallest
                                << "Fixedsys" << 10 << QStringList{"CheckBox9"} << QStringList();
     QTest::newRow("boolean forms")
         << QByteArray("[TasmOptions]\r\nd=2\r\ni=0x1\r\nt=yes\r\nz=0\r\nm=-1\r\n"
                       "[TlinkOptions]\r\n/3=1\r\n/x= 1 \r\n/c=\r\n")
-        << false << design << "Fixedsys" << 10
+        << false << smallest << "Fixedsys" << 10
         << QStringList{"CheckBox11", "CheckBox12", "CheckBox17", "CheckBox24", "CheckBox3"}
         << QStringList();
     QTest::newRow("text fields") << QByteArray(
         "[TasmOptions]\r\ndtext=DEBUG\r\nitext=C:\\INC\r\nmtext=5\r\nadparam=/w2\r\n"
         "[TlinkOptions]\r\nadparam=/m\r\n[Add]\r\nadparam=-x\r\nadprogparam=a b\r\n")
-                                 << false << design << "Fixedsys" << 10 << QStringList()
+                                 << false << smallest << "Fixedsys" << 10 << QStringList()
                                  << QStringList{"Edit1=DEBUG",
                                                 "Edit2=C:\\INC",
                                                 "Edit3=5",
@@ -153,8 +153,8 @@ void TestSettings::load_data()
                                                 "Edit6=a b",
                                                 "Edit7=-x"};
     QTest::newRow("editor font") << QByteArray("[Font]\r\nType=Courier New\r\nSize=14\r\n") << false
-                                 << design << "Courier New" << 14 << QStringList() << QStringList();
-    QTest::newRow("unusable font size") << QByteArray("[Font]\r\nSize=-3\r\n") << false << design
+                                 << smallest << "Courier New" << 14 << QStringList() << QStringList();
+    QTest::newRow("unusable font size") << QByteArray("[Font]\r\nSize=-3\r\n") << false << smallest
                                         << "Fixedsys" << 10 << QStringList() << QStringList();
     QTest::newRow("not a text file")
         << QByteArray("\xEF\xBB\xBF[Path]\rTasm=C:\\A\r" + bytes("\0\1\2bin\xFF\r")
@@ -162,7 +162,7 @@ void TestSettings::load_data()
                               "700\r")
                       + "[Path]\rTasm=second\rTlink=ignored\r[TasmOptions]\rs=\x01\rjunk="
                       + QByteArray(10 * 1024 * 1024, 'j') + "\r[Font]\rSize=12")
-        << false << design << "Fixedsys" << 12 << QStringList() << QStringList{"eTasm=C:\\A"};
+        << false << smallest << "Fixedsys" << 12 << QStringList() << QStringList{"eTasm=C:\\A"};
 }
 
 void TestSettings::load()

@@ -68,6 +68,7 @@ ToolCommand composeDebuggerCommand(const QString &debuggerPath,
 
 QString targetFileName(const QString &bareSourceName, const QString &extension)
 {
+    // From the last dot, as the tools name what they write: "my.prog.asm" makes "my.prog.obj".
     const qsizetype dot = bareSourceName.lastIndexOf(QLatin1Char('.'));
     if (dot < 0)
         return bareSourceName + QLatin1Char('.') + extension;

@@ -16,8 +16,8 @@ enum class PromptButtons { Ok, YesNoCancel };
 /// What the user answered.
 enum class PromptAnswer { Ok, Yes, No, Cancel };
 
-/// A file dialog as the program sets it up. The filter is written the way the forms keep it:
-/// "Описание|*.asm|Все файлы|*.*".
+/// A file dialog as the program sets it up. The filter is one text of descriptions and their
+/// patterns, all separated by "|": "Описание|*.asm|Все файлы|*.*", where "*.*" is every file.
 struct FileDialogRequest
 {
     QString filter;
@@ -53,5 +53,5 @@ public:
     virtual int execDialog(QDialog &dialog) = 0;
 };
 
-/// Turns a filter of the forms' kind ("Text|*.asm|All|*.*") into Qt's ("Text (*.asm);;All (*.*)").
+/// Turns a filter of the program's kind ("Text|*.asm|All|*.*") into Qt's ("Text (*.asm);;All (*)").
 QString qtFileFilter(const QString &formFilter);

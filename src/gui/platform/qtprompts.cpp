@@ -18,7 +18,7 @@ QString qtFileFilter(const QString &formFilter)
     QStringList filters;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
         QStringList patterns = parts.at(i + 1).split(QLatin1Char(';'), Qt::SkipEmptyParts);
-        // The forms' "*.*" means every file; Qt's "*.*" lists only names with a dot.
+        // The program's "*.*" means every file; Qt's "*.*" lists only names with a dot.
         for (QString &pattern : patterns) {
             if (pattern == QLatin1String("*.*"))
                 pattern = QStringLiteral("*");
@@ -71,13 +71,13 @@ PromptAnswer QtPrompts::message(const QString &text,
 
 namespace {
 
-/// A name the original platform reads as a pattern of names rather than as a name.
+/// A name with "*" or "?": the dialog reads it as a pattern of names to list, not as a name.
 bool isPattern(const QString &bareName)
 {
     return bareName.contains(QLatin1Char('*')) || bareName.contains(QLatin1Char('?'));
 }
 
-/// Qt's file dialog, reading a name the way the original's dialogs do. Qt's own dialog takes
+/// Qt's file dialog, reading a typed name as the user typed it. Qt's own dialog takes
 /// double quotes in the name field for a list of names and would hand over a name the user never
 /// typed; here a name is taken as typed. A typed pattern ("*", "*.com") lists the files it
 /// matches instead of naming a file. An open dialog adds its default extension only to a name
