@@ -4,9 +4,8 @@
 #include "core/editor/caretrules.h"
 #include "core/editor/sourcetext.h"
 #include "core/settings/inifile.h"
-#include "fakes/scriptedprompts.h"
+#include "fakes/formtestcase.h"
 #include "fakes/systemfixtures.h"
-#include "fakes/testenv.h"
 #include "gui/app/globals.h"
 #include "gui/app/mainform.h"
 #include "gui/pages/memotext.h"
@@ -29,13 +28,12 @@
 #include <QTextBlock>
 #include <QTimer>
 
-class TestEditingAids : public QObject
+class TestEditingAids : public FormTestCase
 {
     Q_OBJECT
 
 private slots:
     void init();
-    void cleanup();
 
     void caretPanels();
     void caretPanelsFollowTheCaretRule();
@@ -64,40 +62,26 @@ private:
     /// The current memo with `text` and the caret (or a selection from `anchor`) placed.
     QPlainTextEdit *place(const QString &text, int position, int anchor = -1);
     QString panels() const;
-
-    std::unique_ptr<TestFolder> m_folder;
-    std::unique_ptr<ScriptedPrompts> m_prompts;
-    std::unique_ptr<TMainForm> m_form;
 };
 
 void TestEditingAids::init()
 {
-    m_folder = std::make_unique<TestFolder>();
-    m_prompts = std::make_unique<ScriptedPrompts>();
-    m_form = std::make_unique<TMainForm>(*m_prompts, QStringList{QStringLiteral("zelmar")});
+    FormTestCase::init();
     QGuiApplication::clipboard()->clear();
-}
-
-void TestEditingAids::cleanup()
-{
-    QCOMPARE(m_prompts->pending(), 0);
-    m_form.reset();
-    m_prompts.reset();
-    m_folder.reset();
 }
 
 TMainForm &TestEditingAids::shownForm()
 {
-    m_form->show();
-    if (!QTest::qWaitForWindowActive(m_form.get()))
+    form().show();
+    if (!QTest::qWaitForWindowActive(&form()))
         QTest::qFail("the main window did not become active", __FILE__, __LINE__);
-    return *m_form;
+    return form();
 }
 
 QPlainTextEdit *TestEditingAids::place(const QString &text, int position, int anchor)
 {
-    QPlainTextEdit *memo = m_form->pages().currentMemo();
-    m_form->pages().load(m_form->pages().current(), text);
+    QPlainTextEdit *memo = form().pages().currentMemo();
+    form().pages().load(form().pages().current(), text);
     QTextCursor cursor(memo->document());
     cursor.setPosition(anchor < 0 ? position : anchor);
     cursor.setPosition(position, QTextCursor::KeepAnchor);
@@ -107,7 +91,7 @@ QPlainTextEdit *TestEditingAids::place(const QString &text, int position, int an
 
 QString TestEditingAids::panels() const
 {
-    return m_form->Panel1->text() + QLatin1Char(':') + m_form->Panel2->text();
+    return form().Panel1->text() + QLatin1Char(':') + form().Panel2->text();
 }
 
 void TestEditingAids::caretPanels()
@@ -159,7 +143,7 @@ void TestEditingAids::caretPanelsFollowTheCaretRule()
         for (int anchor = 0; anchor <= held.size(); ++anchor) {
             for (int position = 0; position <= held.size(); ++position) {
                 place(text, position, anchor);
-                m_form->ShowCaretPos();
+                form().ShowCaretPos();
                 const CaretPos expected = caretPosIn(held, position, anchor);
                 const QString want
                     = QStringLiteral("%1:%2").arg(expected.X + 1).arg(expected.Y + 1);
@@ -230,7 +214,7 @@ void TestEditingAids::pageKeys()
     // The keys put nothing into the text.
     QVERIFY(memoText(f.pages().Memos()[1]).isEmpty());
     QVERIFY(!f.pages().isModified(1));
-    QVERIFY(m_prompts->asked().isEmpty());
+    QVERIFY(prompts().asked().isEmpty());
 }
 
 void TestEditingAids::ctrlEnterNeverBreaksTheLine_data()
@@ -257,7 +241,7 @@ void TestEditingAids::ctrlEnterNeverBreaksTheLine()
     QFETCH(Qt::KeyboardModifiers, modifiers);
     QFETCH(bool, opens);
     TMainForm &f = shownForm();
-    m_folder->write(QStringLiteral("macros.inc"), "print macro\r\nendm");
+    folder().write(QStringLiteral("macros.inc"), "print macro\r\nendm");
     QPlainTextEdit *memo = place(line, position);
     memo->setFocus();
 
@@ -288,8 +272,8 @@ void TestEditingAids::shiftEnterBreaksTheLineAsEnterDoes()
 
 void TestEditingAids::openFileUnderCaret()
 {
-    TMainForm &f = *m_form;
-    m_folder->write(QStringLiteral("lib/IO.INC"), "\xcf\xf0\xe8\xec\xe5\xf0\r\n");
+    TMainForm &f = form();
+    folder().write(QStringLiteral("lib/IO.INC"), "\xcf\xf0\xe8\xec\xe5\xf0\r\n");
     f.mNewPageClick();
     f.mNewPageClick();
     f.pages().setCurrent(1);
@@ -305,10 +289,10 @@ void TestEditingAids::openFileUnderCaret()
     QVERIFY(!f.pages().isModified(1));
     QVERIFY(f.pages().FileNames()[1].isEmpty());
     QCOMPARE(memoText(f.pages().Memos()[2]), QStringLiteral("; io\n  include lib/IO.INC\nend"));
-    QVERIFY(m_prompts->asked().isEmpty());
+    QVERIFY(prompts().asked().isEmpty());
 
     // Relative names follow the current directory, which the file dialogs move.
-    QDir::setCurrent(m_folder->filePath(QStringLiteral("lib")));
+    QDir::setCurrent(folder().filePath(QStringLiteral("lib")));
     f.pages().setCurrent(2);
     place(QStringLiteral("include IO.INC"), 14);
     f.pmOpenFileClick();
@@ -337,34 +321,34 @@ void TestEditingAids::nothingToOpen()
     QFETCH(QString, text);
     QFETCH(int, position);
     QFETCH(int, anchor);
-    TMainForm &f = *m_form;
-    m_folder->write(QStringLiteral("macros.inc"), "m");
-    QDir().mkdir(m_folder->filePath(QStringLiteral("lib")));
-    makeFifo(m_folder->filePath(QStringLiteral("pipe.inc")));
+    TMainForm &f = form();
+    folder().write(QStringLiteral("macros.inc"), "m");
+    QDir().mkdir(folder().filePath(QStringLiteral("lib")));
+    makeFifo(folder().filePath(QStringLiteral("pipe.inc")));
     place(text, position, anchor);
     f.pmOpenFile->trigger();
     QCOMPARE(f.pages().PageCount(), 1);
     QCOMPARE(f.pages().current(), 0);
-    QVERIFY(m_prompts->asked().isEmpty());
+    QVERIFY(prompts().asked().isEmpty());
 }
 
 void TestEditingAids::noPageLeft()
 {
-    TMainForm &f = *m_form;
-    m_folder->write(QStringLiteral("macros.inc"), "m");
+    TMainForm &f = form();
+    folder().write(QStringLiteral("macros.inc"), "m");
     for (int i = 0; i < 11; ++i)
         f.mNewPageClick();
     f.pages().setCurrent(4);
 
     place(QStringLiteral("include nothere.inc"), 12);
     f.pmOpenFileClick();
-    QVERIFY(m_prompts->asked().isEmpty());
+    QVERIFY(prompts().asked().isEmpty());
 
     place(QStringLiteral("include macros.inc"), 12);
-    m_prompts->answerMessage(PromptAnswer::Ok);
+    prompts().answerMessage(PromptAnswer::Ok);
     f.pmOpenFileClick();
-    QCOMPARE(m_prompts->messages().size(), 1);
-    const auto box = m_prompts->messages().constFirst();
+    QCOMPARE(prompts().messages().size(), 1);
+    const auto box = prompts().messages().constFirst();
     QCOMPARE(box.text, QStringLiteral("Не хватает страницы для открытия файла"));
     QCOMPARE(box.caption, QStringLiteral("Zelmar"));
     QCOMPARE(box.icon, PromptIcon::Error);
@@ -392,18 +376,18 @@ void TestEditingAids::unreadableFileUnderCaret()
 {
     QFETCH(QString, name);
     QFETCH(QString, message);
-    TMainForm &f = *m_form;
-    QFile huge(m_folder->filePath(QStringLiteral("huge.inc")));
+    TMainForm &f = form();
+    QFile huge(folder().filePath(QStringLiteral("huge.inc")));
     QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize(MaxSourceReadSize + 1));
     huge.close();
     if (!QFileInfo::exists(name))
         QSKIP("this system has no such file");
     const QString line = QStringLiteral("include ") + name;
     QPlainTextEdit *memo = place(line, int(line.size()));
-    m_prompts->answerMessage(PromptAnswer::Ok);
+    prompts().answerMessage(PromptAnswer::Ok);
     QTest::keyClick(memo, Qt::Key_Return, Qt::ControlModifier);
-    QCOMPARE(m_prompts->messages().size(), 1);
-    QCOMPARE(m_prompts->messages().constFirst().text, message);
+    QCOMPARE(prompts().messages().size(), 1);
+    QCOMPARE(prompts().messages().constFirst().text, message);
     // The page was already given: it stays, empty, under its own caption.
     QCOMPARE(f.pages().PageCount(), 2);
     QCOMPARE(f.pages().caption(1), QStringLiteral("Новый_2"));
@@ -446,7 +430,7 @@ void TestEditingAids::clipboardCommands()
     QFETCH(int, position);
     QFETCH(QString, text);
     QFETCH(QString, clipboard);
-    TMainForm &f = *m_form;
+    TMainForm &f = form();
     f.mNewPageClick(); // the commands act on the current page
     QGuiApplication::clipboard()->setText(QStringLiteral("CLIP"));
     QPlainTextEdit *memo = place(QStringLiteral("mov\u00a0ax\nint 21h"), position, anchor);
@@ -526,22 +510,22 @@ void TestEditingAids::memosOwnClipboardKeysKeepNoBreakSpaces()
 
 void TestEditingAids::fontForAllMemos()
 {
-    TMainForm &f = *m_form;
+    TMainForm &f = form();
     const QString shown = QFontInfo(f.pages().Memos()[0]->font()).family();
     QFont chosen(testFontFamily());
     chosen.setPointSize(14);
     chosen.setBold(true);
 
-    m_prompts->answerFont(std::nullopt);
+    prompts().answerFont(std::nullopt);
     f.mFont->trigger();
     QCOMPARE(f.FontDialog1.Font.family(), QStringLiteral("Fixedsys"));
     QCOMPARE(f.pages().Memos()[3]->font().family(), QStringLiteral("Fixedsys"));
 
-    m_prompts->answerFont(chosen);
+    prompts().answerFont(chosen);
     f.mFont->trigger();
-    QCOMPARE(m_prompts->asked().size(), 2);
+    QCOMPARE(prompts().asked().size(), 2);
     // It starts from the face the memos show, "Fixedsys" not being installed.
-    QCOMPARE(m_prompts->asked().at(1).text, shown);
+    QCOMPARE(prompts().asked().at(1).text, shown);
     QCOMPARE(f.FontDialog1.Font, chosen);
     for (const QPlainTextEdit *memo : f.pages().Memos())
         QCOMPARE(memo->font(), chosen);
@@ -549,9 +533,9 @@ void TestEditingAids::fontForAllMemos()
     f.mNewPageClick();
     QCOMPARE(f.pages().currentMemo()->font(), chosen);
 
-    m_prompts->answerFont(std::nullopt);
+    prompts().answerFont(std::nullopt);
     f.mFontClick();
-    QCOMPARE(m_prompts->asked().at(2).text, testFontFamily());
+    QCOMPARE(prompts().asked().at(2).text, testFontFamily());
 }
 
 void TestEditingAids::fontDialogOpensOnTheShownFace_data()
@@ -572,17 +556,17 @@ void TestEditingAids::fontDialogOpensOnTheShownFace()
     QFETCH(int, size);
     QFETCH(bool, bold);
     QFETCH(QString, stored);
-    TMainForm &f = *m_form;
+    TMainForm &f = form();
     const QString shown = QFontInfo(f.pages().Memos()[0]->font()).family();
     if (shown == testFontFamily())
         QSKIP("the system shows the tests' own font for Fixedsys");
     QFont answer(face.isEmpty() ? shown : face, size);
     answer.setBold(bold);
-    m_prompts->answerFont(answer);
+    prompts().answerFont(answer);
     f.mFont->trigger();
 
     // Offered: the face the memos show, at the stored size.
-    const QFont offered = m_prompts->asked().constLast().font;
+    const QFont offered = prompts().asked().constLast().font;
     QCOMPARE(offered.family(), shown);
     QCOMPARE(offered.pointSize(), 10);
     QCOMPARE(f.FontDialog1.Font.family(), stored);

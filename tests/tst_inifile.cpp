@@ -44,15 +44,6 @@ private slots:
     void windows1251SurvivesRewrites();
 };
 
-static const QByteArray NoFile = QByteArrayLiteral("<no file>");
-
-/// The bytes of a literal that may hold NULs.
-template<std::size_t N>
-static QByteArray bytes(const char (&literal)[N])
-{
-    return QByteArray(literal, N - 1);
-}
-
 void TestIniFile::read_data()
 {
     QTest::addColumn<QByteArray>("file");

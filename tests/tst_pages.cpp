@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The twelve page slots, their commands and the unsaved-pages check of closing and exiting.
-#include "fakes/scriptedprompts.h"
-#include "fakes/testenv.h"
+#include "fakes/formtestcase.h"
 #include "gui/app/mainform.h"
 #include "gui/pages/memotext.h"
 #include "gui/pages/pageslots.h"
@@ -17,14 +16,11 @@
 #include <QTest>
 #include <QWheelEvent>
 
-class TestPages : public QObject
+class TestPages : public FormTestCase
 {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
-
     void newPageAndCloseKeepSlotOrder();
     void closingTheRightmostActivatesTheNewRightmost();
     void limits();
@@ -44,82 +40,43 @@ private slots:
 
 private:
     void type(int index, const QString &text);
-    QStringList visibleTabs() const;
-    QStringList promptTexts() const;
-
-    std::unique_ptr<TestFolder> m_folder;
-    std::unique_ptr<ScriptedPrompts> m_prompts;
-    std::unique_ptr<TMainForm> m_form;
 };
-
-void TestPages::init()
-{
-    m_folder = std::make_unique<TestFolder>();
-    m_prompts = std::make_unique<ScriptedPrompts>();
-    m_form = std::make_unique<TMainForm>(*m_prompts, QStringList{QStringLiteral("zelmar")});
-}
-
-void TestPages::cleanup()
-{
-    QCOMPARE(m_prompts->pending(), 0);
-    m_form.reset();
-    m_prompts.reset();
-    m_folder.reset();
-}
 
 void TestPages::type(int index, const QString &text)
 {
-    QTest::keyClicks(m_form->pages().Memos()[index], text);
-    QVERIFY(m_form->pages().isModified(index));
-}
-
-QStringList TestPages::visibleTabs() const
-{
-    QStringList out;
-    for (int i = 0; i < SlotCount; ++i) {
-        if (m_form->pages().isShown(i))
-            out << m_form->pages().caption(i);
-    }
-    return out;
-}
-
-QStringList TestPages::promptTexts() const
-{
-    QStringList out;
-    for (const auto &box : m_prompts->messages())
-        out << box.caption + QLatin1Char('|') + box.text;
-    return out;
+    QTest::keyClicks(form().pages().Memos()[index], text);
+    QVERIFY(form().pages().isModified(index));
 }
 
 void TestPages::newPageAndCloseKeepSlotOrder()
 {
-    TMainForm &f = *m_form;
+    TMainForm &f = form();
     f.mNewPageClick();
     f.mNewPageClick();
-    QCOMPARE(visibleTabs(), (QStringList{"Новый_1", "Новый_2", "Новый_3"}));
+    QCOMPARE(visibleTabs(pages()), (QStringList{"Новый_1", "Новый_2", "Новый_3"}));
     QCOMPARE(f.pages().PageCount(), 3);
     QCOMPARE(f.pages().current(), 2);
 
     f.pages().setCurrent(1);
     f.mPageCloseClick();
-    QCOMPARE(visibleTabs(), (QStringList{"Новый_1", "Новый_3"}));
+    QCOMPARE(visibleTabs(pages()), (QStringList{"Новый_1", "Новый_3"}));
     QCOMPARE(f.pages().current(), 2);
     QCOMPARE(f.pages().PageCount(), 2);
 
     // The lowest hidden slot comes back, between tabs 1 and 3, empty.
     f.mNewPageClick();
-    QCOMPARE(visibleTabs(), (QStringList{"Новый_1", "Новый_2", "Новый_3"}));
+    QCOMPARE(visibleTabs(pages()), (QStringList{"Новый_1", "Новый_2", "Новый_3"}));
     QCOMPARE(f.pages().current(), 1);
     QCOMPARE(f.PageControl1->tabBar()->currentIndex(), 1);
     QVERIFY(memoText(f.pages().Memos()[1]).isEmpty());
     QVERIFY(!f.pages().isModified(1));
     QCOMPARE(f.pages().PageCount(), 3);
-    QVERIFY(m_prompts->asked().isEmpty());
+    QVERIFY(prompts().asked().isEmpty());
 }
 
 void TestPages::closingTheRightmostActivatesTheNewRightmost()
 {
-    TMainForm &f = *m_form;
+    TMainForm &f = form();
     f.mNewPageClick();
     f.mNewPageClick();
     f.mNewPageClick();
@@ -127,13 +84,13 @@ void TestPages::closingTheRightmostActivatesTheNewRightmost()
     f.mPageCloseClick(); // tabs 1, 2, 4; slot 4 takes the closed tab's place
     QCOMPARE(f.pages().current(), 3);
     f.mPageCloseClick(); // tabs 1, 2; slot 4 was the rightmost
-    QCOMPARE(visibleTabs(), (QStringList{"Новый_1", "Новый_2"}));
+    QCOMPARE(visibleTabs(pages()), (QStringList{"Новый_1", "Новый_2"}));
     QCOMPARE(f.pages().current(), 1);
 }
 
 void TestPages::limits()
 {
-    TMainForm &f = *m_form;
+    TMainForm &f = form();
     f.mPageCloseClick(); // one page shown: nothing happens
     QCOMPARE(f.pages().PageCount(), 1);
     QVERIFY(f.pages().isShown(0));
@@ -141,23 +98,23 @@ void TestPages::limits()
     for (int i = 0; i < 11; ++i)
         f.mNewPageClick();
     QCOMPARE(f.pages().PageCount(), 12);
-    QCOMPARE(visibleTabs().size(), 12);
+    QCOMPARE(visibleTabs(pages()).size(), 12);
     f.pages().setCurrent(4);
     f.mNewPageClick(); // all twelve shown: nothing happens
     QCOMPARE(f.pages().PageCount(), 12);
     QCOMPARE(f.pages().current(), 4);
-    QVERIFY(m_prompts->asked().isEmpty());
+    QVERIFY(prompts().asked().isEmpty());
 
     // Closing pages works down to the last one.
     for (int i = 0; i < 15; ++i)
         f.mPageCloseClick();
     QCOMPARE(f.pages().PageCount(), 1);
-    QCOMPARE(visibleTabs().size(), 1);
+    QCOMPARE(visibleTabs(pages()).size(), 1);
 }
 
 void TestPages::hiddenSlotsStayBlank()
 {
-    PageSlots &p = m_form->pages();
+    PageSlots &p = form().pages();
     p.showNext(); // slots 1 and 2 shown, slot 2 current
     // A hidden slot takes no binding, text, caption or mark, and does not become current.
     p.bind(5, QStringLiteral("/x/six.asm"));
@@ -189,23 +146,23 @@ void TestPages::hiddenSlotsStayBlank()
     QCOMPARE(p.close(0), -1);
     QCOMPARE(p.PageCount(), 1);
     QVERIFY(p.isShown(0));
-    QVERIFY(m_prompts->asked().isEmpty());
+    QVERIFY(prompts().asked().isEmpty());
 }
 
 void TestPages::newEmptiesAndUnbinds()
 {
-    TMainForm &f = *m_form;
+    TMainForm &f = form();
     f.mNewPageClick();
     f.mNewPageClick();
     // Slot 3 bound to a file, slot 1 holding the command-line file.
-    f.pages().bind(2, m_folder->filePath(QStringLiteral("prog.asm")));
+    f.pages().bind(2, folder().filePath(QStringLiteral("prog.asm")));
     f.pages().setCaption(2, QStringLiteral("prog.asm"));
     f.pages().load(2, QStringLiteral("mov ax, bx"));
     f.pages().setModified(2, false);
     f.pages().setParamFileLoaded(true);
 
     f.mNewClick(); // not modified: nothing asked
-    QVERIFY(m_prompts->asked().isEmpty());
+    QVERIFY(prompts().asked().isEmpty());
     QCOMPARE(f.pages().caption(2), QStringLiteral("Новый_3"));
     QVERIFY(f.pages().FileNames()[2].isEmpty());
     QVERIFY(memoText(f.pages().Memos()[2]).isEmpty());
@@ -238,9 +195,9 @@ void TestPages::newAndCloseWithPrompt()
     QFETCH(PromptAnswer, answer);
     QFETCH(bool, bound);
     QFETCH(bool, changed);
-    TMainForm &f = *m_form;
+    TMainForm &f = form();
     f.mNewPageClick();
-    const QString file = m_folder->filePath(QStringLiteral("two.asm"));
+    const QString file = folder().filePath(QStringLiteral("two.asm"));
     if (bound) {
         f.pages().bind(1, file);
         f.pages().setCaption(1, QStringLiteral("two.asm"));
@@ -249,20 +206,20 @@ void TestPages::newAndCloseWithPrompt()
     f.pages().setParamFileLoaded(true);
     type(1, QStringLiteral("nop"));
 
-    m_prompts->answerMessage(answer);
+    prompts().answerMessage(answer);
     if (answer == PromptAnswer::Yes && !bound)
-        m_prompts->answerSave(QString());
+        prompts().answerSave(QString());
     if (close)
         f.mPageCloseClick();
     else
         f.mNewClick();
-    QCOMPARE(promptTexts(),
+    QCOMPARE(prompts().messageTexts(),
              QStringList{"Внимание|В Редакторе не сохраненный текст. Сохранить его?"});
-    const auto box = m_prompts->messages().constFirst();
+    const auto box = prompts().messages().constFirst();
     QCOMPARE(box.icon, PromptIcon::Warning);
     QCOMPARE(box.buttons, PromptButtons::YesNoCancel);
     // Only a Yes writes the page, and only to its own file.
-    QCOMPARE(m_folder->read(QStringLiteral("two.asm")),
+    QCOMPARE(folder().read(QStringLiteral("two.asm")),
              answer == PromptAnswer::Yes && bound ? QByteArray("nop") : QByteArray());
 
     if (!changed) {
@@ -287,7 +244,7 @@ void TestPages::newAndCloseWithPrompt()
 
 void TestPages::tabPopupItemsDoTheSame()
 {
-    TMainForm &f = *m_form;
+    TMainForm &f = form();
     f.mNewPageClick();
     f.pages().bind(1, QStringLiteral("/x/two.asm"));
     f.pages().setCaption(1, QStringLiteral("two.asm"));
@@ -306,7 +263,7 @@ void TestPages::tabPopupItemsDoTheSame()
 
 void TestPages::userTabChangeFocusesItsMemo()
 {
-    TMainForm &f = *m_form;
+    TMainForm &f = form();
     f.show();
     QVERIFY(QTest::qWaitForWindowActive(&f));
     f.mNewPageClick();
@@ -370,10 +327,10 @@ void TestPages::hiddenPagesNeverBecomeCurrent()
     QFETCH(int, current);
     QFETCH(TabGesture, gesture);
     QFETCH(int, expected);
-    TMainForm &f = *m_form;
+    TMainForm &f = form();
     // Slot 1 holds the user's program, bound to its file.
-    m_folder->write(QStringLiteral("prog.asm"), "mov ax, 4c00h");
-    f.pages().bind(0, m_folder->filePath(QStringLiteral("prog.asm")));
+    folder().write(QStringLiteral("prog.asm"), "mov ax, 4c00h");
+    f.pages().bind(0, folder().filePath(QStringLiteral("prog.asm")));
     f.pages().setCaption(0, QStringLiteral("prog.asm"));
     f.pages().load(0, QStringLiteral("mov ax, 4c00h"));
     f.pages().setModified(0, false);
@@ -454,7 +411,7 @@ void TestPages::hiddenPagesNeverBecomeCurrent()
 
 void TestPages::accessibilityShowsAndPressesOnlyShownTabs()
 {
-    TMainForm &f = *m_form;
+    TMainForm &f = form();
     f.mNewPageClick();
     f.mNewPageClick();
     f.pages().setCurrent(1);
@@ -495,29 +452,29 @@ void TestPages::accessibilityShowsAndPressesOnlyShownTabs()
 
 void TestPages::unsavedCheckWalksInOrderAndCancelStops()
 {
-    TMainForm &f = *m_form;
+    TMainForm &f = form();
     for (int i = 0; i < 5; ++i)
         f.mNewPageClick();
     type(1, QStringLiteral("two"));
     type(4, QStringLiteral("five"));
     f.pages().setCurrent(0);
 
-    m_prompts->answerMessage(PromptAnswer::Cancel);
+    prompts().answerMessage(PromptAnswer::Cancel);
     QCloseEvent refused;
     QApplication::sendEvent(&f, &refused);
     QVERIFY(!refused.isAccepted());
-    QCOMPARE(m_prompts->messages().size(), 1); // page 5 is not asked
+    QCOMPARE(prompts().messages().size(), 1); // page 5 is not asked
     QCOMPARE(f.pages().current(), 1);
     QVERIFY(f.pages().isModified(1));
     QVERIFY(f.pages().isModified(4));
 
-    m_prompts->clear();
-    m_prompts->answerMessage(PromptAnswer::No);
-    m_prompts->answerMessage(PromptAnswer::No);
+    prompts().clear();
+    prompts().answerMessage(PromptAnswer::No);
+    prompts().answerMessage(PromptAnswer::No);
     QCloseEvent accepted;
     QApplication::sendEvent(&f, &accepted);
     QVERIFY(accepted.isAccepted());
-    QCOMPARE(m_prompts->messages().size(), 2);
+    QCOMPARE(prompts().messages().size(), 2);
     // The walk ends on the last shown slot; the texts are given up, not emptied.
     QCOMPARE(f.pages().current(), 5);
     QCOMPARE(memoText(f.pages().Memos()[4]), QStringLiteral("five"));
@@ -542,7 +499,7 @@ void TestPages::unsavedCheckAnswers()
 {
     QFETCH(QList<PromptAnswer>, answers);
     QFETCH(bool, mayEnd);
-    TMainForm &f = *m_form;
+    TMainForm &f = form();
     f.mNewPageClick();
     f.mNewPageClick();
     if (!answers.isEmpty()) {
@@ -550,33 +507,33 @@ void TestPages::unsavedCheckAnswers()
         type(2, QStringLiteral("three"));
     }
     // A Yes on a page bound to no file opens the save dialog: cancelled, or given a name.
-    const QString saved = m_folder->filePath(QStringLiteral("one.asm"));
+    const QString saved = folder().filePath(QStringLiteral("one.asm"));
     for (PromptAnswer a : answers) {
-        m_prompts->answerMessage(a);
+        prompts().answerMessage(a);
         if (a == PromptAnswer::Yes)
-            m_prompts->answerSave(mayEnd ? saved : QString());
+            prompts().answerSave(mayEnd ? saved : QString());
     }
     QCOMPARE(f.CheckUnsavedPages(), mayEnd);
-    QCOMPARE(m_prompts->messages().size(), answers.size());
+    QCOMPARE(prompts().messages().size(), answers.size());
     if (answers.value(0) == PromptAnswer::Yes)
-        QCOMPARE(m_folder->read(QStringLiteral("one.asm")),
+        QCOMPARE(folder().read(QStringLiteral("one.asm")),
                  mayEnd ? QByteArray("one") : QByteArray());
 }
 
 void TestPages::exitCommand()
 {
-    TMainForm &f = *m_form;
+    TMainForm &f = form();
     QSignalSpy terminated(&f, &TMainForm::terminateRequested);
     type(0, QStringLiteral("x"));
-    m_prompts->answerMessage(PromptAnswer::Cancel);
+    prompts().answerMessage(PromptAnswer::Cancel);
     f.mExit->trigger();
     QCOMPARE(terminated.size(), 0);
 
-    m_prompts->clear();
+    prompts().clear();
     f.pages().setModified(0, false);
     f.mExit->trigger();
     QCOMPARE(terminated.size(), 1);
-    QVERIFY(m_prompts->asked().isEmpty());
+    QVERIFY(prompts().asked().isEmpty());
 }
 
 QTEST_MAIN(TestPages)

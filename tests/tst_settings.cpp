@@ -45,14 +45,6 @@ private slots:
     void settingsFileThatIsNoFile();
 };
 
-static const QByteArray NoFile = QByteArrayLiteral("<no file>");
-
-/// The bytes of a literal that may hold NULs.
-template<std::size_t N>
-static QByteArray bytes(const char (&literal)[N])
-{
-    return QByteArray(literal, N - 1);
-}
 static const QStringList EditNames{
     "Edit1", "Edit2", "Edit3", "Edit4", "Edit5", "Edit6", "Edit7", "eTasm", "eTlink", "eDebug"};
 
@@ -133,8 +125,9 @@ void TestSettings::load_data()
         << false << smallest << "Fixedsys" << 10
         << QStringList{"CheckBox10", "CheckBox16", "CheckBox2", "CheckBox5", "CheckBox7", "cbDebug"}
         << QStringList();
-    QTest::newRow("ml and mx") << QByteArray("[TasmOptions]\r\nml=1\r\nmx=1\r\n") << false << smallest
-                               << "Fixedsys" << 10 << QStringList{"CheckBox9"} << QStringList();
+    QTest::newRow("ml and mx") << QByteArray("[TasmOptions]\r\nml=1\r\nmx=1\r\n") << false
+                               << smallest << "Fixedsys" << 10 << QStringList{"CheckBox9"}
+                               << QStringList();
     QTest::newRow("boolean forms")
         << QByteArray("[TasmOptions]\r\nd=2\r\ni=0x1\r\nt=yes\r\nz=0\r\nm=-1\r\n"
                       "[TlinkOptions]\r\n/3=1\r\n/x= 1 \r\n/c=\r\n")
@@ -153,7 +146,8 @@ void TestSettings::load_data()
                                                 "Edit6=a b",
                                                 "Edit7=-x"};
     QTest::newRow("editor font") << QByteArray("[Font]\r\nType=Courier New\r\nSize=14\r\n") << false
-                                 << smallest << "Courier New" << 14 << QStringList() << QStringList();
+                                 << smallest << "Courier New" << 14 << QStringList()
+                                 << QStringList();
     QTest::newRow("unusable font size") << QByteArray("[Font]\r\nSize=-3\r\n") << false << smallest
                                         << "Fixedsys" << 10 << QStringList() << QStringList();
     QTest::newRow("not a text file")

@@ -2,8 +2,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 /// A clean temporary folder made the working directory for one test; the old working directory
@@ -41,6 +43,29 @@ Control *control(const QObject &parent, const char *name)
         qFatal("no control %s", name);
     return found;
 }
+
+/// Stands for "no such file" in tables of settings files' bytes.
+inline const QByteArray NoFile = QByteArrayLiteral("<no file>");
+
+/// The bytes of a literal that may hold NULs.
+template<std::size_t N>
+QByteArray bytes(const char (&literal)[N])
+{
+    return QByteArray(literal, N - 1);
+}
+
+/// One run of the fake tool, as it records it: the name it ran under, its working folder and its
+/// arguments.
+struct FakeToolRun
+{
+    QString tool;
+    QString cwd;
+    QStringList args;
+};
+/// The runs the fake tool recorded in `logFile`, oldest first.
+QList<FakeToolRun> fakeToolRuns(const QString &logFile);
+/// Takes the fake tool's settings (FAKETOOL_*) out of the environment.
+void clearFakeToolSettings();
 
 /// Puts the process-wide values (tool paths, settings file name, window pointers) back to how a
 /// new process has them.
