@@ -456,12 +456,12 @@ void TestSettings::refusedWriteAtTheEnd()
     if (!diskFull)
         IniFileName = folder.filePath(QStringLiteral("file.txt/zelmar.ini"));
 
-    prompts.answerMessage(PromptAnswer::Ok);
     QSignalSpy ended(&form, &TMainForm::terminateRequested);
     {
         std::optional<FileSizeLimit> limit;
         if (diskFull && !limit.emplace(own.size()).isActive())
             QSKIP("this system limits no file sizes");
+        prompts.answerMessage(PromptAnswer::Ok);
         if (exitCommand)
             form.mExit->trigger();
         else
