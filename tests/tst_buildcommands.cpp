@@ -314,12 +314,12 @@ void TestBuildCommands::linkerChecks_data()
 {
     QTest::addColumn<int>("setup"); // 0: no linker path, 1: unbound page, 2: no object file
     QTest::addColumn<QString>("text");
-    QTest::newRow("no path") << 0 << "Не указан путь к Компоновщику.";
-    QTest::newRow("unbound page")
-        << 1
-        << "Не указан файл или текст в Редакторе не сохранен. Сохраните его и оттранслируйте файл.";
-    QTest::newRow("no object file")
-        << 2 << "Объектный файл не найден. Возможно исходник не оттранслирован.";
+    tableRow("no path", 0, "Не указан путь к Компоновщику.");
+    tableRow(
+        "unbound page",
+        1,
+        "Не указан файл или текст в Редакторе не сохранен. Сохраните его и оттранслируйте файл.");
+    tableRow("no object file", 2, "Объектный файл не найден. Возможно исходник не оттранслирован.");
 }
 
 void TestBuildCommands::linkerChecks()

@@ -2,6 +2,7 @@
 // Composing the tools' command lines and the argument lists that are actually run.
 #include "core/toolchain/commandline.h"
 #include "core/toolchain/tooloutputdecoder.h"
+#include "fakes/testenv.h"
 
 #include <QTest>
 
@@ -32,25 +33,44 @@ void TestCommandLine::toolCommand_data()
     QTest::addColumn<QStringList>("arguments");
 
     const QString tasm = QStringLiteral("/opt/tasm/TASM.EXE");
-    QTest::newRow("nothing ticked")
-        << tasm << QList<ToolSwitch>{{false, "/a", ""}} << "" << "prog.asm"
-        << "/opt/tasm/TASM.EXE prog.asm" << QStringList{"prog.asm"};
-    QTest::newRow("field glued to its switch")
-        << tasm << QList<ToolSwitch>({{true, "/d", "DEBUG"}, {true, "/m", "5"}}) << "" << "prog.asm"
-        << "/opt/tasm/TASM.EXE /dDEBUG /m5 prog.asm" << QStringList{"/dDEBUG", "/m5", "prog.asm"};
-    QTest::newRow("empty field") << tasm << QList<ToolSwitch>({{true, "/d", ""}}) << "" << ""
-                                 << "/opt/tasm/TASM.EXE /d" << QStringList{"/d"};
-    QTest::newRow("extra split, file whole")
-        << tasm << QList<ToolSwitch>({{true, "/zi", ""}}) << "/w2 \"/iC:/my inc\"" << "/src/my prog.asm"
-        << "/opt/tasm/TASM.EXE /zi /w2 \"/iC:/my inc\" /src/my prog.asm"
-        << QStringList{"/zi", "/w2", "/iC:/my inc", "/src/my prog.asm"};
-    QTest::newRow("extra of blanks is kept in the text")
-        << tasm << QList<ToolSwitch>{} << "   " << "p.asm" << "/opt/tasm/TASM.EXE     p.asm"
-        << QStringList{"p.asm"};
-    QTest::newRow("no file") << tasm << QList<ToolSwitch>{} << "" << "" << "/opt/tasm/TASM.EXE"
-                             << QStringList{};
-    QTest::newRow("path of blanks") << " " << QList<ToolSwitch>{} << "" << "p.asm" << "  p.asm"
-                                    << QStringList{"p.asm"};
+    tableRow("nothing ticked",
+             tasm,
+             QList<ToolSwitch>{{false, "/a", ""}},
+             "",
+             "prog.asm",
+             "/opt/tasm/TASM.EXE prog.asm",
+             QStringList{"prog.asm"});
+    tableRow("field glued to its switch",
+             tasm,
+             QList<ToolSwitch>({{true, "/d", "DEBUG"}, {true, "/m", "5"}}),
+             "",
+             "prog.asm",
+             "/opt/tasm/TASM.EXE /dDEBUG /m5 prog.asm",
+             QStringList{"/dDEBUG", "/m5", "prog.asm"});
+    tableRow("empty field",
+             tasm,
+             QList<ToolSwitch>({{true, "/d", ""}}),
+             "",
+             "",
+             "/opt/tasm/TASM.EXE /d",
+             QStringList{"/d"});
+    tableRow("extra split, file whole",
+             tasm,
+             QList<ToolSwitch>({{true, "/zi", ""}}),
+             "/w2 \"/iC:/my inc\"",
+             "/src/my prog.asm",
+             "/opt/tasm/TASM.EXE /zi /w2 \"/iC:/my inc\" /src/my prog.asm",
+             QStringList{"/zi", "/w2", "/iC:/my inc", "/src/my prog.asm"});
+    tableRow("extra of blanks is kept in the text",
+             tasm,
+             QList<ToolSwitch>{},
+             "   ",
+             "p.asm",
+             "/opt/tasm/TASM.EXE     p.asm",
+             QStringList{"p.asm"});
+    tableRow("no file", tasm, QList<ToolSwitch>{}, "", "", "/opt/tasm/TASM.EXE", QStringList{});
+    tableRow(
+        "path of blanks", " ", QList<ToolSwitch>{}, "", "p.asm", "  p.asm", QStringList{"p.asm"});
 }
 
 void TestCommandLine::toolCommand()
@@ -76,16 +96,32 @@ void TestCommandLine::runCommands_data()
     QTest::addColumn<QString>("commandLine");
     QTest::addColumn<QString>("program");
     QTest::addColumn<QStringList>("arguments");
-    QTest::newRow("program") << false << "" << "" << "" << "prog.exe" << "prog.exe" << QStringList{};
-    QTest::newRow("program with params")
-        << false << "" << "" << "a b" << "prog.exe a b" << "prog.exe" << QStringList{"a", "b"};
-    QTest::newRow("debugger") << true << "/opt/td/TD.EXE" << "" << "" << "/opt/td/TD.EXE prog.exe"
-                              << "/opt/td/TD.EXE" << QStringList{"prog.exe"};
-    QTest::newRow("debugger with both")
-        << true << "/opt/td/TD.EXE" << "-x" << "a b" << "/opt/td/TD.EXE -x prog.exe a b"
-        << "/opt/td/TD.EXE" << QStringList{"-x", "prog.exe", "a", "b"};
-    QTest::newRow("no debugger path") << true << "" << "" << "" << " prog.exe" << ""
-                                      << QStringList{"prog.exe"};
+    tableRow("program", false, "", "", "", "prog.exe", "prog.exe", QStringList{});
+    tableRow("program with params",
+             false,
+             "",
+             "",
+             "a b",
+             "prog.exe a b",
+             "prog.exe",
+             QStringList{"a", "b"});
+    tableRow("debugger",
+             true,
+             "/opt/td/TD.EXE",
+             "",
+             "",
+             "/opt/td/TD.EXE prog.exe",
+             "/opt/td/TD.EXE",
+             QStringList{"prog.exe"});
+    tableRow("debugger with both",
+             true,
+             "/opt/td/TD.EXE",
+             "-x",
+             "a b",
+             "/opt/td/TD.EXE -x prog.exe a b",
+             "/opt/td/TD.EXE",
+             QStringList{"-x", "prog.exe", "a", "b"});
+    tableRow("no debugger path", true, "", "", "", " prog.exe", "", QStringList{"prog.exe"});
 }
 
 void TestCommandLine::runCommands()
@@ -97,11 +133,10 @@ void TestCommandLine::runCommands()
     QFETCH(QString, commandLine);
     QFETCH(QString, program);
     QFETCH(QStringList, arguments);
-    const ToolCommand c = debugger ? composeDebuggerCommand(debuggerPath, debuggerParams,
-                                                            QStringLiteral("prog.exe"),
-                                                            programParams)
-                                   : composeProgramCommand(QStringLiteral("prog.exe"),
-                                                           programParams);
+    const ToolCommand c
+        = debugger ? composeDebuggerCommand(
+              debuggerPath, debuggerParams, QStringLiteral("prog.exe"), programParams)
+                   : composeProgramCommand(QStringLiteral("prog.exe"), programParams);
     QCOMPARE(c.commandLine, commandLine);
     QCOMPARE(c.program, program);
     QCOMPARE(c.arguments, arguments);
@@ -112,11 +147,11 @@ void TestCommandLine::targetNames_data()
     QTest::addColumn<QString>("source");
     QTest::addColumn<QString>("obj");
     QTest::addColumn<QString>("exe");
-    QTest::newRow("asm") << "prog.asm" << "prog.obj" << "prog.exe";
-    QTest::newRow("short extension") << "prog.s" << "prog.obj" << "prog.exe";
-    QTest::newRow("no extension") << "prog" << "prog.obj" << "prog.exe";
-    QTest::newRow("two dots") << "my.prog.asm" << "my.prog.obj" << "my.prog.exe";
-    QTest::newRow("short name") << "a" << "a.obj" << "a.exe";
+    tableRow("asm", "prog.asm", "prog.obj", "prog.exe");
+    tableRow("short extension", "prog.s", "prog.obj", "prog.exe");
+    tableRow("no extension", "prog", "prog.obj", "prog.exe");
+    tableRow("two dots", "my.prog.asm", "my.prog.obj", "my.prog.exe");
+    tableRow("short name", "a", "a.obj", "a.exe");
 }
 
 void TestCommandLine::targetNames()

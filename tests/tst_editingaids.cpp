@@ -223,15 +223,23 @@ void TestEditingAids::ctrlEnterNeverBreaksTheLine_data()
     QTest::addColumn<int>("position");
     QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
     QTest::addColumn<bool>("opens");
-    QTest::newRow("start of the line")
-        << "include macros.inc" << 0 << Qt::KeyboardModifiers(Qt::ControlModifier) << false;
-    QTest::newRow("no such file") << "include nothere.inc" << 12
-                                  << Qt::KeyboardModifiers(Qt::ControlModifier) << false;
-    QTest::newRow("file opened") << "include macros.inc" << 12
-                                 << Qt::KeyboardModifiers(Qt::ControlModifier) << true;
-    QTest::newRow("with Shift as well")
-        << "include macros.inc" << 12
-        << Qt::KeyboardModifiers(Qt::ControlModifier | Qt::ShiftModifier) << true;
+    tableRow("start of the line",
+             "include macros.inc",
+             0,
+             Qt::KeyboardModifiers(Qt::ControlModifier),
+             false);
+    tableRow("no such file",
+             "include nothere.inc",
+             12,
+             Qt::KeyboardModifiers(Qt::ControlModifier),
+             false);
+    tableRow(
+        "file opened", "include macros.inc", 12, Qt::KeyboardModifiers(Qt::ControlModifier), true);
+    tableRow("with Shift as well",
+             "include macros.inc",
+             12,
+             Qt::KeyboardModifiers(Qt::ControlModifier | Qt::ShiftModifier),
+             true);
 }
 
 void TestEditingAids::ctrlEnterNeverBreaksTheLine()
@@ -305,15 +313,14 @@ void TestEditingAids::nothingToOpen_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("position");
     QTest::addColumn<int>("anchor");
-    QTest::newRow("caret inside the first word") << "include macros.inc" << 3 << 3;
-    QTest::newRow("the rest of the line names no file")
-        << "include macros.inc ; helpers" << 12 << 12;
-    QTest::newRow("a name alone on its line") << "macros.inc" << 5 << 5;
-    QTest::newRow("a folder") << "include lib" << 11 << 11;
-    QTest::newRow("a FIFO") << "include pipe.inc" << 16 << 16;
-    QTest::newRow("a device") << "include /dev/zero" << 17 << 17;
+    tableRow("caret inside the first word", "include macros.inc", 3, 3);
+    tableRow("the rest of the line names no file", "include macros.inc ; helpers", 12, 12);
+    tableRow("a name alone on its line", "macros.inc", 5, 5);
+    tableRow("a folder", "include lib", 11, 11);
+    tableRow("a FIFO", "include pipe.inc", 16, 16);
+    tableRow("a device", "include /dev/zero", 17, 17);
     // Selected upwards over two lines: the column lies beyond the end of the caret's line.
-    QTest::newRow("column beyond the line's end") << "include macros.inc\nx" << 18 << 20;
+    tableRow("column beyond the line's end", "include macros.inc\nx", 18, 20);
 }
 
 void TestEditingAids::nothingToOpen()
@@ -365,11 +372,12 @@ void TestEditingAids::unreadableFileUnderCaret_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("message");
     // A regular file that no user can read from its start, root included.
-    QTest::newRow("not readable") << "/proc/self/mem"
-                                  << "Cannot read file \"/proc/self/mem\". Input/output error.";
-    QTest::newRow("larger than any source")
-        << "huge.inc"
-        << "Размер файла больше 33554432 байт. Невозможно обработать файл.";
+    tableRow("not readable",
+             "/proc/self/mem",
+             "Cannot read file \"/proc/self/mem\". Input/output error.");
+    tableRow("larger than any source",
+             "huge.inc",
+             "Размер файла больше 33554432 байт. Невозможно обработать файл.");
 }
 
 void TestEditingAids::unreadableFileUnderCaret()
@@ -419,8 +427,8 @@ void TestEditingAids::clipboardCommands_data()
         row("SelAll") << 1 << 1 << whole << "CLIP";
     }
     // Copy and cut with nothing selected change nothing.
-    QTest::newRow("mCopy, no selection") << "mCopy" << 3 << 3 << whole << "CLIP";
-    QTest::newRow("pmCut, no selection") << "pmCut" << 3 << 3 << whole << "CLIP";
+    tableRow("mCopy, no selection", "mCopy", 3, 3, whole, "CLIP");
+    tableRow("pmCut, no selection", "pmCut", 3, 3, whole, "CLIP");
 }
 
 void TestEditingAids::clipboardCommands()

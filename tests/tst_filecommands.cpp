@@ -131,17 +131,14 @@ void TestFileCommands::openLeavesThePageAsItWas_data()
     QTest::addColumn<QString>("chosen");
     QTest::addColumn<QString>("box"); // caption|text of the one box shown
 
-    QTest::newRow("65536 bytes") << "big.asm" << QStringLiteral("Внимание|") + SizeText;
-    QTest::newRow("a folder") << "src"
-                              << "Zelmar|Cannot open file \"%1/src\". Is a directory.";
-    QTest::newRow("a FIFO") << "pipe.asm"
-                            << "Zelmar|Cannot open file \"%1/pipe.asm\". Not a regular file.";
-    QTest::newRow("a device") << "/dev/zero"
-                              << "Zelmar|Cannot open file \"/dev/zero\". Not a regular file.";
+    tableRow("65536 bytes", "big.asm", QStringLiteral("Внимание|") + SizeText);
+    tableRow("a folder", "src", "Zelmar|Cannot open file \"%1/src\". Is a directory.");
+    tableRow("a FIFO", "pipe.asm", "Zelmar|Cannot open file \"%1/pipe.asm\". Not a regular file.");
+    tableRow("a device", "/dev/zero", "Zelmar|Cannot open file \"/dev/zero\". Not a regular file.");
     // A regular file that no user can read from its start, root included.
-    QTest::newRow("not readable")
-        << "/proc/self/mem"
-        << "Zelmar|Cannot read file \"/proc/self/mem\". Input/output error.";
+    tableRow("not readable",
+             "/proc/self/mem",
+             "Zelmar|Cannot read file \"/proc/self/mem\". Input/output error.");
 }
 
 void TestFileCommands::openLeavesThePageAsItWas()
@@ -321,18 +318,10 @@ void TestFileCommands::saveAsUsesTheNameAsChosen_data()
     QTest::addColumn<QString>("chosen");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("bystander"); // a file the name must not be cut down to
-    QTest::newRow("one extension") << "src/prog.asm"
-                                   << "prog.asm"
-                                   << "";
-    QTest::newRow("two extensions") << "src/prog.old.asm"
-                                    << "prog.old.asm"
-                                    << "src/prog.old";
-    QTest::newRow("dotted folder") << "my.src/prog.asm"
-                                   << "prog.asm"
-                                   << "my.src/prog";
-    QTest::newRow("dotted folder, no extension") << "my.src/prog"
-                                                 << "prog"
-                                                 << "";
+    tableRow("one extension", "src/prog.asm", "prog.asm", "");
+    tableRow("two extensions", "src/prog.old.asm", "prog.old.asm", "src/prog.old");
+    tableRow("dotted folder", "my.src/prog.asm", "prog.asm", "my.src/prog");
+    tableRow("dotted folder, no extension", "my.src/prog", "prog", "");
 }
 
 void TestFileCommands::saveAsUsesTheNameAsChosen()

@@ -89,11 +89,9 @@ void TestHelp::keys_data()
     QTest::addColumn<QString>("focus");
     QTest::addColumn<QKeySequence>("keys");
     QTest::addColumn<bool>("opensHelp");
-    QTest::newRow("F1 in the page") << QStringLiteral("Memo1") << QKeySequence(Qt::Key_F1) << true;
-    QTest::newRow("F1 on a button")
-        << QStringLiteral("BitBtn3") << QKeySequence(Qt::Key_F1) << true;
-    QTest::newRow("Ctrl+F1") << QStringLiteral("Memo1") << QKeySequence(Qt::CTRL | Qt::Key_F1)
-                             << false;
+    tableRow("F1 in the page", QStringLiteral("Memo1"), QKeySequence(Qt::Key_F1), true);
+    tableRow("F1 on a button", QStringLiteral("BitBtn3"), QKeySequence(Qt::Key_F1), true);
+    tableRow("Ctrl+F1", QStringLiteral("Memo1"), QKeySequence(Qt::CTRL | Qt::Key_F1), false);
 }
 
 void TestHelp::keys()

@@ -128,60 +128,24 @@ void TestMainWindow::mainMenu_data()
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("shortcut");
     QTest::addColumn<bool>("picture");
-    QTest::newRow("mNew") << "mNew"
-                          << "&Новый"
-                          << "Ctrl+N" << true;
-    QTest::newRow("mNewPage") << "mNewPage"
-                              << "Новая страни&ца"
-                              << "Ctrl+Alt+N" << true;
-    QTest::newRow("mPageClose") << "mPageClose"
-                                << "&Закрыть страницу"
-                                << "Ctrl+Alt+C" << true;
-    QTest::newRow("mOpen") << "mOpen"
-                           << "&Открыть"
-                           << "Ctrl+O" << true;
-    QTest::newRow("mSave") << "mSave"
-                           << "&Сохранить"
-                           << "Ctrl+S" << true;
-    QTest::newRow("mSaveAs") << "mSaveAs"
-                             << "Сохранить &как..."
-                             << "Ctrl+Alt+S" << true;
-    QTest::newRow("mPrint") << "mPrint"
-                            << "&Печать"
-                            << "Ctrl+P" << true;
-    QTest::newRow("mExit") << "mExit"
-                           << "&Выход"
-                           << "" << true;
-    QTest::newRow("mMain") << "mMain"
-                           << "&Главные"
-                           << "Ctrl+T" << true;
-    QTest::newRow("mCopy") << "mCopy"
-                           << "&Копировать"
-                           << "Ctrl+C" << true;
-    QTest::newRow("mCut") << "mCut"
-                          << "&Вырезать"
-                          << "Ctrl+X" << true;
-    QTest::newRow("mPaste") << "mPaste"
-                            << "Вс&тавить"
-                            << "Ctrl+V" << true;
-    QTest::newRow("mSelAll") << "mSelAll"
-                             << "В&ыделить все"
-                             << "Ctrl+A" << false;
-    QTest::newRow("mFont") << "mFont"
-                           << "&Шрифт"
-                           << "Ctrl+F" << true;
-    QTest::newRow("mHomePage") << "mHomePage"
-                               << "Домашняя страница &Dorvant"
-                               << "" << true;
-    QTest::newRow("mSupport") << "mSupport"
-                              << "&Техническая поддержка"
-                              << "" << true;
-    QTest::newRow("mHelpContent") << "mHelpContent"
-                                  << "&Справка"
-                                  << "F1" << true;
-    QTest::newRow("mAbout") << "mAbout"
-                            << "О програ&мме"
-                            << "Ctrl+F1" << true;
+    tableRow("mNew", "mNew", "&Новый", "Ctrl+N", true);
+    tableRow("mNewPage", "mNewPage", "Новая страни&ца", "Ctrl+Alt+N", true);
+    tableRow("mPageClose", "mPageClose", "&Закрыть страницу", "Ctrl+Alt+C", true);
+    tableRow("mOpen", "mOpen", "&Открыть", "Ctrl+O", true);
+    tableRow("mSave", "mSave", "&Сохранить", "Ctrl+S", true);
+    tableRow("mSaveAs", "mSaveAs", "Сохранить &как...", "Ctrl+Alt+S", true);
+    tableRow("mPrint", "mPrint", "&Печать", "Ctrl+P", true);
+    tableRow("mExit", "mExit", "&Выход", "", true);
+    tableRow("mMain", "mMain", "&Главные", "Ctrl+T", true);
+    tableRow("mCopy", "mCopy", "&Копировать", "Ctrl+C", true);
+    tableRow("mCut", "mCut", "&Вырезать", "Ctrl+X", true);
+    tableRow("mPaste", "mPaste", "Вс&тавить", "Ctrl+V", true);
+    tableRow("mSelAll", "mSelAll", "В&ыделить все", "Ctrl+A", false);
+    tableRow("mFont", "mFont", "&Шрифт", "Ctrl+F", true);
+    tableRow("mHomePage", "mHomePage", "Домашняя страница &Dorvant", "", true);
+    tableRow("mSupport", "mSupport", "&Техническая поддержка", "", true);
+    tableRow("mHelpContent", "mHelpContent", "&Справка", "F1", true);
+    tableRow("mAbout", "mAbout", "О програ&мме", "Ctrl+F1", true);
 }
 
 void TestMainWindow::mainMenu()
@@ -381,39 +345,44 @@ void TestMainWindow::commandLine_data()
     QTest::addColumn<QString>("workDir");  // relative to the test folder
     QTest::addColumn<QString>("box");      // text of the one box shown, or empty
 
-    QTest::newRow("none") << QStringList{"zelmar"} << "Новый_1"
-                          << ""
-                          << ""
-                          << "";
-    QTest::newRow("empty") << QStringList{"zelmar", ""} << "Новый_1"
-                           << ""
-                           << ""
-                           << "";
-    QTest::newRow("relative with blanks")
-        << QStringList{"zelmar", "my src/Test PROG.ASM"} << "test prog.asm"
-        << "my src/Test PROG.ASM"
-        << "my src"
-        << "";
-    QTest::newRow("missing") << QStringList{"zelmar", "nothere.asm"} << "Новый_1"
-                             << ""
-                             << ""
-                             << "Файл, указанный в параметрах, не найден.";
-    QTest::newRow("folder") << QStringList{"zelmar", "my src"} << "Новый_1"
-                            << ""
-                            << ""
-                            << "Cannot open file \"%1/my src\". Is a directory.";
-    QTest::newRow("FIFO") << QStringList{"zelmar", "my src/pipe.asm"} << "Новый_1"
-                          << ""
-                          << "my src"
-                          << "Cannot open file \"%1/my src/pipe.asm\". Not a regular file.";
-    QTest::newRow("device") << QStringList{"zelmar", "/dev/zero"} << "Новый_1"
-                            << ""
-                            << "/dev"
-                            << "Cannot open file \"/dev/zero\". Not a regular file.";
-    QTest::newRow("too large") << QStringList{"zelmar", "huge.asm"} << "Новый_1"
-                               << ""
-                               << ""
-                               << "Размер файла больше 33554432 байт. Невозможно обработать файл.";
+    tableRow("none", QStringList{"zelmar"}, "Новый_1", "", "", "");
+    tableRow("empty", QStringList{"zelmar", ""}, "Новый_1", "", "", "");
+    tableRow("relative with blanks",
+             QStringList{"zelmar", "my src/Test PROG.ASM"},
+             "test prog.asm",
+             "my src/Test PROG.ASM",
+             "my src",
+             "");
+    tableRow("missing",
+             QStringList{"zelmar", "nothere.asm"},
+             "Новый_1",
+             "",
+             "",
+             "Файл, указанный в параметрах, не найден.");
+    tableRow("folder",
+             QStringList{"zelmar", "my src"},
+             "Новый_1",
+             "",
+             "",
+             "Cannot open file \"%1/my src\". Is a directory.");
+    tableRow("FIFO",
+             QStringList{"zelmar", "my src/pipe.asm"},
+             "Новый_1",
+             "",
+             "my src",
+             "Cannot open file \"%1/my src/pipe.asm\". Not a regular file.");
+    tableRow("device",
+             QStringList{"zelmar", "/dev/zero"},
+             "Новый_1",
+             "",
+             "/dev",
+             "Cannot open file \"/dev/zero\". Not a regular file.");
+    tableRow("too large",
+             QStringList{"zelmar", "huge.asm"},
+             "Новый_1",
+             "",
+             "",
+             "Размер файла больше 33554432 байт. Невозможно обработать файл.");
 }
 
 void TestMainWindow::commandLine()

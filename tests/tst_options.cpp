@@ -339,9 +339,10 @@ void TestOptions::closeStep_data()
     QTest::addColumn<QString>("way");
     QTest::addColumn<bool>("readOnly");
     for (const char *way : {"OK", "Cancel", "close box", "Enter"}) {
-        QTest::newRow(way) << QString::fromLatin1(way) << false;
-        QTest::newRow(qPrintable(QStringLiteral("%1, read-only folder").arg(QLatin1String(way))))
-            << QString::fromLatin1(way) << true;
+        tableRow(way, QString::fromLatin1(way), false);
+        tableRow(qPrintable(QStringLiteral("%1, read-only folder").arg(QLatin1String(way))),
+                 QString::fromLatin1(way),
+                 true);
     }
 }
 
@@ -517,30 +518,38 @@ void TestOptions::browse_data()
     QTest::addColumn<QString>("filter");
     QTest::addColumn<QString>("defaultExt");
 
-    QTest::newRow("assembler") << "bBrowse1"
-                               << "eTasm"
-                               << "/opt/TASM/BIN/TASM.EXE"
-                               << "/opt/TASM/BIN/"
-                               << "tools/tasm.exe"
-                               << "EXE файлы|*.exe" + everyFile() << "exe";
-    QTest::newRow("assembler, empty field") << "bBrowse1"
-                                            << "eTasm"
-                                            << ""
-                                            << ""
-                                            << "tools/tasm.exe"
-                                            << "EXE файлы|*.exe" + everyFile() << "exe";
-    QTest::newRow("linker, cancelled") << "bBrowse2"
-                                       << "eTlink"
-                                       << "tlink.exe"
-                                       << ""
-                                       << ""
-                                       << "EXE файлы|*.exe" + everyFile() << "exe";
-    QTest::newRow("debugger") << "bBrowse3"
-                              << "eDebug"
-                              << "/usr/bin/td"
-                              << "/usr/bin/"
-                              << "tools/td.com"
-                              << "EXE файлы|*.exe|COM файлы|*.com" + everyFile() << "";
+    tableRow("assembler",
+             "bBrowse1",
+             "eTasm",
+             "/opt/TASM/BIN/TASM.EXE",
+             "/opt/TASM/BIN/",
+             "tools/tasm.exe",
+             "EXE файлы|*.exe" + everyFile(),
+             "exe");
+    tableRow("assembler, empty field",
+             "bBrowse1",
+             "eTasm",
+             "",
+             "",
+             "tools/tasm.exe",
+             "EXE файлы|*.exe" + everyFile(),
+             "exe");
+    tableRow("linker, cancelled",
+             "bBrowse2",
+             "eTlink",
+             "tlink.exe",
+             "",
+             "",
+             "EXE файлы|*.exe" + everyFile(),
+             "exe");
+    tableRow("debugger",
+             "bBrowse3",
+             "eDebug",
+             "/usr/bin/td",
+             "/usr/bin/",
+             "tools/td.com",
+             "EXE файлы|*.exe|COM файлы|*.com" + everyFile(),
+             "");
 }
 
 void TestOptions::browse()
@@ -576,12 +585,9 @@ void TestOptions::realChooserTakesProgramsAsNamed_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("stored"); // in the assembler path, relative to the test folder
-    QTest::newRow("a program without extension") << "tasm"
-                                                 << "tasm";
-    QTest::newRow("a new name gets the default extension") << "tasm32"
-                                                           << "tasm32.exe";
-    QTest::newRow("a pattern is no name") << "*"
-                                          << "";
+    tableRow("a program without extension", "tasm", "tasm");
+    tableRow("a new name gets the default extension", "tasm32", "tasm32.exe");
+    tableRow("a pattern is no name", "*", "");
 }
 
 void TestOptions::realChooserTakesProgramsAsNamed()

@@ -297,28 +297,25 @@ void TestPages::hiddenPagesNeverBecomeCurrent_data()
     QTest::addColumn<int>("expected");
     const QList<int> alone;
     const QList<int> withThird{2};
-    QTest::newRow("one page, Ctrl+Tab") << alone << 0 << TabGesture::CtrlTab << 0;
-    QTest::newRow("one page, Ctrl+Shift+Tab") << alone << 0 << TabGesture::CtrlShiftTab << 0;
-    QTest::newRow("one page, Ctrl+Tab to the tab widget")
-        << alone << 0 << TabGesture::CtrlTabOnTabWidget << 0;
-    QTest::newRow("one page, wheel down") << alone << 0 << TabGesture::WheelDown << 0;
-    QTest::newRow("one page, wheel up") << alone << 0 << TabGesture::WheelUp << 0;
-    QTest::newRow("one page, Right on the tabs") << alone << 0 << TabGesture::RightOnTabBar << 0;
-    QTest::newRow("one page, Left on the tabs") << alone << 0 << TabGesture::LeftOnTabBar << 0;
+    tableRow("one page, Ctrl+Tab", alone, 0, TabGesture::CtrlTab, 0);
+    tableRow("one page, Ctrl+Shift+Tab", alone, 0, TabGesture::CtrlShiftTab, 0);
+    tableRow("one page, Ctrl+Tab to the tab widget", alone, 0, TabGesture::CtrlTabOnTabWidget, 0);
+    tableRow("one page, wheel down", alone, 0, TabGesture::WheelDown, 0);
+    tableRow("one page, wheel up", alone, 0, TabGesture::WheelUp, 0);
+    tableRow("one page, Right on the tabs", alone, 0, TabGesture::RightOnTabBar, 0);
+    tableRow("one page, Left on the tabs", alone, 0, TabGesture::LeftOnTabBar, 0);
     // With slots 1 and 3 shown, every step skips the hidden slot 2 (and 4 to 12).
-    QTest::newRow("Ctrl+Tab skips hidden") << withThird << 0 << TabGesture::CtrlTab << 2;
-    QTest::newRow("Ctrl+Tab wraps past hidden") << withThird << 2 << TabGesture::CtrlTab << 0;
-    QTest::newRow("Ctrl+Shift+Tab skips hidden") << withThird << 2 << TabGesture::CtrlShiftTab << 0;
-    QTest::newRow("Ctrl+Shift+Tab wraps past hidden")
-        << withThird << 0 << TabGesture::CtrlShiftTab << 2;
-    QTest::newRow("wheel down skips hidden") << withThird << 0 << TabGesture::WheelDown << 2;
-    QTest::newRow("wheel down at the last") << withThird << 2 << TabGesture::WheelDown << 2;
-    QTest::newRow("wheel up skips hidden") << withThird << 2 << TabGesture::WheelUp << 0;
-    QTest::newRow("Right skips hidden") << withThird << 0 << TabGesture::RightOnTabBar << 2;
-    QTest::newRow("Right at the last") << withThird << 2 << TabGesture::RightOnTabBar << 2;
-    QTest::newRow("Left skips hidden") << withThird << 2 << TabGesture::LeftOnTabBar << 0;
-    QTest::newRow("hidden tab selected directly")
-        << withThird << 0 << TabGesture::TabBarToldToSelectSlot2 << 0;
+    tableRow("Ctrl+Tab skips hidden", withThird, 0, TabGesture::CtrlTab, 2);
+    tableRow("Ctrl+Tab wraps past hidden", withThird, 2, TabGesture::CtrlTab, 0);
+    tableRow("Ctrl+Shift+Tab skips hidden", withThird, 2, TabGesture::CtrlShiftTab, 0);
+    tableRow("Ctrl+Shift+Tab wraps past hidden", withThird, 0, TabGesture::CtrlShiftTab, 2);
+    tableRow("wheel down skips hidden", withThird, 0, TabGesture::WheelDown, 2);
+    tableRow("wheel down at the last", withThird, 2, TabGesture::WheelDown, 2);
+    tableRow("wheel up skips hidden", withThird, 2, TabGesture::WheelUp, 0);
+    tableRow("Right skips hidden", withThird, 0, TabGesture::RightOnTabBar, 2);
+    tableRow("Right at the last", withThird, 2, TabGesture::RightOnTabBar, 2);
+    tableRow("Left skips hidden", withThird, 2, TabGesture::LeftOnTabBar, 0);
+    tableRow("hidden tab selected directly", withThird, 0, TabGesture::TabBarToldToSelectSlot2, 0);
 }
 
 void TestPages::hiddenPagesNeverBecomeCurrent()
@@ -484,15 +481,12 @@ void TestPages::unsavedCheckAnswers_data()
 {
     QTest::addColumn<QList<PromptAnswer>>("answers");
     QTest::addColumn<bool>("mayEnd");
-    QTest::newRow("nothing modified") << QList<PromptAnswer>{} << true;
-    QTest::newRow("no, no") << QList<PromptAnswer>{PromptAnswer::No, PromptAnswer::No} << true;
+    tableRow("nothing modified", QList<PromptAnswer>{}, true);
+    tableRow("no, no", QList<PromptAnswer>{PromptAnswer::No, PromptAnswer::No}, true);
     // A Yes whose save did not happen refuses, but only after the walk has gone on.
-    QTest::newRow("yes unsaved, no")
-        << QList<PromptAnswer>{PromptAnswer::Yes, PromptAnswer::No} << false;
-    QTest::newRow("yes saved, no")
-        << QList<PromptAnswer>{PromptAnswer::Yes, PromptAnswer::No} << true;
-    QTest::newRow("no, cancel") << QList<PromptAnswer>{PromptAnswer::No, PromptAnswer::Cancel}
-                                << false;
+    tableRow("yes unsaved, no", QList<PromptAnswer>{PromptAnswer::Yes, PromptAnswer::No}, false);
+    tableRow("yes saved, no", QList<PromptAnswer>{PromptAnswer::Yes, PromptAnswer::No}, true);
+    tableRow("no, cancel", QList<PromptAnswer>{PromptAnswer::No, PromptAnswer::Cancel}, false);
 }
 
 void TestPages::unsavedCheckAnswers()

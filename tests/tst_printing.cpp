@@ -324,11 +324,10 @@ void TestPrinting::eachPageDrawsOnlyItsOwnLines_data()
 {
     QTest::addColumn<int>("points");
     QTest::addColumn<QString>("text");
-    QTest::newRow("10 points") << 10 << numberedLines(250);
-    QTest::newRow("13 points") << 13 << numberedLines(200);
-    QTest::newRow("20 points") << 20 << numberedLines(120);
-    QTest::newRow("one line wrapped over pages")
-        << 10 << QStringLiteral("mov ax, bx ").repeated(3000);
+    tableRow("10 points", 10, numberedLines(250));
+    tableRow("13 points", 13, numberedLines(200));
+    tableRow("20 points", 20, numberedLines(120));
+    tableRow("one line wrapped over pages", 10, QStringLiteral("mov ax, bx ").repeated(3000));
 }
 
 void TestPrinting::eachPageDrawsOnlyItsOwnLines()

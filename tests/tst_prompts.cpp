@@ -36,9 +36,9 @@ void TestPrompts::standardErrorBox_data()
 {
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("stop added") << "Unable to write to /tmp/zelmar.ini"
-                                << "Unable to write to /tmp/zelmar.ini.";
-    QTest::newRow("stop kept") << "Файл занят." << "Файл занят.";
+    tableRow(
+        "stop added", "Unable to write to /tmp/zelmar.ini", "Unable to write to /tmp/zelmar.ini.");
+    tableRow("stop kept", "Файл занят.", "Файл занят.");
 }
 
 void TestPrompts::standardErrorBox()
@@ -99,10 +99,11 @@ void TestPrompts::realBoxSpeaksRussian()
         box->button(QMessageBox::No)->click();
     });
     QtPrompts prompts;
-    const PromptAnswer answer = prompts.message(QStringLiteral("В Редакторе не сохраненный текст. Сохранить его?"),
-                                                QStringLiteral("Внимание"),
-                                                PromptIcon::Warning,
-                                                PromptButtons::YesNoCancel);
+    const PromptAnswer answer
+        = prompts.message(QStringLiteral("В Редакторе не сохраненный текст. Сохранить его?"),
+                          QStringLiteral("Внимание"),
+                          PromptIcon::Warning,
+                          PromptButtons::YesNoCancel);
     QCOMPARE(answer, PromptAnswer::No);
     QCOMPARE(title, QStringLiteral("Внимание"));
     buttons.sort();

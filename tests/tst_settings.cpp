@@ -216,13 +216,11 @@ void TestSettings::placement_data()
     QTest::addColumn<QRect>("placed");
 
     const QRect desktop(0, 0, 1024, 768);
-    QTest::newRow("as stored") << QRect(167, 120, 465, 358) << QRect(167, 120, 465, 358);
-    QTest::newRow("raised to the minimum") << QRect(10, 10, 300, -5) << QRect(10, 10, 465, 358);
-    QTest::newRow("cut to the desktop") << QRect(0, 0, 5000, 900) << QRect(0, 0, 1024, 768);
-    QTest::newRow("pulled back from the right")
-        << QRect(900, 700, 500, 400) << QRect(524, 368, 500, 400);
-    QTest::newRow("pulled back from the left")
-        << QRect(-3000, -20, 500, 400) << QRect(0, 0, 500, 400);
+    tableRow("as stored", QRect(167, 120, 465, 358), QRect(167, 120, 465, 358));
+    tableRow("raised to the minimum", QRect(10, 10, 300, -5), QRect(10, 10, 465, 358));
+    tableRow("cut to the desktop", QRect(0, 0, 5000, 900), QRect(0, 0, 1024, 768));
+    tableRow("pulled back from the right", QRect(900, 700, 500, 400), QRect(524, 368, 500, 400));
+    tableRow("pulled back from the left", QRect(-3000, -20, 500, 400), QRect(0, 0, 500, 400));
 }
 
 void TestSettings::placement()

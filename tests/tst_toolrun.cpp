@@ -373,11 +373,13 @@ void TestToolRun::keepsABoundedTail_data()
     QTest::addColumn<QByteArray>("width");
     QTest::addColumn<QByteArray>("blobMiB");
     QTest::addColumn<QString>("lastLine");
-    QTest::newRow("many short lines")
-        << QByteArray("60000") << QByteArray() << QByteArray() << "line 60000";
-    QTest::newRow("long lines") << QByteArray("3000") << QByteArray("1000") << QByteArray()
-                                << "line 3000" + QString(991, QLatin1Char('.'));
-    QTest::newRow("no line break") << QByteArray() << QByteArray() << QByteArray("20") << QString();
+    tableRow("many short lines", QByteArray("60000"), QByteArray(), QByteArray(), "line 60000");
+    tableRow("long lines",
+             QByteArray("3000"),
+             QByteArray("1000"),
+             QByteArray(),
+             "line 3000" + QString(991, QLatin1Char('.')));
+    tableRow("no line break", QByteArray(), QByteArray(), QByteArray("20"), QString());
 }
 
 void TestToolRun::keepsABoundedTail()

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
 
 /// A clean temporary folder made the working directory for one test; the old working directory
 /// and the program's process-wide values are restored afterwards.
@@ -42,6 +43,14 @@ Control *control(const QObject &parent, const char *name)
     if (!found)
         qFatal("no control %s", name);
     return found;
+}
+
+/// Adds a row to the current data table: its name, then its values in the order of the columns.
+/// One call, one line of the table.
+template<typename... Values>
+void tableRow(const char *name, const Values &...values)
+{
+    (QTest::newRow(name) << ... << values);
 }
 
 /// Stands for "no such file" in tables of settings files' bytes.
