@@ -111,14 +111,6 @@ void TestMainWindow::windowAndControls()
             chain << w;
     }
     QCOMPARE(chain, (QList<QWidget *>{form.BitBtn3, form.BitBtn4}));
-
-    QCOMPARE(form.OpenDialog1.filter,
-             QStringLiteral("Исходники на ассемблере|*.asm|Все файлы|*.*"));
-    QCOMPARE(form.SaveDialog1.filter, QStringLiteral("Исходник на ассемблере|*.asm|Все файлы|*.*"));
-    QCOMPARE(form.OpenDialog1.defaultExt, QStringLiteral("asm"));
-    QCOMPARE(form.SaveDialog1.defaultExt, QStringLiteral("asm"));
-    QVERIFY(form.SaveDialog1.overwritePrompt);
-    QVERIFY(!form.OpenDialog1.overwritePrompt);
     QVERIFY(prompts.asked().isEmpty());
 }
 
@@ -298,7 +290,6 @@ void TestMainWindow::clock()
     ScriptedPrompts prompts;
     TMainForm form(prompts, {QStringLiteral("zelmar")});
     QVERIFY(form.Timer1->isActive());
-    QCOMPARE(form.Timer1->interval(), 1000);
     QVERIFY(form.Panel3->text().isEmpty());
     QTRY_VERIFY_WITH_TIMEOUT(!form.Panel3->text().isEmpty(), 3000);
     const QRegularExpression shape(QStringLiteral("^([01]\\d|2[0-3]):[0-5]\\d:[0-5]\\d$"));

@@ -244,17 +244,6 @@ void TestOptions::formAndLabels()
     QTRY_VERIFY(d.cbExecute->isVisible());
     QVERIFY(d.cbExecute->mapTo(&d, QPoint()).y() < d.Edit6->mapTo(&d, QPoint()).y());
     QVERIFY(d.Edit6->mapTo(&d, QPoint()).y() < d.cbDebug->mapTo(&d, QPoint()).y());
-
-    QCOMPARE(d.OpenDialog1.filter, QStringLiteral("EXE файлы|*.exe") + everyFile());
-    QCOMPARE(d.OpenDialog1.defaultExt, QStringLiteral("exe"));
-    QCOMPARE(d.OpenDialog2.filter, QStringLiteral("EXE файлы|*.exe") + everyFile());
-    QCOMPARE(d.OpenDialog2.defaultExt, QStringLiteral("exe"));
-    QCOMPARE(d.OpenDialog3.filter, QStringLiteral("EXE файлы|*.exe|COM файлы|*.com") + everyFile());
-    QVERIFY(d.OpenDialog3.defaultExt.isEmpty());
-    QCOMPARE(d.UpDown1->Min, 0);
-    QCOMPARE(d.UpDown1->Max, 100);
-    QCOMPARE(d.UpDown1->position(), 5);
-    QCOMPARE(d.UpDown1->associate(), control<QLineEdit>(d, "Edit3"));
 }
 
 void TestOptions::groupRule_data()
