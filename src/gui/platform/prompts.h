@@ -21,9 +21,9 @@ enum class PromptAnswer { Ok, Yes, No, Cancel };
 struct FileDialogRequest
 {
     QString filter;
-    QString defaultExt;   ///< without the dot; added to a name typed without an extension
-    QString initialDir;   ///< the folder the dialog starts in
-    QString fileName;     ///< the name it proposes; empty for none
+    QString defaultExt; ///< without the dot; added to a name typed without an extension
+    QString initialDir; ///< the folder the dialog starts in
+    QString fileName;   ///< the name it proposes; empty for none
     bool overwritePrompt = false;
 };
 
@@ -35,10 +35,8 @@ public:
     virtual ~Prompts() = default;
 
     /// A message box with no owner window, modal for the whole application.
-    virtual PromptAnswer message(const QString &text,
-                                 const QString &caption,
-                                 PromptIcon icon,
-                                 PromptButtons buttons)
+    virtual PromptAnswer
+    message(const QString &text, const QString &caption, PromptIcon icon, PromptButtons buttons)
         = 0;
 
     /// The open dialog; returns the confirmed name, or an empty string when cancelled.
