@@ -2,11 +2,12 @@
 # SPDX-License-Identifier: MIT
 # Checks that every C++ file of src/, tests/, bench/ and fuzz/ is formatted as the repository's
 # .clang-format says, with Debian 12's clang-format (version 14; other versions format some
-# constructs differently). Installs clang-format when it is missing. Lists the files that are
-# not formatted and fails when there is one; `clang-format -i FILE` formats a file.
+# constructs differently). Installs what is missing (the common packages and clang-format), as
+# the other CI steps do. Lists the files that are not formatted and fails when there is one;
+# `clang-format -i FILE` formats a file.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
-PACKAGES=(clang-format)
+PACKAGES+=(clang-format)
 install_missing
 
 format=""
