@@ -50,8 +50,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char *const AllCases[] = {"startup", "opensave", "keystroke", "pages", "toolrun", "flood",
-                                 "dosbox"};
+const char *const AllCases[]
+    = {"startup", "opensave", "keystroke", "pages", "toolrun", "flood", "dosbox"};
 
 struct Options
 {

@@ -15,8 +15,8 @@
 // ZELMAR_MIN ZELMAR_MAX", as workbench does.
 #include "benchresult.h"
 
-#include "build/dosboxrun.h"
-#include "build/dossession.h"
+#include "core/toolchain/dosboxrun.h"
+#include "core/toolchain/dossession.h"
 
 #include <QCoreApplication>
 #include <QDir>

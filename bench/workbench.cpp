@@ -27,14 +27,16 @@
 // standard error.
 #include "benchresult.h"
 
-#include "app/globals.h"
-#include "app/mainform.h"
-#include "app/startup.h"
-#include "build/outputwindow.h"
-#include "editor/memotext.h"
-#include "editor/sourcetext.h"
-#include "platform/prompts.h"
-#include "platform/qtprompts.h"
+#include "core/editor/sourcetext.h"
+#include "gui/app/globals.h"
+#include "gui/app/mainform.h"
+#include "gui/app/startup.h"
+#include "gui/commands/buildcommands.h"
+#include "gui/pages/memotext.h"
+#include "gui/pages/pageslots.h"
+#include "gui/platform/prompts.h"
+#include "gui/platform/qtprompts.h"
+#include "gui/toolchain/tooloutputwindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -157,7 +159,7 @@ struct Zelmar
     {
         prompts.openName = fileName;
         form.mOpen->trigger();
-        if (form.FileNames[form.activeIndex()] != fileName)
+        if (form.pages().FileNames()[form.pages().current()] != fileName)
             fail(QStringLiteral("Open did not bind the page to %1").arg(fileName));
     }
 };
@@ -187,7 +189,7 @@ int openSave(int iterations)
     writeBytes(layerFile, bytes);
 
     Zelmar z;
-    const int page = z.form.activeIndex();
+    const int page = z.form.pages().current();
     Pair open, save, both, layerRead, layerWrite, layerBoth;
     const int warmup = 3;
     for (int i = 0; i < warmup + iterations; ++i) {
@@ -195,9 +197,9 @@ int openSave(int iterations)
         // only a modified page, so the page is marked modified first; the bytes stay the same.
         const double zOpen = timeUs([&] { z.open(zelmarFile); });
         QCoreApplication::processEvents();
-        z.form.setModified(page, true);
+        z.form.pages().setModified(page, true);
         const double zSave = timeUs([&] { z.form.mSave->trigger(); });
-        if (z.form.isModified(page))
+        if (z.form.pages().isModified(page))
             fail(QStringLiteral("Save left the page modified"));
         QCoreApplication::processEvents();
 
@@ -256,7 +258,7 @@ int keystroke(int iterations)
 
     Zelmar z;
     z.open(file);
-    QPlainTextEdit *memo = z.form.activeMemo();
+    QPlainTextEdit *memo = z.form.pages().currentMemo();
 
     // The baseline: a bare main window around a bare QPlainTextEdit holding the same text, with
     // the memo's size, font, line mode and scroll bars, so that the editor does the same work
@@ -343,7 +345,7 @@ int toolRun(int iterations, QString tool, QString otherTool)
 
     auto press = [&] {
         const double us = timeUs([&] { z.form.BitBtn3->click(); });
-        if (z.form.CmdLine.isEmpty())
+        if (z.form.buildCommands().CmdLine().isEmpty())
             fail(QStringLiteral("the press composed no command line"));
         // The output window's last repaint, outside the measurement.
         QCoreApplication::processEvents();
@@ -384,8 +386,8 @@ int toolRun(int iterations, QString tool, QString otherTool)
     }
     z.open(file);
     measure(bound, {QStringLiteral("prog.asm")});
-    if (z.form.CmdLine != tool + QStringLiteral(" prog.asm"))
-        fail(QStringLiteral("unexpected command line %1").arg(z.form.CmdLine));
+    if (z.form.buildCommands().CmdLine() != tool + QStringLiteral(" prog.asm"))
+        fail(QStringLiteral("unexpected command line %1").arg(z.form.buildCommands().CmdLine()));
     if (readBytes(file) != bytes)
         fail(QStringLiteral("the press changed the source's bytes"));
     report("toolrun.unbound", unbound);
@@ -417,7 +419,7 @@ int flood(int iterations, const QString &tool)
     };
     auto press = [&] {
         const double us = timeUs([&] { z.form.BitBtn3->click(); });
-        const QString text = z.form.toolOutput()->text();
+        const QString text = z.form.buildCommands().toolOutput()->text();
         if (!text.endsWith(QStringLiteral("\nкод завершения 0")))
             fail(QStringLiteral("the flood did not end well: %1").arg(text.right(80)));
         QCoreApplication::processEvents();
@@ -478,10 +480,12 @@ int pages(int count)
         z.open(file);
         // Each page shown and painted once, as the user would look at it.
         QCoreApplication::processEvents();
-        z.form.activeMemo()->repaint();
+        z.form.pages().currentMemo()->repaint();
     }
-    if (z.form.PageCount != count)
-        fail(QStringLiteral("%1 pages shown instead of %2").arg(z.form.PageCount).arg(count));
+    if (z.form.pages().PageCount() != count)
+        fail(QStringLiteral("%1 pages shown instead of %2")
+                 .arg(z.form.pages().PageCount())
+                 .arg(count));
     std::printf("memory rss_kib=%ld hwm_kib=%ld\n", statusKiB("VmRSS"), statusKiB("VmHWM"));
     return 0;
 }
@@ -503,10 +507,7 @@ int intArgument(const QStringList &args, const QString &name, int fallback)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("Zelmar"));
-    ApplicationTitle = QStringLiteral("Zelmar");
-    ApplicationHelpFile = QStringLiteral("Zelmar.hlp");
-    installQtRussianTranslations();
+    prepareApplication();
 
     const QStringList args = QCoreApplication::arguments();
     const QString mode = args.value(1);

@@ -4,11 +4,11 @@
 // line (see firstpaint.h) and ends.
 #include "firstpaint.h"
 
-#include "app/globals.h"
-#include "app/mainform.h"
-#include "app/startup.h"
-#include "platform/commandguard.h"
-#include "platform/qtprompts.h"
+#include "gui/app/globals.h"
+#include "gui/app/mainform.h"
+#include "gui/app/startup.h"
+#include "gui/platform/commandguard.h"
+#include "gui/platform/qtprompts.h"
 
 #include <QApplication>
 #include <QDir>
@@ -34,14 +34,11 @@ int main(int argc, char **argv)
 
     QApplication app(argc, argv);
 
-    QCoreApplication::setApplicationName(QStringLiteral("Zelmar"));
-    ApplicationTitle = QStringLiteral("Zelmar");
-    ApplicationHelpFile = QStringLiteral("Zelmar.hlp");
-    installQtRussianTranslations();
+    prepareApplication();
 
     QtPrompts prompts;
     int status = 1;
-    runGuarded(prompts, [&] {
+    CommandGuard(prompts, ApplicationTitle).run([&] {
         ZelmarWindows windows(prompts, QCoreApplication::arguments());
         new startbench::FirstPaintWatcher(*windows.main, launchStamp);
         windows.main->show();

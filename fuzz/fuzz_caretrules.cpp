@@ -4,7 +4,7 @@
 // the name found is the end of that line after a blank.
 #include "fuzzcheck.h"
 
-#include "editor/caretrules.h"
+#include "core/editor/caretrules.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

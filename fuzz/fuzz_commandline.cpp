@@ -5,8 +5,8 @@
 // argument, whatever characters it holds.
 #include "fuzzcheck.h"
 
-#include "build/commandline.h"
-#include "editor/pagerules.h"
+#include "core/platform/paths.h"
+#include "core/toolchain/commandline.h"
 
 namespace {
 
@@ -35,11 +35,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     QList<ToolSwitch> switches;
     QStringList ticked;
-    for (const SwitchDef &def : AsmSwitchTable) {
+    for (const SwitchRow &row : assemblerSwitchTable().rows) {
         ToolSwitch s;
         s.on = in.ConsumeBool();
-        s.text = QLatin1String(def.text);
-        if (def.edit)
+        s.text = QLatin1String(row.text);
+        if (row.field)
             s.value = consumeUtf16(in, 40);
         if (s.on)
             ticked << s.text + s.value;

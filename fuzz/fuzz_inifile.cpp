@@ -8,10 +8,10 @@
 // what is left in between is the settings file's bytes.
 #include "fuzzcheck.h"
 
-#include "platform/codepage.h"
-#include "platform/zelmarerror.h"
-#include "settings/inifile.h"
-#include "settings/settingsrules.h"
+#include "core/platform/codepage.h"
+#include "core/platform/zelmarerror.h"
+#include "core/settings/inifile.h"
+#include "core/settings/settingsrules.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,8 +33,6 @@ const std::vector<Name> &programKeys()
 {
     static const std::vector<Name> keys = [] {
         std::vector<Name> all;
-        for (const OptionKey &k : pathKeys())
-            all.push_back({k.section, k.key});
         for (const OptionKey &k : optionKeys())
             all.push_back({k.section, k.key});
         for (const char *k : {"Left", "Top", "Width", "Height", "WindowState"})

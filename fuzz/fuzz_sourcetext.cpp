@@ -6,8 +6,8 @@
 // with an error that names a line of the text.
 #include "fuzzcheck.h"
 
-#include "editor/sourcetext.h"
-#include "platform/zelmarerror.h"
+#include "core/editor/sourcetext.h"
+#include "core/platform/zelmarerror.h"
 
 #include <QFile>
 #include <QRegularExpression>

@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: MIT
 // "Транслятор" and "Компоновщик" with fake tools: the checks and their boxes, the pages written,
 // the command lines, the arguments and folder each tool gets, and the program or debugger started.
-#include "app/globals.h"
-#include "app/mainform.h"
-#include "app/startup.h"
-#include "build/outputwindow.h"
-#include "dialogs/options.h"
-#include "editor/memotext.h"
-#include "fakes/processwarnings.h"
-#include "fakes/scriptedprompts.h"
+#include "fakes/formtestcase.h"
 #include "fakes/systemfixtures.h"
-#include "fakes/testenv.h"
+#include "gui/app/globals.h"
+#include "gui/app/mainform.h"
+#include "gui/app/startup.h"
+#include "gui/commands/buildcommands.h"
+#include "gui/dialogs/options.h"
+#include "gui/pages/memotext.h"
+#include "gui/pages/pageslots.h"
+#include "gui/toolchain/tooloutputwindow.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -34,26 +34,15 @@
 #include <functional>
 #include <optional>
 
-namespace {
-
-struct Run
-{
-    QString tool;
-    QString cwd;
-    QStringList args;
-};
-
-} // namespace
-
-class TestBuildCommands : public QObject
+class TestBuildCommands : public FormTestCase
 {
     Q_OBJECT
 
 private slots:
     void init();
-    void cleanup();
 
     void oneRequestEndToEnd();
+    void everyAssemblerSwitchInTableOrder();
     void assemblerNeedsItsPath();
     void assemblerTakesTheStoredNameOfTheCommandLineFile();
     void assemblerWritesEveryBoundPage();
@@ -73,96 +62,60 @@ private slots:
     void fileNamesReachTheToolsLiterally();
 
 private:
-    TMainForm &form() const { return *m_windows->main; }
     QString tool(const QString &name) const;
     void tick(const char *name, bool on = true) const;
     void setText(const char *name, const QString &text) const;
     /// Page 1 bound to src/prog.asm, opened through the open command.
     void openProgram();
-    QList<Run> runs() const;
+    QList<FakeToolRun> runs() const;
     /// Waits until the started program has recorded its run.
     bool waitForRuns(int count) const;
-    QStringList messages() const;
     /// Presses "Транслятор" with an assembler that prints a line and hangs; once the line is
     /// shown, `act` runs and then "Остановить" is pressed. Returns when the run has ended.
     void whileTheAssemblerHangs(const std::function<void(ToolOutputWindow &)> &act);
-
-    std::unique_ptr<TestFolder> m_folder;
-    std::unique_ptr<ScriptedPrompts> m_prompts;
-    std::unique_ptr<ZelmarWindows> m_windows;
-    std::unique_ptr<ProcessWarnings> m_warnings;
 };
 
 void TestBuildCommands::init()
 {
-    m_warnings = std::make_unique<ProcessWarnings>();
-    m_folder = std::make_unique<TestFolder>();
-    qputenv("FAKETOOL_LOG", m_folder->filePath(QStringLiteral("runs.log")).toLocal8Bit());
-    qunsetenv("FAKETOOL_HANG");
-    qunsetenv("FAKETOOL_LINES");
-    QDir().mkpath(m_folder->filePath(QStringLiteral("tools")));
+    FormTestCase::init();
+    qputenv("FAKETOOL_LOG", folder().filePath(QStringLiteral("runs.log")).toLocal8Bit());
+    QDir().mkpath(folder().filePath(QStringLiteral("tools")));
     for (const char *name : {"TASM", "TLINK", "td"})
         QFile::copy(QStringLiteral(FAKETOOL_PATH), tool(QLatin1String(name)));
-    m_prompts = std::make_unique<ScriptedPrompts>();
-    m_windows = std::make_unique<ZelmarWindows>(*m_prompts, QStringList{QStringLiteral("zelmar")});
     TasmPath = tool(QStringLiteral("TASM"));
     TlinkPath = tool(QStringLiteral("TLINK"));
 }
 
-void TestBuildCommands::cleanup()
-{
-    QCOMPARE(m_prompts->pending(), 0);
-    m_windows.reset();
-    m_prompts.reset();
-    m_folder.reset();
-    const QStringList warnings = m_warnings->take();
-    m_warnings.reset();
-    QCOMPARE(warnings, QStringList());
-}
-
 QString TestBuildCommands::tool(const QString &name) const
 {
-    return m_folder->filePath(QStringLiteral("tools/") + name);
+    return folder().filePath(QStringLiteral("tools/") + name);
 }
 
 void TestBuildCommands::tick(const char *name, bool on) const
 {
-    auto *box = frmOptions->findChild<QCheckBox *>(QLatin1String(name));
+    auto *box = options().findChild<QCheckBox *>(QLatin1String(name));
     QVERIFY2(box, name);
     box->setChecked(on);
 }
 
 void TestBuildCommands::setText(const char *name, const QString &text) const
 {
-    auto *edit = frmOptions->findChild<QLineEdit *>(QLatin1String(name));
+    auto *edit = options().findChild<QLineEdit *>(QLatin1String(name));
     QVERIFY2(edit, name);
     edit->setText(text);
 }
 
 void TestBuildCommands::openProgram()
 {
-    m_folder->write(QStringLiteral("src/prog.asm"), "start:\r\n  int 21h");
-    m_prompts->answerOpen(m_folder->filePath(QStringLiteral("src/prog.asm")));
+    folder().write(QStringLiteral("src/prog.asm"), "start:\r\n  int 21h");
+    prompts().answerOpen(folder().filePath(QStringLiteral("src/prog.asm")));
     form().mOpenClick();
-    QCOMPARE(QDir::currentPath(), m_folder->filePath(QStringLiteral("src")));
+    QCOMPARE(QDir::currentPath(), folder().filePath(QStringLiteral("src")));
 }
 
-QList<Run> TestBuildCommands::runs() const
+QList<FakeToolRun> TestBuildCommands::runs() const
 {
-    QList<Run> out;
-    QFile log(m_folder->filePath(QStringLiteral("runs.log")));
-    if (!log.open(QIODevice::ReadOnly))
-        return out;
-    for (const QByteArray &line : log.readAll().split('\n')) {
-        if (line.isEmpty())
-            continue;
-        const QJsonObject o = QJsonDocument::fromJson(line).object();
-        QStringList args;
-        for (const QJsonValue &a : o["args"].toArray())
-            args << a.toString();
-        out << Run{o["tool"].toString(), o["cwd"].toString(), args};
-    }
-    return out;
+    return fakeToolRuns(folder().filePath(QStringLiteral("runs.log")));
 }
 
 bool TestBuildCommands::waitForRuns(int count) const
@@ -173,47 +126,42 @@ bool TestBuildCommands::waitForRuns(int count) const
     return runs().size() == count;
 }
 
-QStringList TestBuildCommands::messages() const
-{
-    QStringList out;
-    for (const auto &box : m_prompts->messages())
-        out << box.caption + QLatin1Char('|') + box.text;
-    return out;
-}
-
 void TestBuildCommands::oneRequestEndToEnd()
 {
     openProgram();
-    const QString src = m_folder->filePath(QStringLiteral("src"));
-    QTest::keyClicks(form().Memos[0], QStringLiteral("nop "));
+    const QString src = folder().filePath(QStringLiteral("src"));
+    QTest::keyClicks(form().pages().Memos()[0], QStringLiteral("nop "));
     tick("CheckBox15"); // /zi
     tick("CheckBox3");  // /d with its field
     setText("Edit1", QStringLiteral("DEBUG"));
     setText("Edit4", QStringLiteral("/w2 /jJUMPS"));
 
     form().BitBtn3->click();
-    QVERIFY(messages().isEmpty());
-    QCOMPARE(m_folder->read(QStringLiteral("src/prog.asm")), QByteArray("nop start:\r\n  int 21h"));
-    QVERIFY(!form().isModified(0));
-    QCOMPARE(form().CmdLine, TasmPath + QStringLiteral(" /dDEBUG /zi /w2 /jJUMPS prog.asm"));
+    QVERIFY(prompts().messageTexts().isEmpty());
+    QCOMPARE(folder().read(QStringLiteral("src/prog.asm")), QByteArray("nop start:\r\n  int 21h"));
+    QVERIFY(!form().pages().isModified(0));
+    QCOMPARE(form().buildCommands().CmdLine(),
+             TasmPath + QStringLiteral(" /dDEBUG /zi /w2 /jJUMPS prog.asm"));
     QCOMPARE(runs().size(), 1);
     QCOMPARE(runs()[0].tool, QStringLiteral("tasm"));
     QCOMPARE(runs()[0].cwd, src);
     QCOMPARE(runs()[0].args, (QStringList{"/dDEBUG", "/zi", "/w2", "/jJUMPS", "prog.asm"}));
-    QVERIFY(QFile::exists(m_folder->filePath(QStringLiteral("src/prog.obj"))));
-    QVERIFY(form().toolOutput()->isVisible());
-    QVERIFY(form().toolOutput()->text().startsWith(form().CmdLine + QLatin1Char('\n')));
-    QVERIFY(form().toolOutput()->text().endsWith(QStringLiteral("код завершения 0")));
+    QVERIFY(QFile::exists(folder().filePath(QStringLiteral("src/prog.obj"))));
+    QVERIFY(form().buildCommands().toolOutput()->isVisible());
+    QVERIFY(form().buildCommands().toolOutput()->text().startsWith(form().buildCommands().CmdLine()
+                                                                   + QLatin1Char('\n')));
+    QVERIFY(
+        form().buildCommands().toolOutput()->text().endsWith(QStringLiteral("код завершения 0")));
 
     tick("CheckBox22"); // /v
     tick("CheckBox17"); // /3
     tick("cbExecute");
     setText("Edit6", QStringLiteral("a \"b c\""));
     form().BitBtn4->click();
-    QVERIFY(messages().isEmpty());
-    QCOMPARE(form().LinkCmdLine, TlinkPath + QStringLiteral(" /3 /v prog.obj"));
-    QCOMPARE(form().RunCmdLine, QStringLiteral("prog.exe a \"b c\""));
-    QCOMPARE(form().TargetFileName, QStringLiteral("prog.exe"));
+    QVERIFY(prompts().messageTexts().isEmpty());
+    QCOMPARE(form().buildCommands().LinkCmdLine(), TlinkPath + QStringLiteral(" /3 /v prog.obj"));
+    QCOMPARE(form().buildCommands().RunCmdLine(), QStringLiteral("prog.exe a \"b c\""));
+    QCOMPARE(form().buildCommands().TargetFileName(), QStringLiteral("prog.exe"));
     QVERIFY(waitForRuns(3));
     QCOMPARE(runs()[1].tool, QStringLiteral("tlink"));
     QCOMPARE(runs()[1].cwd, src);
@@ -223,35 +171,68 @@ void TestBuildCommands::oneRequestEndToEnd()
     QCOMPARE(runs()[2].args, (QStringList{"a", "b c"}));
 }
 
+void TestBuildCommands::everyAssemblerSwitchInTableOrder()
+{
+    openProgram();
+    // Every box of the assembler's tab, past the rule that keeps one of each group, and every
+    // field that follows a switch.
+    const QList<QCheckBox *> boxes = options().tsTasm->findChildren<QCheckBox *>();
+    for (QCheckBox *box : boxes) {
+        const QSignalBlocker pastTheRule(box);
+        box->setChecked(true);
+    }
+    setText("Edit1", QStringLiteral("DEBUG"));
+    setText("Edit2", QStringLiteral("inc"));
+    setText("Edit3", QStringLiteral("3"));
+    form().BitBtn3->click();
+    QCOMPARE(runs().size(), 1);
+    QCOMPARE(runs()[0].args,
+             (QStringList{"/a",
+                          "/s",
+                          "/dDEBUG",
+                          "/e",
+                          "/r",
+                          "/iinc",
+                          "/l",
+                          "/la",
+                          "/ml",
+                          "/mx",
+                          "/mu",
+                          "/m3",
+                          "/t",
+                          "/z",
+                          "/zi",
+                          "/zd",
+                          "prog.asm"}));
+}
+
 void TestBuildCommands::assemblerNeedsItsPath()
 {
     openProgram();
-    QTest::keyClicks(form().Memos[0], QStringLiteral("x"));
+    QTest::keyClicks(form().pages().Memos()[0], QStringLiteral("x"));
     TasmPath.clear();
-    m_prompts->answerMessage(PromptAnswer::Ok);
+    prompts().answerMessage(PromptAnswer::Ok);
     form().BitBtn3->click();
-    QCOMPARE(messages(), QStringList{"Ошибка!|Не указан путь к Транслятору."});
-    QCOMPARE(m_prompts->messages()[0].icon, PromptIcon::Error);
-    QVERIFY(form().isModified(0));
-    QCOMPARE(m_folder->read(QStringLiteral("src/prog.asm")), QByteArray("start:\r\n  int 21h"));
+    QCOMPARE(prompts().messageTexts(), QStringList{"Ошибка!|Не указан путь к Транслятору."});
+    QCOMPARE(prompts().messages()[0].icon, PromptIcon::Error);
+    QVERIFY(form().pages().isModified(0));
+    QCOMPARE(folder().read(QStringLiteral("src/prog.asm")), QByteArray("start:\r\n  int 21h"));
     QVERIFY(runs().isEmpty());
 
     // A path of one blank passes the test and simply fails to start.
     TasmPath = QStringLiteral(" ");
     form().BitBtn3->click();
-    QCOMPARE(m_prompts->messages().size(), 1);
-    QCOMPARE(form().CmdLine, QStringLiteral("  prog.asm"));
+    QCOMPARE(prompts().messages().size(), 1);
+    QCOMPARE(form().buildCommands().CmdLine(), QStringLiteral("  prog.asm"));
 }
 
 void TestBuildCommands::assemblerTakesTheStoredNameOfTheCommandLineFile()
 {
-    m_folder->write(QStringLiteral("src/Main.ASM"), "nop");
-    m_windows.reset();
-    m_windows = std::make_unique<ZelmarWindows>(
-        *m_prompts, QStringList{QStringLiteral("zelmar"), QStringLiteral("src/Main.ASM")});
+    folder().write(QStringLiteral("src/Main.ASM"), "nop");
+    restart({QStringLiteral("zelmar"), QStringLiteral("src/Main.ASM")});
     TasmPath = tool(QStringLiteral("TASM")); // the settings load emptied it
-    const QString stored = m_folder->filePath(QStringLiteral("src/Main.ASM"));
-    QCOMPARE(form().FileNames[0], stored);
+    const QString stored = folder().filePath(QStringLiteral("src/Main.ASM"));
+    QCOMPARE(form().pages().FileNames()[0], stored);
     form().BitBtn3->click();
     QCOMPARE(runs().size(), 1);
     QCOMPARE(runs()[0].args, QStringList{stored});
@@ -269,21 +250,21 @@ void TestBuildCommands::assemblerWritesEveryBoundPage()
     openProgram();
     // Page 2 bound to another file and changed; page 3 unbound, the current one, changed.
     form().mNewPageClick();
-    m_folder->write(QStringLiteral("src/inc.asm"), "old");
-    m_prompts->answerOpen(m_folder->filePath(QStringLiteral("src/inc.asm")));
+    folder().write(QStringLiteral("src/inc.asm"), "old");
+    prompts().answerOpen(folder().filePath(QStringLiteral("src/inc.asm")));
     form().mOpenClick();
-    QTest::keyClicks(form().Memos[1], QStringLiteral("new "));
+    QTest::keyClicks(form().pages().Memos()[1], QStringLiteral("new "));
     form().mNewPageClick();
-    QTest::keyClicks(form().Memos[2], QStringLiteral("unbound"));
+    QTest::keyClicks(form().pages().Memos()[2], QStringLiteral("unbound"));
 
-    m_prompts->answerSave(QString()); // the Save of the current page is cancelled
+    prompts().answerSave(QString()); // the Save of the current page is cancelled
     form().BitBtn3->click();
-    QCOMPARE(m_folder->read(QStringLiteral("src/inc.asm")), QByteArray("new old"));
-    QVERIFY(form().isModified(1));
-    QVERIFY(form().isModified(2));
+    QCOMPARE(folder().read(QStringLiteral("src/inc.asm")), QByteArray("new old"));
+    QVERIFY(form().pages().isModified(1));
+    QVERIFY(form().pages().isModified(2));
     QCOMPARE(runs().size(), 1);
     QCOMPARE(runs()[0].args, QStringList{});
-    QCOMPARE(form().CmdLine, TasmPath);
+    QCOMPARE(form().buildCommands().CmdLine(), TasmPath);
 }
 
 void TestBuildCommands::aFailedPageWriteStopsTheRun_data()
@@ -299,31 +280,31 @@ void TestBuildCommands::aFailedPageWriteStopsTheRun()
     QFETCH(bool, diskFull);
     QFETCH(QString, reason);
     openProgram();
-    const QString path = m_folder->filePath(QStringLiteral("src/prog.asm"));
+    const QString path = folder().filePath(QStringLiteral("src/prog.asm"));
     if (!diskFull)
         QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup);
-    m_prompts->answerMessage(PromptAnswer::Ok);
     {
         // The page is not modified: only the write of every bound page meets the full disk.
         std::optional<FileSizeLimit> limit;
         if (diskFull && !limit.emplace(8).isActive())
             QSKIP("this system limits no file sizes");
+        prompts().answerMessage(PromptAnswer::Ok);
         form().BitBtn3->click();
     }
     QCOMPARE(
-        messages(),
+        prompts().messageTexts(),
         QStringList{QStringLiteral("Zelmar|Cannot create file \"%1\". %2.").arg(path, reason)});
     QVERIFY(runs().isEmpty());
-    QCOMPARE(m_folder->read(QStringLiteral("src/prog.asm")), QByteArray("start:\r\n  int 21h"));
+    QCOMPARE(folder().read(QStringLiteral("src/prog.asm")), QByteArray("start:\r\n  int 21h"));
 }
 
 void TestBuildCommands::aToolThatCannotStartIsReportedInTheOutputWindow()
 {
     openProgram();
-    TasmPath = m_folder->filePath(QStringLiteral("nowhere/TASM.EXE"));
+    TasmPath = folder().filePath(QStringLiteral("nowhere/TASM.EXE"));
     form().BitBtn3->click();
-    QVERIFY(messages().isEmpty());
-    const QStringList lines = form().toolOutput()->text().split(QLatin1Char('\n'));
+    QVERIFY(prompts().messageTexts().isEmpty());
+    const QStringList lines = form().buildCommands().toolOutput()->text().split(QLatin1Char('\n'));
     QCOMPARE(lines.size(), 2);
     QCOMPARE(lines[0], TasmPath + QStringLiteral(" prog.asm"));
     QVERIFY(lines[1].startsWith(QStringLiteral("Не удалось запустить программу: ")));
@@ -333,12 +314,12 @@ void TestBuildCommands::linkerChecks_data()
 {
     QTest::addColumn<int>("setup"); // 0: no linker path, 1: unbound page, 2: no object file
     QTest::addColumn<QString>("text");
-    QTest::newRow("no path") << 0 << "Не указан путь к Компоновщику.";
-    QTest::newRow("unbound page")
-        << 1
-        << "Не указан файл или текст в Редакторе не сохранен. Сохраните его и оттранслируйте файл.";
-    QTest::newRow("no object file")
-        << 2 << "Объектный файл не найден. Возможно исходник не оттранслирован.";
+    tableRow("no path", 0, "Не указан путь к Компоновщику.");
+    tableRow(
+        "unbound page",
+        1,
+        "Не указан файл или текст в Редакторе не сохранен. Сохраните его и оттранслируйте файл.");
+    tableRow("no object file", 2, "Объектный файл не найден. Возможно исходник не оттранслирован.");
 }
 
 void TestBuildCommands::linkerChecks()
@@ -349,17 +330,17 @@ void TestBuildCommands::linkerChecks()
         openProgram();
     if (setup == 0)
         TlinkPath.clear();
-    m_prompts->answerMessage(PromptAnswer::Ok);
+    prompts().answerMessage(PromptAnswer::Ok);
     form().BitBtn4->click();
-    QCOMPARE(messages(), QStringList{QStringLiteral("Zelmar|") + text});
-    QCOMPARE(m_prompts->messages()[0].icon, PromptIcon::Error);
+    QCOMPARE(prompts().messageTexts(), QStringList{QStringLiteral("Zelmar|") + text});
+    QCOMPARE(prompts().messages()[0].icon, PromptIcon::Error);
     QVERIFY(runs().isEmpty());
 }
 
 void TestBuildCommands::linkerSwitchesAndExeBeforeCom()
 {
     openProgram();
-    m_folder->write(QStringLiteral("src/prog.obj"), "OBJ");
+    folder().write(QStringLiteral("src/prog.obj"), "OBJ");
     for (const char *box : {"CheckBox24",
                             "CheckBox22",
                             "CheckBox23",
@@ -371,19 +352,19 @@ void TestBuildCommands::linkerSwitchesAndExeBeforeCom()
         tick(box);
     setText("Edit5", QStringLiteral("/Lc:\\lib"));
     form().BitBtn4->click();
-    QCOMPARE(form().LinkCmdLine,
+    QCOMPARE(form().buildCommands().LinkCmdLine(),
              TlinkPath + QStringLiteral(" /3 /c /d /l /s /t /v /x /Lc:\\lib prog.obj"));
     QCOMPARE(runs().size(), 1);
     QCOMPARE(
         runs()[0].args,
         (QStringList{"/3", "/c", "/d", "/l", "/s", "/t", "/v", "/x", "/Lc:\\lib", "prog.obj"}));
-    QVERIFY(QFile::exists(m_folder->filePath(QStringLiteral("src/prog.com"))));
+    QVERIFY(QFile::exists(folder().filePath(QStringLiteral("src/prog.com"))));
 
     // Both an .exe and a .com: the .exe is started.
-    QFile::copy(QStringLiteral(FAKETOOL_PATH), m_folder->filePath(QStringLiteral("src/prog.exe")));
+    QFile::copy(QStringLiteral(FAKETOOL_PATH), folder().filePath(QStringLiteral("src/prog.exe")));
     tick("cbExecute");
     form().BitBtn4->click();
-    QCOMPARE(form().RunCmdLine, QStringLiteral("prog.exe"));
+    QCOMPARE(form().buildCommands().RunCmdLine(), QStringLiteral("prog.exe"));
     QVERIFY(waitForRuns(3));
     QCOMPARE(runs()[2].tool, QStringLiteral("prog.exe"));
 }
@@ -391,20 +372,20 @@ void TestBuildCommands::linkerSwitchesAndExeBeforeCom()
 void TestBuildCommands::missingProgramIsReportedForEachOption()
 {
     openProgram();
-    m_folder->write(QStringLiteral("src/prog.obj"), "OBJ");
+    folder().write(QStringLiteral("src/prog.obj"), "OBJ");
     TlinkPath = tool(QStringLiteral("td")); // links nothing
     // The dialog keeps at most one run option ticked, but the command tests each of them: both
     // are ticked here past the dialog's rule, and each reports the missing program.
     for (const char *name : {"cbExecute", "cbDebug"}) {
-        auto *box = frmOptions->findChild<QCheckBox *>(QLatin1String(name));
+        auto *box = options().findChild<QCheckBox *>(QLatin1String(name));
         const QSignalBlocker pastTheRule(box);
         box->setChecked(true);
     }
-    m_prompts->answerMessage(PromptAnswer::Ok);
-    m_prompts->answerMessage(PromptAnswer::Ok);
+    prompts().answerMessage(PromptAnswer::Ok);
+    prompts().answerMessage(PromptAnswer::Ok);
     form().BitBtn4->click();
-    QCOMPARE(m_prompts->messages().size(), 2);
-    for (const auto &box : m_prompts->messages())
+    QCOMPARE(prompts().messages().size(), 2);
+    for (const auto &box : prompts().messages())
         QCOMPARE(box.caption + QLatin1Char('|') + box.text,
                  QStringLiteral("Zelmar|Исполняемый Файл не найден."));
 }
@@ -412,16 +393,17 @@ void TestBuildCommands::missingProgramIsReportedForEachOption()
 void TestBuildCommands::debuggerCommand()
 {
     openProgram();
-    m_folder->write(QStringLiteral("src/prog.obj"), "OBJ");
+    folder().write(QStringLiteral("src/prog.obj"), "OBJ");
     tick("cbDebug");
     setText("eDebug", tool(QStringLiteral("td")));
     setText("Edit7", QStringLiteral("-x"));
     setText("Edit6", QStringLiteral("a b"));
     form().BitBtn4->click();
-    QCOMPARE(form().RunCmdLine, tool(QStringLiteral("td")) + QStringLiteral(" -x prog.exe a b"));
+    QCOMPARE(form().buildCommands().RunCmdLine(),
+             tool(QStringLiteral("td")) + QStringLiteral(" -x prog.exe a b"));
     QVERIFY(waitForRuns(2));
     QCOMPARE(runs()[1].tool, QStringLiteral("td"));
-    QCOMPARE(runs()[1].cwd, m_folder->filePath(QStringLiteral("src")));
+    QCOMPARE(runs()[1].cwd, folder().filePath(QStringLiteral("src")));
     QCOMPARE(runs()[1].args, (QStringList{"-x", "prog.exe", "a", "b"}));
 }
 
@@ -432,7 +414,7 @@ void TestBuildCommands::whileTheAssemblerHangs(const std::function<void(ToolOutp
     bool acted = false;
     QTimer poll;
     connect(&poll, &QTimer::timeout, this, [&] {
-        ToolOutputWindow *out = form().toolOutput();
+        ToolOutputWindow *out = form().buildCommands().toolOutput();
         if (!out || !out->text().contains(QStringLiteral("line 1")))
             return;
         poll.stop();
@@ -445,7 +427,7 @@ void TestBuildCommands::whileTheAssemblerHangs(const std::function<void(ToolOutp
     bool stillRunning = false;
     QTimer::singleShot(10000, this, [&] {
         stillRunning = true;
-        if (ToolOutputWindow *out = form().toolOutput())
+        if (ToolOutputWindow *out = form().buildCommands().toolOutput())
             out->stopButton()->click();
     });
     form().BitBtn3->click();
@@ -461,7 +443,7 @@ void TestBuildCommands::mainWindowTakesNoInputWhileAToolRuns()
     form().show();
     QVERIFY(QTest::qWaitForWindowExposed(&form()));
     whileTheAssemblerHangs([this](ToolOutputWindow &out) {
-        QTest::keyClicks(form().Memos[0], QStringLiteral("zz"));
+        QTest::keyClicks(form().pages().Memos()[0], QStringLiteral("zz"));
         QTest::mouseClick(form().BitBtn4, Qt::LeftButton);
         // A close request while the tool runs is refused: the program must not end under it.
         QCloseEvent close;
@@ -469,13 +451,14 @@ void TestBuildCommands::mainWindowTakesNoInputWhileAToolRuns()
         QVERIFY(!close.isAccepted());
         // Stop stays reachable: a click on the waiting window brings the output window back.
         out.showMinimized();
-        QTest::mouseClick(form().Memos[0]->viewport(), Qt::LeftButton);
+        QTest::mouseClick(form().pages().Memos()[0]->viewport(), Qt::LeftButton);
         QTRY_VERIFY(out.isVisible() && !out.isMinimized());
     });
-    QVERIFY(!memoText(form().Memos[0]).contains(QStringLiteral("zz")));
-    QVERIFY(messages().isEmpty()); // the linker button did nothing
+    QVERIFY(!memoText(form().pages().Memos()[0]).contains(QStringLiteral("zz")));
+    QVERIFY(prompts().messageTexts().isEmpty()); // the linker button did nothing
     QCOMPARE(runs().size(), 1);
-    QVERIFY(form().toolOutput()->text().endsWith(QStringLiteral("Программа прервана")));
+    QVERIFY(
+        form().buildCommands().toolOutput()->text().endsWith(QStringLiteral("Программа прервана")));
 }
 
 void TestBuildCommands::commandsAreRefusedWhileAToolRuns_data()
@@ -517,15 +500,16 @@ void TestBuildCommands::commandsAreRefusedWhileAToolRuns()
             QVERIFY(file);
             press(file, QStringLiteral("Новая страница"));
         } else {
-            QTest::keySequence(form().Memos[0], QKeySequence(QStringLiteral("Ctrl+Alt+N")));
+            QTest::keySequence(form().pages().Memos()[0],
+                               QKeySequence(QStringLiteral("Ctrl+Alt+N")));
         }
         QCoreApplication::processEvents();
     });
-    QCOMPARE(form().PageCount, 1);
-    QVERIFY(messages().isEmpty());
+    QCOMPARE(form().pages().PageCount(), 1);
+    QVERIFY(prompts().messageTexts().isEmpty());
     QCOMPARE(runs().size(), 1);
-    QCOMPARE(form().toolOutput()->text(),
-             form().CmdLine
+    QCOMPARE(form().buildCommands().toolOutput()->text(),
+             form().buildCommands().CmdLine()
                  + QStringLiteral("\nАссемблирование\nAssembling file: prog.asm\nline 1\n"
                                   "Программа прервана"));
 }
@@ -536,7 +520,7 @@ void TestBuildCommands::theKeyboardStaysWithThePage()
     form().show();
     QVERIFY(QTest::qWaitForWindowActive(&form()));
     form().BitBtn3->click();
-    ToolOutputWindow *out = form().toolOutput();
+    ToolOutputWindow *out = form().buildCommands().toolOutput();
     QVERIFY(out->isVisible());
     const QRect buttons = form().BitBtn3->geometry().united(form().BitBtn4->geometry());
     const QRect onScreen(form().BitBtn3->parentWidget()->mapToGlobal(buttons.topLeft()),
@@ -544,11 +528,11 @@ void TestBuildCommands::theKeyboardStaysWithThePage()
     QVERIFY(!out->frameGeometry().intersects(onScreen));
 
     QTRY_COMPARE(QApplication::activeWindow(), &form());
-    QCOMPARE(QApplication::focusWidget(), form().Memos[0]);
+    QCOMPARE(QApplication::focusWidget(), form().pages().Memos()[0]);
     // The user's next keys, as the window system delivers them, go into the page.
     QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Z);
     QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Z);
-    QVERIFY(memoText(form().Memos[0]).contains(QStringLiteral("zz")));
+    QVERIFY(memoText(form().pages().Memos()[0]).contains(QStringLiteral("zz")));
 }
 
 void TestBuildCommands::fileNamesReachTheToolsLiterally_data()
@@ -563,20 +547,20 @@ void TestBuildCommands::fileNamesReachTheToolsLiterally_data()
 void TestBuildCommands::fileNamesReachTheToolsLiterally()
 {
     QFETCH(QString, name);
-    m_folder->write(QStringLiteral("src/") + name, "nop");
-    m_prompts->answerOpen(m_folder->filePath(QStringLiteral("src/") + name));
+    folder().write(QStringLiteral("src/") + name, "nop");
+    prompts().answerOpen(folder().filePath(QStringLiteral("src/") + name));
     form().mOpenClick();
     form().BitBtn3->click();
     QCOMPARE(runs().size(), 1);
     QCOMPARE(runs()[0].args, QStringList{name});
-    QCOMPARE(form().CmdLine, TasmPath + QLatin1Char(' ') + name);
+    QCOMPARE(form().buildCommands().CmdLine(), TasmPath + QLatin1Char(' ') + name);
 
     const QString object = name.left(name.lastIndexOf(QLatin1Char('.'))) + QStringLiteral(".obj");
-    QVERIFY(QFile::exists(m_folder->filePath(QStringLiteral("src/") + object)));
+    QVERIFY(QFile::exists(folder().filePath(QStringLiteral("src/") + object)));
     form().BitBtn4->click();
     QCOMPARE(runs().size(), 2);
     QCOMPARE(runs()[1].args, QStringList{object});
-    QVERIFY(!QFile::exists(m_folder->filePath(QStringLiteral("src/pwned"))));
+    QVERIFY(!QFile::exists(folder().filePath(QStringLiteral("src/pwned"))));
 }
 
 QTEST_MAIN(TestBuildCommands)

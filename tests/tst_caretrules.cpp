@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The caret position the panels show and the name the open-file-under-caret command takes.
-#include "editor/caretrules.h"
+#include "core/editor/caretrules.h"
+#include "fakes/testenv.h"
 
 #include <QTest>
 
@@ -73,23 +74,25 @@ void TestCaretRules::nameUnderCaret_data()
     QTest::addColumn<QString>("name");
 
     const QString include = QStringLiteral("include macros.inc");
-    QTest::newRow("just after the blank") << include << 8 << "macros.inc";
-    QTest::newRow("inside the name") << include << 12 << "macros.inc";
-    QTest::newRow("end of the line") << include << 18 << "macros.inc";
-    QTest::newRow("inside the first word") << include << 3 << "";
-    QTest::newRow("start of the line") << include << 0 << "";
-    QTest::newRow("beyond the end of the line") << include << 19 << "";
-    QTest::newRow("the rest of the line is taken")
-        << "include macros.inc ; helpers" << 12 << "macros.inc ; helpers";
-    QTest::newRow("a name alone on its line") << "macros.inc" << 5 << "";
-    QTest::newRow("a name alone, caret at its end") << "macros.inc" << 10 << "";
-    QTest::newRow("a tab does not delimit") << "include\tmacros.inc" << 12 << "";
-    QTest::newRow("quotes and commas are part of it") << "db 'a b.inc'," << 10 << "b.inc',";
-    QTest::newRow("caret right of a space") << "  mov ax, bx" << 2 << "mov ax, bx";
-    QTest::newRow("a blank at the end gives nothing") << "include " << 8 << "";
-    QTest::newRow("nothing trimmed") << "include  lib.inc  " << 9 << "lib.inc  ";
-    QTest::newRow("cyrillic") << "include Макросы.inc" << 10 << "Макросы.inc";
-    QTest::newRow("folder part kept") << "include ../Lib/IO.INC" << 12 << "../Lib/IO.INC";
+    tableRow("just after the blank", include, 8, "macros.inc");
+    tableRow("inside the name", include, 12, "macros.inc");
+    tableRow("end of the line", include, 18, "macros.inc");
+    tableRow("inside the first word", include, 3, "");
+    tableRow("start of the line", include, 0, "");
+    tableRow("beyond the end of the line", include, 19, "");
+    tableRow("the rest of the line is taken",
+             "include macros.inc ; helpers",
+             12,
+             "macros.inc ; helpers");
+    tableRow("a name alone on its line", "macros.inc", 5, "");
+    tableRow("a name alone, caret at its end", "macros.inc", 10, "");
+    tableRow("a tab does not delimit", "include\tmacros.inc", 12, "");
+    tableRow("quotes and commas are part of it", "db 'a b.inc',", 10, "b.inc',");
+    tableRow("caret right of a space", "  mov ax, bx", 2, "mov ax, bx");
+    tableRow("a blank at the end gives nothing", "include ", 8, "");
+    tableRow("nothing trimmed", "include  lib.inc  ", 9, "lib.inc  ");
+    tableRow("cyrillic", "include Макросы.inc", 10, "Макросы.inc");
+    tableRow("folder part kept", "include ../Lib/IO.INC", 12, "../Lib/IO.INC");
 }
 
 void TestCaretRules::nameUnderCaret()

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Composing the tools' command lines and the argument lists that are actually run.
-#include "build/commandline.h"
-#include "build/tooloutput.h"
+#include "core/toolchain/commandline.h"
+#include "core/toolchain/tooloutputdecoder.h"
+#include "fakes/testenv.h"
 
 #include <QTest>
 
@@ -14,7 +15,6 @@ class TestCommandLine : public QObject
 private slots:
     void toolCommand_data();
     void toolCommand();
-    void switchTablesKeepTheirOrder();
     void runCommands_data();
     void runCommands();
     void targetNames_data();
@@ -33,25 +33,44 @@ void TestCommandLine::toolCommand_data()
     QTest::addColumn<QStringList>("arguments");
 
     const QString tasm = QStringLiteral("/opt/tasm/TASM.EXE");
-    QTest::newRow("nothing ticked")
-        << tasm << QList<ToolSwitch>{{false, "/a", ""}} << "" << "prog.asm"
-        << "/opt/tasm/TASM.EXE prog.asm" << QStringList{"prog.asm"};
-    QTest::newRow("field glued to its switch")
-        << tasm << QList<ToolSwitch>({{true, "/d", "DEBUG"}, {true, "/m", "5"}}) << "" << "prog.asm"
-        << "/opt/tasm/TASM.EXE /dDEBUG /m5 prog.asm" << QStringList{"/dDEBUG", "/m5", "prog.asm"};
-    QTest::newRow("empty field") << tasm << QList<ToolSwitch>({{true, "/d", ""}}) << "" << ""
-                                 << "/opt/tasm/TASM.EXE /d" << QStringList{"/d"};
-    QTest::newRow("extra split, file whole")
-        << tasm << QList<ToolSwitch>({{true, "/zi", ""}}) << "/w2 \"/iC:/my inc\"" << "/src/my prog.asm"
-        << "/opt/tasm/TASM.EXE /zi /w2 \"/iC:/my inc\" /src/my prog.asm"
-        << QStringList{"/zi", "/w2", "/iC:/my inc", "/src/my prog.asm"};
-    QTest::newRow("extra of blanks is kept in the text")
-        << tasm << QList<ToolSwitch>{} << "   " << "p.asm" << "/opt/tasm/TASM.EXE     p.asm"
-        << QStringList{"p.asm"};
-    QTest::newRow("no file") << tasm << QList<ToolSwitch>{} << "" << "" << "/opt/tasm/TASM.EXE"
-                             << QStringList{};
-    QTest::newRow("path of blanks") << " " << QList<ToolSwitch>{} << "" << "p.asm" << "  p.asm"
-                                    << QStringList{"p.asm"};
+    tableRow("nothing ticked",
+             tasm,
+             QList<ToolSwitch>{{false, "/a", ""}},
+             "",
+             "prog.asm",
+             "/opt/tasm/TASM.EXE prog.asm",
+             QStringList{"prog.asm"});
+    tableRow("field glued to its switch",
+             tasm,
+             QList<ToolSwitch>({{true, "/d", "DEBUG"}, {true, "/m", "5"}}),
+             "",
+             "prog.asm",
+             "/opt/tasm/TASM.EXE /dDEBUG /m5 prog.asm",
+             QStringList{"/dDEBUG", "/m5", "prog.asm"});
+    tableRow("empty field",
+             tasm,
+             QList<ToolSwitch>({{true, "/d", ""}}),
+             "",
+             "",
+             "/opt/tasm/TASM.EXE /d",
+             QStringList{"/d"});
+    tableRow("extra split, file whole",
+             tasm,
+             QList<ToolSwitch>({{true, "/zi", ""}}),
+             "/w2 \"/iC:/my inc\"",
+             "/src/my prog.asm",
+             "/opt/tasm/TASM.EXE /zi /w2 \"/iC:/my inc\" /src/my prog.asm",
+             QStringList{"/zi", "/w2", "/iC:/my inc", "/src/my prog.asm"});
+    tableRow("extra of blanks is kept in the text",
+             tasm,
+             QList<ToolSwitch>{},
+             "   ",
+             "p.asm",
+             "/opt/tasm/TASM.EXE     p.asm",
+             QStringList{"p.asm"});
+    tableRow("no file", tasm, QList<ToolSwitch>{}, "", "", "/opt/tasm/TASM.EXE", QStringList{});
+    tableRow(
+        "path of blanks", " ", QList<ToolSwitch>{}, "", "p.asm", "  p.asm", QStringList{"p.asm"});
 }
 
 void TestCommandLine::toolCommand()
@@ -68,24 +87,6 @@ void TestCommandLine::toolCommand()
     QCOMPARE(c.arguments, arguments);
 }
 
-void TestCommandLine::switchTablesKeepTheirOrder()
-{
-    QStringList asmOrder, linkOrder;
-    for (const SwitchDef &d : AsmSwitchTable)
-        asmOrder << QLatin1String(d.text);
-    for (const SwitchDef &d : LinkSwitchTable)
-        linkOrder << QLatin1String(d.checkBox) + QLatin1Char('=') + QLatin1String(d.text);
-    QCOMPARE(asmOrder,
-             (QStringList{"/a", "/s", "/d", "/e", "/r", "/i", "/l", "/la", "/ml", "/mx", "/mu", "/m",
-                          "/t", "/z", "/zi", "/zd"}));
-    QCOMPARE(QLatin1String(AsmSwitchTable[5].checkBox), QLatin1String("CheckBox11"));
-    QCOMPARE(QLatin1String(AsmSwitchTable[5].edit), QLatin1String("Edit2"));
-    QCOMPARE(QLatin1String(AsmSwitchTable[11].edit), QLatin1String("Edit3"));
-    QCOMPARE(linkOrder,
-             (QStringList{"CheckBox17=/3", "CheckBox18=/c", "CheckBox19=/d", "CheckBox20=/l",
-                          "CheckBox21=/s", "CheckBox23=/t", "CheckBox22=/v", "CheckBox24=/x"}));
-}
-
 void TestCommandLine::runCommands_data()
 {
     QTest::addColumn<bool>("debugger");
@@ -95,16 +96,32 @@ void TestCommandLine::runCommands_data()
     QTest::addColumn<QString>("commandLine");
     QTest::addColumn<QString>("program");
     QTest::addColumn<QStringList>("arguments");
-    QTest::newRow("program") << false << "" << "" << "" << "prog.exe" << "prog.exe" << QStringList{};
-    QTest::newRow("program with params")
-        << false << "" << "" << "a b" << "prog.exe a b" << "prog.exe" << QStringList{"a", "b"};
-    QTest::newRow("debugger") << true << "/opt/td/TD.EXE" << "" << "" << "/opt/td/TD.EXE prog.exe"
-                              << "/opt/td/TD.EXE" << QStringList{"prog.exe"};
-    QTest::newRow("debugger with both")
-        << true << "/opt/td/TD.EXE" << "-x" << "a b" << "/opt/td/TD.EXE -x prog.exe a b"
-        << "/opt/td/TD.EXE" << QStringList{"-x", "prog.exe", "a", "b"};
-    QTest::newRow("no debugger path") << true << "" << "" << "" << " prog.exe" << ""
-                                      << QStringList{"prog.exe"};
+    tableRow("program", false, "", "", "", "prog.exe", "prog.exe", QStringList{});
+    tableRow("program with params",
+             false,
+             "",
+             "",
+             "a b",
+             "prog.exe a b",
+             "prog.exe",
+             QStringList{"a", "b"});
+    tableRow("debugger",
+             true,
+             "/opt/td/TD.EXE",
+             "",
+             "",
+             "/opt/td/TD.EXE prog.exe",
+             "/opt/td/TD.EXE",
+             QStringList{"prog.exe"});
+    tableRow("debugger with both",
+             true,
+             "/opt/td/TD.EXE",
+             "-x",
+             "a b",
+             "/opt/td/TD.EXE -x prog.exe a b",
+             "/opt/td/TD.EXE",
+             QStringList{"-x", "prog.exe", "a", "b"});
+    tableRow("no debugger path", true, "", "", "", " prog.exe", "", QStringList{"prog.exe"});
 }
 
 void TestCommandLine::runCommands()
@@ -116,11 +133,10 @@ void TestCommandLine::runCommands()
     QFETCH(QString, commandLine);
     QFETCH(QString, program);
     QFETCH(QStringList, arguments);
-    const ToolCommand c = debugger ? composeDebuggerCommand(debuggerPath, debuggerParams,
-                                                            QStringLiteral("prog.exe"),
-                                                            programParams)
-                                   : composeProgramCommand(QStringLiteral("prog.exe"),
-                                                           programParams);
+    const ToolCommand c
+        = debugger ? composeDebuggerCommand(
+              debuggerPath, debuggerParams, QStringLiteral("prog.exe"), programParams)
+                   : composeProgramCommand(QStringLiteral("prog.exe"), programParams);
     QCOMPARE(c.commandLine, commandLine);
     QCOMPARE(c.program, program);
     QCOMPARE(c.arguments, arguments);
@@ -131,11 +147,11 @@ void TestCommandLine::targetNames_data()
     QTest::addColumn<QString>("source");
     QTest::addColumn<QString>("obj");
     QTest::addColumn<QString>("exe");
-    QTest::newRow("asm") << "prog.asm" << "prog.obj" << "prog.exe";
-    QTest::newRow("short extension") << "prog.s" << "prog.obj" << "prog.exe";
-    QTest::newRow("no extension") << "prog" << "prog.obj" << "prog.exe";
-    QTest::newRow("two dots") << "my.prog.asm" << "my.prog.obj" << "my.prog.exe";
-    QTest::newRow("short name") << "a" << "a.obj" << "a.exe";
+    tableRow("asm", "prog.asm", "prog.obj", "prog.exe");
+    tableRow("short extension", "prog.s", "prog.obj", "prog.exe");
+    tableRow("no extension", "prog", "prog.obj", "prog.exe");
+    tableRow("two dots", "my.prog.asm", "my.prog.obj", "my.prog.exe");
+    tableRow("short name", "a", "a.obj", "a.exe");
 }
 
 void TestCommandLine::targetNames()

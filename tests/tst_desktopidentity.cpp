@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
-#include "app/mainform.h"
-#include "app/startup.h"
-#include "build/outputwindow.h"
-#include "dialogs/about.h"
-#include "dialogs/options.h"
 #include "fakes/scriptedprompts.h"
 #include "fakes/testenv.h"
+#include "gui/app/mainform.h"
+#include "gui/app/startup.h"
+#include "gui/dialogs/about.h"
+#include "gui/dialogs/options.h"
+#include "gui/toolchain/tooloutputwindow.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: MIT
 // The editing aids: caret panels, page keys, Ctrl+Enter, the clipboard commands, the font and
 // opening the file named at the caret.
-#include "app/globals.h"
-#include "app/mainform.h"
-#include "editor/caretrules.h"
-#include "editor/memotext.h"
-#include "editor/sourcetext.h"
-#include "fakes/scriptedprompts.h"
+#include "core/editor/caretrules.h"
+#include "core/editor/sourcetext.h"
+#include "core/settings/inifile.h"
+#include "fakes/formtestcase.h"
 #include "fakes/systemfixtures.h"
-#include "fakes/testenv.h"
-#include "platform/qtprompts.h"
-#include "settings/inifile.h"
+#include "gui/app/globals.h"
+#include "gui/app/mainform.h"
+#include "gui/pages/memotext.h"
+#include "gui/pages/pageslots.h"
+#include "gui/platform/qtprompts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -28,13 +28,12 @@
 #include <QTextBlock>
 #include <QTimer>
 
-class TestEditingAids : public QObject
+class TestEditingAids : public FormTestCase
 {
     Q_OBJECT
 
 private slots:
     void init();
-    void cleanup();
 
     void caretPanels();
     void caretPanelsFollowTheCaretRule();
@@ -63,40 +62,26 @@ private:
     /// The current memo with `text` and the caret (or a selection from `anchor`) placed.
     QPlainTextEdit *place(const QString &text, int position, int anchor = -1);
     QString panels() const;
-
-    std::unique_ptr<TestFolder> m_folder;
-    std::unique_ptr<ScriptedPrompts> m_prompts;
-    std::unique_ptr<TMainForm> m_form;
 };
 
 void TestEditingAids::init()
 {
-    m_folder = std::make_unique<TestFolder>();
-    m_prompts = std::make_unique<ScriptedPrompts>();
-    m_form = std::make_unique<TMainForm>(*m_prompts, QStringList{QStringLiteral("zelmar")});
+    FormTestCase::init();
     QGuiApplication::clipboard()->clear();
-}
-
-void TestEditingAids::cleanup()
-{
-    QCOMPARE(m_prompts->pending(), 0);
-    m_form.reset();
-    m_prompts.reset();
-    m_folder.reset();
 }
 
 TMainForm &TestEditingAids::shownForm()
 {
-    m_form->show();
-    if (!QTest::qWaitForWindowActive(m_form.get()))
+    form().show();
+    if (!QTest::qWaitForWindowActive(&form()))
         QTest::qFail("the main window did not become active", __FILE__, __LINE__);
-    return *m_form;
+    return form();
 }
 
 QPlainTextEdit *TestEditingAids::place(const QString &text, int position, int anchor)
 {
-    QPlainTextEdit *memo = m_form->activeMemo();
-    setMemoText(memo, text);
+    QPlainTextEdit *memo = form().pages().currentMemo();
+    form().pages().load(form().pages().current(), text);
     QTextCursor cursor(memo->document());
     cursor.setPosition(anchor < 0 ? position : anchor);
     cursor.setPosition(position, QTextCursor::KeepAnchor);
@@ -106,13 +91,13 @@ QPlainTextEdit *TestEditingAids::place(const QString &text, int position, int an
 
 QString TestEditingAids::panels() const
 {
-    return m_form->Panel1->text() + QLatin1Char(':') + m_form->Panel2->text();
+    return form().Panel1->text() + QLatin1Char(':') + form().Panel2->text();
 }
 
 void TestEditingAids::caretPanels()
 {
     TMainForm &f = shownForm();
-    QPlainTextEdit *memo = f.Memos[0];
+    QPlainTextEdit *memo = f.pages().Memos()[0];
     QCOMPARE(panels(), QStringLiteral("1:1"));
 
     QTest::keyClick(memo, Qt::Key_Tab);
@@ -158,7 +143,7 @@ void TestEditingAids::caretPanelsFollowTheCaretRule()
         for (int anchor = 0; anchor <= held.size(); ++anchor) {
             for (int position = 0; position <= held.size(); ++position) {
                 place(text, position, anchor);
-                m_form->ShowCaretPos();
+                form().ShowCaretPos();
                 const CaretPos expected = caretPosIn(held, position, anchor);
                 const QString want
                     = QStringLiteral("%1:%2").arg(expected.X + 1).arg(expected.Y + 1);
@@ -182,7 +167,7 @@ void TestEditingAids::clickShowsTheCaret()
     const QPoint point = memo->cursorRect(target).center();
     QTest::mouseClick(memo->viewport(), Qt::LeftButton, {}, point);
     QTRY_COMPARE(panels(), QStringLiteral("4:2"));
-    QCOMPARE(f.activeIndex(), 0);
+    QCOMPARE(f.pages().current(), 0);
 }
 
 void TestEditingAids::pageKeys()
@@ -190,46 +175,46 @@ void TestEditingAids::pageKeys()
     TMainForm &f = shownForm();
     for (int i = 0; i < 4; ++i)
         f.mNewPageClick();
-    f.setActivePage(2);
+    f.pages().setCurrent(2);
     f.mPageCloseClick(); // slot 4 takes the closed tab's place
     f.mPageCloseClick(); // pages 1, 2 and 5 are shown
-    QCOMPARE(f.PageCount, 3);
-    f.setActivePage(1);
-    f.Memos[1]->setFocus();
-    QTRY_COMPARE(QApplication::focusWidget(), f.Memos[1]);
-    setMemoText(f.Memos[4], QStringLiteral("a\nb"));
+    QCOMPARE(f.pages().PageCount(), 3);
+    f.pages().setCurrent(1);
+    f.pages().Memos()[1]->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), f.pages().Memos()[1]);
+    f.pages().load(4, QStringLiteral("a\nb"));
 
     auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers) {
         QTest::keyClick(QApplication::focusWidget(), key, modifiers);
     };
     press(Qt::Key_Right, Qt::AltModifier);
-    QCOMPARE(f.activeIndex(), 4);
-    QTRY_COMPARE(QApplication::focusWidget(), f.Memos[4]);
+    QCOMPARE(f.pages().current(), 4);
+    QTRY_COMPARE(QApplication::focusWidget(), f.pages().Memos()[4]);
     QCOMPARE(panels(), QStringLiteral("1:1"));
     press(Qt::Key_Right, Qt::AltModifier); // no page to the right, no wrap-around
-    QCOMPARE(f.activeIndex(), 4);
+    QCOMPARE(f.pages().current(), 4);
     press(Qt::Key_Left, Qt::AltModifier);
-    QCOMPARE(f.activeIndex(), 1);
+    QCOMPARE(f.pages().current(), 1);
     press(Qt::Key_Left, Qt::AltModifier);
-    QCOMPARE(f.activeIndex(), 0);
+    QCOMPARE(f.pages().current(), 0);
     press(Qt::Key_Left, Qt::AltModifier);
-    QCOMPARE(f.activeIndex(), 0);
+    QCOMPARE(f.pages().current(), 0);
 
     press(Qt::Key_F4, Qt::ShiftModifier); // page 4 is hidden
-    QCOMPARE(f.activeIndex(), 0);
+    QCOMPARE(f.pages().current(), 0);
     press(Qt::Key_F5, Qt::ShiftModifier);
-    QCOMPARE(f.activeIndex(), 4);
-    QTRY_COMPARE(QApplication::focusWidget(), f.Memos[4]);
+    QCOMPARE(f.pages().current(), 4);
+    QTRY_COMPARE(QApplication::focusWidget(), f.pages().Memos()[4]);
     press(Qt::Key_F2, Qt::ShiftModifier | Qt::ControlModifier); // other modifiers may be down
-    QCOMPARE(f.activeIndex(), 1);
+    QCOMPARE(f.pages().current(), 1);
     press(Qt::Key_F12, Qt::ShiftModifier);
-    QCOMPARE(f.activeIndex(), 1);
+    QCOMPARE(f.pages().current(), 1);
     press(Qt::Key_F5, Qt::NoModifier); // without Shift: no page key
-    QCOMPARE(f.activeIndex(), 1);
+    QCOMPARE(f.pages().current(), 1);
     // The keys put nothing into the text.
-    QVERIFY(memoText(f.Memos[1]).isEmpty());
-    QVERIFY(!f.isModified(1));
-    QVERIFY(m_prompts->asked().isEmpty());
+    QVERIFY(memoText(f.pages().Memos()[1]).isEmpty());
+    QVERIFY(!f.pages().isModified(1));
+    QVERIFY(prompts().asked().isEmpty());
 }
 
 void TestEditingAids::ctrlEnterNeverBreaksTheLine_data()
@@ -238,15 +223,23 @@ void TestEditingAids::ctrlEnterNeverBreaksTheLine_data()
     QTest::addColumn<int>("position");
     QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
     QTest::addColumn<bool>("opens");
-    QTest::newRow("start of the line")
-        << "include macros.inc" << 0 << Qt::KeyboardModifiers(Qt::ControlModifier) << false;
-    QTest::newRow("no such file") << "include nothere.inc" << 12
-                                  << Qt::KeyboardModifiers(Qt::ControlModifier) << false;
-    QTest::newRow("file opened") << "include macros.inc" << 12
-                                 << Qt::KeyboardModifiers(Qt::ControlModifier) << true;
-    QTest::newRow("with Shift as well")
-        << "include macros.inc" << 12
-        << Qt::KeyboardModifiers(Qt::ControlModifier | Qt::ShiftModifier) << true;
+    tableRow("start of the line",
+             "include macros.inc",
+             0,
+             Qt::KeyboardModifiers(Qt::ControlModifier),
+             false);
+    tableRow("no such file",
+             "include nothere.inc",
+             12,
+             Qt::KeyboardModifiers(Qt::ControlModifier),
+             false);
+    tableRow(
+        "file opened", "include macros.inc", 12, Qt::KeyboardModifiers(Qt::ControlModifier), true);
+    tableRow("with Shift as well",
+             "include macros.inc",
+             12,
+             Qt::KeyboardModifiers(Qt::ControlModifier | Qt::ShiftModifier),
+             true);
 }
 
 void TestEditingAids::ctrlEnterNeverBreaksTheLine()
@@ -256,17 +249,17 @@ void TestEditingAids::ctrlEnterNeverBreaksTheLine()
     QFETCH(Qt::KeyboardModifiers, modifiers);
     QFETCH(bool, opens);
     TMainForm &f = shownForm();
-    m_folder->write(QStringLiteral("macros.inc"), "print macro\r\nendm");
+    folder().write(QStringLiteral("macros.inc"), "print macro\r\nendm");
     QPlainTextEdit *memo = place(line, position);
     memo->setFocus();
 
     QTest::keyClick(memo, Qt::Key_Return, modifiers);
     QCOMPARE(memoText(memo), line);
-    QVERIFY(!f.SuppressNextChar);
-    QCOMPARE(f.PageCount, opens ? 2 : 1);
-    QCOMPARE(f.activeIndex(), opens ? 1 : 0);
+    QVERIFY(!f.editingAids().SuppressNextChar());
+    QCOMPARE(f.pages().PageCount(), opens ? 2 : 1);
+    QCOMPARE(f.pages().current(), opens ? 1 : 0);
     if (opens)
-        QCOMPARE(memoText(f.Memos[1]), QStringLiteral("print macro\nendm"));
+        QCOMPARE(memoText(f.pages().Memos()[1]), QStringLiteral("print macro\nendm"));
 
     // The next character is typed as usual.
     QTest::keyClick(memo, Qt::Key_X);
@@ -276,7 +269,7 @@ void TestEditingAids::ctrlEnterNeverBreaksTheLine()
 void TestEditingAids::shiftEnterBreaksTheLineAsEnterDoes()
 {
     TMainForm &f = shownForm();
-    QPlainTextEdit *memo = f.Memos[0];
+    QPlainTextEdit *memo = f.pages().Memos()[0];
     QTest::keyClicks(memo, QStringLiteral("a"));
     QTest::keyClick(memo, Qt::Key_Return, Qt::ShiftModifier);
     QTest::keyClicks(memo, QStringLiteral("b"));
@@ -287,32 +280,32 @@ void TestEditingAids::shiftEnterBreaksTheLineAsEnterDoes()
 
 void TestEditingAids::openFileUnderCaret()
 {
-    TMainForm &f = *m_form;
-    m_folder->write(QStringLiteral("lib/IO.INC"), "\xcf\xf0\xe8\xec\xe5\xf0\r\n");
+    TMainForm &f = form();
+    folder().write(QStringLiteral("lib/IO.INC"), "\xcf\xf0\xe8\xec\xe5\xf0\r\n");
     f.mNewPageClick();
     f.mNewPageClick();
-    f.setActivePage(1);
+    f.pages().setCurrent(1);
     f.mPageCloseClick(); // pages 1 and 3; slot 2 is the lowest free one
-    QCOMPARE(f.activeIndex(), 2);
+    QCOMPARE(f.pages().current(), 2);
     place(QStringLiteral("; io\n  include lib/IO.INC\nend"), 18);
 
     f.pmOpenFile->trigger();
-    QCOMPARE(f.PageCount, 3);
-    QCOMPARE(f.activeIndex(), 1);
-    QCOMPARE(f.pageCaption(1), QStringLiteral("lib/IO.INC"));
-    QCOMPARE(memoText(f.Memos[1]), QStringLiteral("Пример\n"));
-    QVERIFY(!f.isModified(1));
-    QVERIFY(f.FileNames[1].isEmpty());
-    QCOMPARE(memoText(f.Memos[2]), QStringLiteral("; io\n  include lib/IO.INC\nend"));
-    QVERIFY(m_prompts->asked().isEmpty());
+    QCOMPARE(f.pages().PageCount(), 3);
+    QCOMPARE(f.pages().current(), 1);
+    QCOMPARE(f.pages().caption(1), QStringLiteral("lib/IO.INC"));
+    QCOMPARE(memoText(f.pages().Memos()[1]), QStringLiteral("Пример\n"));
+    QVERIFY(!f.pages().isModified(1));
+    QVERIFY(f.pages().FileNames()[1].isEmpty());
+    QCOMPARE(memoText(f.pages().Memos()[2]), QStringLiteral("; io\n  include lib/IO.INC\nend"));
+    QVERIFY(prompts().asked().isEmpty());
 
     // Relative names follow the current directory, which the file dialogs move.
-    QDir::setCurrent(m_folder->filePath(QStringLiteral("lib")));
-    f.setActivePage(2);
+    QDir::setCurrent(folder().filePath(QStringLiteral("lib")));
+    f.pages().setCurrent(2);
     place(QStringLiteral("include IO.INC"), 14);
     f.pmOpenFileClick();
-    QCOMPARE(f.PageCount, 4);
-    QCOMPARE(f.pageCaption(3), QStringLiteral("IO.INC"));
+    QCOMPARE(f.pages().PageCount(), 4);
+    QCOMPARE(f.pages().caption(3), QStringLiteral("IO.INC"));
 }
 
 void TestEditingAids::nothingToOpen_data()
@@ -320,15 +313,14 @@ void TestEditingAids::nothingToOpen_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("position");
     QTest::addColumn<int>("anchor");
-    QTest::newRow("caret inside the first word") << "include macros.inc" << 3 << 3;
-    QTest::newRow("the rest of the line names no file")
-        << "include macros.inc ; helpers" << 12 << 12;
-    QTest::newRow("a name alone on its line") << "macros.inc" << 5 << 5;
-    QTest::newRow("a folder") << "include lib" << 11 << 11;
-    QTest::newRow("a FIFO") << "include pipe.inc" << 16 << 16;
-    QTest::newRow("a device") << "include /dev/zero" << 17 << 17;
+    tableRow("caret inside the first word", "include macros.inc", 3, 3);
+    tableRow("the rest of the line names no file", "include macros.inc ; helpers", 12, 12);
+    tableRow("a name alone on its line", "macros.inc", 5, 5);
+    tableRow("a folder", "include lib", 11, 11);
+    tableRow("a FIFO", "include pipe.inc", 16, 16);
+    tableRow("a device", "include /dev/zero", 17, 17);
     // Selected upwards over two lines: the column lies beyond the end of the caret's line.
-    QTest::newRow("column beyond the line's end") << "include macros.inc\nx" << 18 << 20;
+    tableRow("column beyond the line's end", "include macros.inc\nx", 18, 20);
 }
 
 void TestEditingAids::nothingToOpen()
@@ -336,42 +328,42 @@ void TestEditingAids::nothingToOpen()
     QFETCH(QString, text);
     QFETCH(int, position);
     QFETCH(int, anchor);
-    TMainForm &f = *m_form;
-    m_folder->write(QStringLiteral("macros.inc"), "m");
-    QDir().mkdir(m_folder->filePath(QStringLiteral("lib")));
-    makeFifo(m_folder->filePath(QStringLiteral("pipe.inc")));
+    TMainForm &f = form();
+    folder().write(QStringLiteral("macros.inc"), "m");
+    QDir().mkdir(folder().filePath(QStringLiteral("lib")));
+    makeFifo(folder().filePath(QStringLiteral("pipe.inc")));
     place(text, position, anchor);
     f.pmOpenFile->trigger();
-    QCOMPARE(f.PageCount, 1);
-    QCOMPARE(f.activeIndex(), 0);
-    QVERIFY(m_prompts->asked().isEmpty());
+    QCOMPARE(f.pages().PageCount(), 1);
+    QCOMPARE(f.pages().current(), 0);
+    QVERIFY(prompts().asked().isEmpty());
 }
 
 void TestEditingAids::noPageLeft()
 {
-    TMainForm &f = *m_form;
-    m_folder->write(QStringLiteral("macros.inc"), "m");
+    TMainForm &f = form();
+    folder().write(QStringLiteral("macros.inc"), "m");
     for (int i = 0; i < 11; ++i)
         f.mNewPageClick();
-    f.setActivePage(4);
+    f.pages().setCurrent(4);
 
     place(QStringLiteral("include nothere.inc"), 12);
     f.pmOpenFileClick();
-    QVERIFY(m_prompts->asked().isEmpty());
+    QVERIFY(prompts().asked().isEmpty());
 
     place(QStringLiteral("include macros.inc"), 12);
-    m_prompts->answerMessage(PromptAnswer::Ok);
+    prompts().answerMessage(PromptAnswer::Ok);
     f.pmOpenFileClick();
-    QCOMPARE(m_prompts->messages().size(), 1);
-    const auto box = m_prompts->messages().constFirst();
+    QCOMPARE(prompts().messages().size(), 1);
+    const auto box = prompts().messages().constFirst();
     QCOMPARE(box.text, QStringLiteral("Не хватает страницы для открытия файла"));
     QCOMPARE(box.caption, QStringLiteral("Zelmar"));
     QCOMPARE(box.icon, PromptIcon::Error);
     QCOMPARE(box.buttons, PromptButtons::Ok);
-    QCOMPARE(f.activeIndex(), 4);
+    QCOMPARE(f.pages().current(), 4);
     for (int i = 0; i < SlotCount; ++i) {
         if (i != 4)
-            QVERIFY(memoText(f.Memos[i]).isEmpty());
+            QVERIFY(memoText(f.pages().Memos()[i]).isEmpty());
     }
 }
 
@@ -380,35 +372,36 @@ void TestEditingAids::unreadableFileUnderCaret_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("message");
     // A regular file that no user can read from its start, root included.
-    QTest::newRow("not readable") << "/proc/self/mem"
-                                  << "Cannot read file \"/proc/self/mem\". Input/output error.";
-    QTest::newRow("larger than any source")
-        << "huge.inc"
-        << "Размер файла больше 33554432 байт. Невозможно обработать файл.";
+    tableRow("not readable",
+             "/proc/self/mem",
+             "Cannot read file \"/proc/self/mem\". Input/output error.");
+    tableRow("larger than any source",
+             "huge.inc",
+             "Размер файла больше 33554432 байт. Невозможно обработать файл.");
 }
 
 void TestEditingAids::unreadableFileUnderCaret()
 {
     QFETCH(QString, name);
     QFETCH(QString, message);
-    TMainForm &f = *m_form;
-    QFile huge(m_folder->filePath(QStringLiteral("huge.inc")));
+    TMainForm &f = form();
+    QFile huge(folder().filePath(QStringLiteral("huge.inc")));
     QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize(MaxSourceReadSize + 1));
     huge.close();
     if (!QFileInfo::exists(name))
         QSKIP("this system has no such file");
     const QString line = QStringLiteral("include ") + name;
     QPlainTextEdit *memo = place(line, int(line.size()));
-    m_prompts->answerMessage(PromptAnswer::Ok);
+    prompts().answerMessage(PromptAnswer::Ok);
     QTest::keyClick(memo, Qt::Key_Return, Qt::ControlModifier);
-    QCOMPARE(m_prompts->messages().size(), 1);
-    QCOMPARE(m_prompts->messages().constFirst().text, message);
+    QCOMPARE(prompts().messages().size(), 1);
+    QCOMPARE(prompts().messages().constFirst().text, message);
     // The page was already given: it stays, empty, under its own caption.
-    QCOMPARE(f.PageCount, 2);
-    QCOMPARE(f.pageCaption(1), QStringLiteral("Новый_2"));
-    QVERIFY(memoText(f.Memos[1]).isEmpty());
+    QCOMPARE(f.pages().PageCount(), 2);
+    QCOMPARE(f.pages().caption(1), QStringLiteral("Новый_2"));
+    QVERIFY(memoText(f.pages().Memos()[1]).isEmpty());
     // The failed command does not swallow the next character.
-    QVERIFY(!f.SuppressNextChar);
+    QVERIFY(!f.editingAids().SuppressNextChar());
     QTest::keyClick(memo, Qt::Key_X);
     QCOMPARE(memoText(memo), line + QLatin1Char('x'));
 }
@@ -434,8 +427,8 @@ void TestEditingAids::clipboardCommands_data()
         row("SelAll") << 1 << 1 << whole << "CLIP";
     }
     // Copy and cut with nothing selected change nothing.
-    QTest::newRow("mCopy, no selection") << "mCopy" << 3 << 3 << whole << "CLIP";
-    QTest::newRow("pmCut, no selection") << "pmCut" << 3 << 3 << whole << "CLIP";
+    tableRow("mCopy, no selection", "mCopy", 3, 3, whole, "CLIP");
+    tableRow("pmCut, no selection", "pmCut", 3, 3, whole, "CLIP");
 }
 
 void TestEditingAids::clipboardCommands()
@@ -445,7 +438,7 @@ void TestEditingAids::clipboardCommands()
     QFETCH(int, position);
     QFETCH(QString, text);
     QFETCH(QString, clipboard);
-    TMainForm &f = *m_form;
+    TMainForm &f = form();
     f.mNewPageClick(); // the commands act on the current page
     QGuiApplication::clipboard()->setText(QStringLiteral("CLIP"));
     QPlainTextEdit *memo = place(QStringLiteral("mov\u00a0ax\nint 21h"), position, anchor);
@@ -459,7 +452,7 @@ void TestEditingAids::clipboardCommands()
         QCOMPARE(memo->textCursor().selectionStart(), 0);
         QCOMPARE(memo->textCursor().selectionEnd(), int(text.size()));
     }
-    QVERIFY(memoText(f.Memos[0]).isEmpty());
+    QVERIFY(memoText(f.pages().Memos()[0]).isEmpty());
 
     // Undo takes back the last edit.
     if (text != QStringLiteral("mov\u00a0ax\nint 21h")) {
@@ -520,37 +513,37 @@ void TestEditingAids::memosOwnClipboardKeysKeepNoBreakSpaces()
     QCOMPARE(memoText(memo), text);
     QTest::keyClick(memo, Qt::Key_Insert, Qt::ShiftModifier);
     QCOMPARE(memoText(memo), text + text);
-    QVERIFY(f.isModified(0));
+    QVERIFY(f.pages().isModified(0));
 }
 
 void TestEditingAids::fontForAllMemos()
 {
-    TMainForm &f = *m_form;
-    const QString shown = QFontInfo(f.Memos[0]->font()).family();
+    TMainForm &f = form();
+    const QString shown = QFontInfo(f.pages().Memos()[0]->font()).family();
     QFont chosen(testFontFamily());
     chosen.setPointSize(14);
     chosen.setBold(true);
 
-    m_prompts->answerFont(std::nullopt);
+    prompts().answerFont(std::nullopt);
     f.mFont->trigger();
     QCOMPARE(f.FontDialog1.Font.family(), QStringLiteral("Fixedsys"));
-    QCOMPARE(f.Memos[3]->font().family(), QStringLiteral("Fixedsys"));
+    QCOMPARE(f.pages().Memos()[3]->font().family(), QStringLiteral("Fixedsys"));
 
-    m_prompts->answerFont(chosen);
+    prompts().answerFont(chosen);
     f.mFont->trigger();
-    QCOMPARE(m_prompts->asked().size(), 2);
+    QCOMPARE(prompts().asked().size(), 2);
     // It starts from the face the memos show, "Fixedsys" not being installed.
-    QCOMPARE(m_prompts->asked().at(1).text, shown);
+    QCOMPARE(prompts().asked().at(1).text, shown);
     QCOMPARE(f.FontDialog1.Font, chosen);
-    for (const QPlainTextEdit *memo : f.Memos)
+    for (const QPlainTextEdit *memo : f.pages().Memos())
         QCOMPARE(memo->font(), chosen);
     // A page shown later has it.
     f.mNewPageClick();
-    QCOMPARE(f.activeMemo()->font(), chosen);
+    QCOMPARE(f.pages().currentMemo()->font(), chosen);
 
-    m_prompts->answerFont(std::nullopt);
+    prompts().answerFont(std::nullopt);
     f.mFontClick();
-    QCOMPARE(m_prompts->asked().at(2).text, testFontFamily());
+    QCOMPARE(prompts().asked().at(2).text, testFontFamily());
 }
 
 void TestEditingAids::fontDialogOpensOnTheShownFace_data()
@@ -571,23 +564,23 @@ void TestEditingAids::fontDialogOpensOnTheShownFace()
     QFETCH(int, size);
     QFETCH(bool, bold);
     QFETCH(QString, stored);
-    TMainForm &f = *m_form;
-    const QString shown = QFontInfo(f.Memos[0]->font()).family();
+    TMainForm &f = form();
+    const QString shown = QFontInfo(f.pages().Memos()[0]->font()).family();
     if (shown == testFontFamily())
         QSKIP("the system shows the tests' own font for Fixedsys");
     QFont answer(face.isEmpty() ? shown : face, size);
     answer.setBold(bold);
-    m_prompts->answerFont(answer);
+    prompts().answerFont(answer);
     f.mFont->trigger();
 
     // Offered: the face the memos show, at the stored size.
-    const QFont offered = m_prompts->asked().constLast().font;
+    const QFont offered = prompts().asked().constLast().font;
     QCOMPARE(offered.family(), shown);
     QCOMPARE(offered.pointSize(), 10);
     QCOMPARE(f.FontDialog1.Font.family(), stored);
     QCOMPARE(f.FontDialog1.Font.pointSize(), size);
     QCOMPARE(f.FontDialog1.Font.bold(), bold);
-    for (const QPlainTextEdit *memo : f.Memos) {
+    for (const QPlainTextEdit *memo : f.pages().Memos()) {
         QCOMPARE(memo->font(), f.FontDialog1.Font);
         QCOMPARE(QFontInfo(memo->font()).family(), face.isEmpty() ? shown : face);
     }
@@ -602,7 +595,7 @@ void TestEditingAids::realFontDialogOpensOnTheShownFace()
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     QtPrompts prompts;
     TMainForm f(prompts, {QStringLiteral("zelmar")});
-    const QFont before = f.Memos[0]->font();
+    const QFont before = f.pages().Memos()[0]->font();
     const QString shown = QFontInfo(before).family();
 
     // Qt's own dialog: note the font it opens on, then confirm it untouched.
@@ -633,7 +626,7 @@ void TestEditingAids::realFontDialogOpensOnTheShownFace()
     QCOMPARE(f.FontDialog1.Font.pointSize(), 10);
     // The dialog opened on the style shown too, so that nothing of the editor font changed.
     QCOMPARE(QFontInfo(opened).styleName(), QFontInfo(before).styleName());
-    const QFontInfo after(f.Memos[0]->font());
+    const QFontInfo after(f.pages().Memos()[0]->font());
     QCOMPARE(after.family(), shown);
     QCOMPARE(after.styleName(), QFontInfo(before).styleName());
     QCOMPARE(after.italic(), QFontInfo(before).italic());

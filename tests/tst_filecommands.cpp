@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: MIT
 // Open, Save and Save As: the dialogs, the size and read-only tests, captions, bindings, the
 // modified mark, the current directory and the bytes on disk.
-#include "app/mainform.h"
-#include "editor/memotext.h"
-#include "editor/sourcetext.h"
-#include "fakes/scriptedprompts.h"
+#include "core/editor/sourcetext.h"
+#include "fakes/formtestcase.h"
 #include "fakes/systemfixtures.h"
-#include "fakes/testenv.h"
+#include "gui/app/mainform.h"
+#include "gui/commands/filecommands.h"
+#include "gui/pages/memotext.h"
+#include "gui/pages/pageslots.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -33,14 +34,11 @@ void makeReadOnly(const QString &path)
 
 } // namespace
 
-class TestFileCommands : public QObject
+class TestFileCommands : public FormTestCase
 {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
-
     void openLoads_data();
     void openLoads();
     void openLeavesThePageAsItWas_data();
@@ -61,45 +59,16 @@ private slots:
 private:
     /// Page 1 bound to old.asm with a text of its own and not modified.
     void bindFirstPage();
-    /// The one message box shown, as "caption|text".
-    QString onlyMessage() const;
-
-    std::unique_ptr<TestFolder> m_folder;
-    std::unique_ptr<ScriptedPrompts> m_prompts;
-    std::unique_ptr<TMainForm> m_form;
 };
-
-void TestFileCommands::init()
-{
-    m_folder = std::make_unique<TestFolder>();
-    m_prompts = std::make_unique<ScriptedPrompts>();
-    m_form = std::make_unique<TMainForm>(*m_prompts, QStringList{QStringLiteral("zelmar")});
-}
-
-void TestFileCommands::cleanup()
-{
-    QCOMPARE(m_prompts->pending(), 0);
-    m_form.reset();
-    m_prompts.reset();
-    m_folder.reset();
-}
 
 void TestFileCommands::bindFirstPage()
 {
-    m_folder->write(QStringLiteral("old.asm"), "old text");
-    TMainForm &f = *m_form;
-    f.FileNames[0] = m_folder->filePath(QStringLiteral("old.asm"));
-    f.setPageCaption(0, QStringLiteral("old.asm"));
-    setMemoText(f.Memos[0], QStringLiteral("old text"));
-    f.setModified(0, false);
-}
-
-QString TestFileCommands::onlyMessage() const
-{
-    const auto boxes = m_prompts->messages();
-    if (boxes.size() != 1)
-        return QStringLiteral("%1 boxes").arg(boxes.size());
-    return boxes.constFirst().caption + QLatin1Char('|') + boxes.constFirst().text;
+    folder().write(QStringLiteral("old.asm"), "old text");
+    TMainForm &f = form();
+    f.pages().bind(0, folder().filePath(QStringLiteral("old.asm")));
+    f.pages().setCaption(0, QStringLiteral("old.asm"));
+    f.pages().load(0, QStringLiteral("old text"));
+    f.pages().setModified(0, false);
 }
 
 void TestFileCommands::openLoads_data()
@@ -132,29 +101,29 @@ void TestFileCommands::openLoads()
     QFETCH(QByteArray, bytes);
     QFETCH(QString, caption);
     QFETCH(QString, text);
-    TMainForm &f = *m_form;
-    m_folder->write(QStringLiteral("src/") + name, bytes);
-    const QString path = m_folder->filePath(QStringLiteral("src/") + name);
-    f.ParamFileLoaded = true;
+    TMainForm &f = form();
+    folder().write(QStringLiteral("src/") + name, bytes);
+    const QString path = folder().filePath(QStringLiteral("src/") + name);
+    f.pages().setParamFileLoaded(true);
     f.OpenDialog1.fileName = QStringLiteral("left over");
 
-    m_prompts->answerOpen(path);
+    prompts().answerOpen(path);
     f.mOpen->trigger();
 
-    QCOMPARE(m_prompts->asked().size(), 1);
-    const FileDialogRequest asked = m_prompts->asked().constFirst().file;
+    QCOMPARE(prompts().asked().size(), 1);
+    const FileDialogRequest asked = prompts().asked().constFirst().file;
     QCOMPARE(asked.filter, QStringLiteral("Исходники на ассемблере|*.asm|Все файлы|*.*"));
     QCOMPARE(asked.defaultExt, QStringLiteral("asm"));
-    QCOMPARE(asked.initialDir, m_folder->path());
+    QCOMPARE(asked.initialDir, folder().path());
     QVERIFY(asked.fileName.isEmpty());
 
-    QCOMPARE(memoText(f.Memos[0]), text);
-    QCOMPARE(f.pageCaption(0), caption);
-    QCOMPARE(f.FileNames[0], path);
-    QVERIFY(!f.isModified(0));
-    QVERIFY(!f.ParamFileLoaded);
-    QCOMPARE(QDir::currentPath(), m_folder->filePath(QStringLiteral("src")));
-    QCOMPARE(f.OpenDialog1.initialDir, m_folder->filePath(QStringLiteral("src/")));
+    QCOMPARE(memoText(f.pages().Memos()[0]), text);
+    QCOMPARE(f.pages().caption(0), caption);
+    QCOMPARE(f.pages().FileNames()[0], path);
+    QVERIFY(!f.pages().isModified(0));
+    QVERIFY(!f.pages().ParamFileLoaded());
+    QCOMPARE(QDir::currentPath(), folder().filePath(QStringLiteral("src")));
+    QCOMPARE(f.OpenDialog1.initialDir, folder().filePath(QStringLiteral("src/")));
 }
 
 void TestFileCommands::openLeavesThePageAsItWas_data()
@@ -162,188 +131,186 @@ void TestFileCommands::openLeavesThePageAsItWas_data()
     QTest::addColumn<QString>("chosen");
     QTest::addColumn<QString>("box"); // caption|text of the one box shown
 
-    QTest::newRow("65536 bytes") << "big.asm" << QStringLiteral("Внимание|") + SizeText;
-    QTest::newRow("a folder") << "src"
-                              << "Zelmar|Cannot open file \"%1/src\". Is a directory.";
-    QTest::newRow("a FIFO") << "pipe.asm"
-                            << "Zelmar|Cannot open file \"%1/pipe.asm\". Not a regular file.";
-    QTest::newRow("a device") << "/dev/zero"
-                              << "Zelmar|Cannot open file \"/dev/zero\". Not a regular file.";
+    tableRow("65536 bytes", "big.asm", QStringLiteral("Внимание|") + SizeText);
+    tableRow("a folder", "src", "Zelmar|Cannot open file \"%1/src\". Is a directory.");
+    tableRow("a FIFO", "pipe.asm", "Zelmar|Cannot open file \"%1/pipe.asm\". Not a regular file.");
+    tableRow("a device", "/dev/zero", "Zelmar|Cannot open file \"/dev/zero\". Not a regular file.");
     // A regular file that no user can read from its start, root included.
-    QTest::newRow("not readable")
-        << "/proc/self/mem"
-        << "Zelmar|Cannot read file \"/proc/self/mem\". Input/output error.";
+    tableRow("not readable",
+             "/proc/self/mem",
+             "Zelmar|Cannot read file \"/proc/self/mem\". Input/output error.");
 }
 
 void TestFileCommands::openLeavesThePageAsItWas()
 {
     QFETCH(QString, chosen);
     QFETCH(QString, box);
-    TMainForm &f = *m_form;
+    TMainForm &f = form();
     bindFirstPage();
-    m_folder->write(QStringLiteral("big.asm"), QByteArray(65536, 'x'));
-    QDir().mkdir(m_folder->filePath(QStringLiteral("src")));
-    makeFifo(m_folder->filePath(QStringLiteral("pipe.asm")));
-    const QString path = QDir(m_folder->path()).absoluteFilePath(chosen);
+    folder().write(QStringLiteral("big.asm"), QByteArray(65536, 'x'));
+    QDir().mkdir(folder().filePath(QStringLiteral("src")));
+    makeFifo(folder().filePath(QStringLiteral("pipe.asm")));
+    const QString path = QDir(folder().path()).absoluteFilePath(chosen);
     if (!QFileInfo::exists(path))
         QSKIP("this system has no such file");
-    f.ParamFileLoaded = true;
+    f.pages().setParamFileLoaded(true);
 
-    m_prompts->answerOpen(path);
-    m_prompts->answerMessage(PromptAnswer::Ok);
+    prompts().answerOpen(path);
+    prompts().answerMessage(PromptAnswer::Ok);
     f.mOpen->trigger();
 
-    QCOMPARE(onlyMessage(), box.contains(QLatin1String("%1")) ? box.arg(m_folder->path()) : box);
-    QCOMPARE(m_prompts->messages().constFirst().icon,
+    QCOMPARE(prompts().messageTexts(),
+             QStringList{box.contains(QLatin1String("%1")) ? box.arg(folder().path()) : box});
+    QCOMPARE(prompts().messages().constFirst().icon,
              box.startsWith(QStringLiteral("Zelmar")) ? PromptIcon::Error : PromptIcon::Warning);
-    QCOMPARE(memoText(f.Memos[0]), QStringLiteral("old text"));
-    QCOMPARE(f.pageCaption(0), QStringLiteral("old.asm"));
-    QCOMPARE(f.FileNames[0], m_folder->filePath(QStringLiteral("old.asm")));
-    QVERIFY(!f.isModified(0));
-    QVERIFY(f.ParamFileLoaded);
+    QCOMPARE(memoText(f.pages().Memos()[0]), QStringLiteral("old text"));
+    QCOMPARE(f.pages().caption(0), QStringLiteral("old.asm"));
+    QCOMPARE(f.pages().FileNames()[0], folder().filePath(QStringLiteral("old.asm")));
+    QVERIFY(!f.pages().isModified(0));
+    QVERIFY(f.pages().ParamFileLoaded());
 }
 
 void TestFileCommands::openMissingNameBindsOnly()
 {
-    TMainForm &f = *m_form;
-    QTest::keyClicks(f.Memos[0], QStringLiteral("text"));
-    f.setModified(0, false);
-    const QString missing = m_folder->filePath(QStringLiteral("new/none.asm"));
-    QDir().mkdir(m_folder->filePath(QStringLiteral("new")));
-    f.ParamFileLoaded = true;
+    TMainForm &f = form();
+    QTest::keyClicks(f.pages().Memos()[0], QStringLiteral("text"));
+    f.pages().setModified(0, false);
+    const QString missing = folder().filePath(QStringLiteral("new/none.asm"));
+    QDir().mkdir(folder().filePath(QStringLiteral("new")));
+    f.pages().setParamFileLoaded(true);
 
-    m_prompts->answerOpen(missing);
+    prompts().answerOpen(missing);
     f.mOpenClick();
-    QVERIFY(m_prompts->messages().isEmpty());
-    QCOMPARE(f.FileNames[0], missing);
-    QCOMPARE(f.pageCaption(0), QStringLiteral("Новый_1"));
-    QCOMPARE(memoText(f.Memos[0]), QStringLiteral("text"));
-    QVERIFY(f.ParamFileLoaded);
-    QCOMPARE(QDir::currentPath(), m_folder->filePath(QStringLiteral("new")));
+    QVERIFY(prompts().messages().isEmpty());
+    QCOMPARE(f.pages().FileNames()[0], missing);
+    QCOMPARE(f.pages().caption(0), QStringLiteral("Новый_1"));
+    QCOMPARE(memoText(f.pages().Memos()[0]), QStringLiteral("text"));
+    QVERIFY(f.pages().ParamFileLoaded());
+    QCOMPARE(QDir::currentPath(), folder().filePath(QStringLiteral("new")));
 
     // A later Save writes the page's text there without asking for a name.
-    QTest::keyClicks(f.Memos[0], QStringLiteral("!"));
+    QTest::keyClicks(f.pages().Memos()[0], QStringLiteral("!"));
     f.mSaveClick();
-    QCOMPARE(m_folder->read(QStringLiteral("new/none.asm")), QByteArray("text!"));
-    QCOMPARE(f.pageCaption(0), QStringLiteral("none.asm"));
-    QVERIFY(!f.isModified(0));
+    QCOMPARE(folder().read(QStringLiteral("new/none.asm")), QByteArray("text!"));
+    QCOMPARE(f.pages().caption(0), QStringLiteral("none.asm"));
+    QVERIFY(!f.pages().isModified(0));
 }
 
 void TestFileCommands::openAsksAboutUnsavedText()
 {
-    TMainForm &f = *m_form;
-    m_folder->write(QStringLiteral("b.asm"), "b");
+    TMainForm &f = form();
+    folder().write(QStringLiteral("b.asm"), "b");
 
     // Cancel: no dialog.
-    QTest::keyClicks(f.Memos[0], QStringLiteral("mine"));
-    m_prompts->answerMessage(PromptAnswer::Cancel);
+    QTest::keyClicks(f.pages().Memos()[0], QStringLiteral("mine"));
+    prompts().answerMessage(PromptAnswer::Cancel);
     f.mOpenClick();
-    QCOMPARE(m_prompts->asked().size(), 1);
-    QCOMPARE(onlyMessage(), QStringLiteral("Внимание|") + UnsavedText);
-    QVERIFY(f.isModified(0));
+    QCOMPARE(prompts().asked().size(), 1);
+    QCOMPARE(prompts().messageTexts(), QStringList{QStringLiteral("Внимание|") + UnsavedText});
+    QVERIFY(f.pages().isModified(0));
 
     // No, then the dialog cancelled: the old text stays, no longer marked modified.
-    m_prompts->clear();
-    m_prompts->answerMessage(PromptAnswer::No);
-    m_prompts->answerOpen(QString());
+    prompts().clear();
+    prompts().answerMessage(PromptAnswer::No);
+    prompts().answerOpen(QString());
     f.mOpenClick();
-    QCOMPARE(memoText(f.Memos[0]), QStringLiteral("mine"));
-    QVERIFY(!f.isModified(0));
+    QCOMPARE(memoText(f.pages().Memos()[0]), QStringLiteral("mine"));
+    QVERIFY(!f.pages().isModified(0));
 
     // Yes on a page bound to no file: the save dialog is cancelled, so nothing is opened.
-    QTest::keyClicks(f.Memos[0], QStringLiteral("!"));
-    m_prompts->clear();
-    m_prompts->answerMessage(PromptAnswer::Yes);
-    m_prompts->answerSave(QString());
+    QTest::keyClicks(f.pages().Memos()[0], QStringLiteral("!"));
+    prompts().clear();
+    prompts().answerMessage(PromptAnswer::Yes);
+    prompts().answerSave(QString());
     f.mOpenClick();
-    QCOMPARE(m_prompts->asked().size(), 2);
-    QVERIFY(f.isModified(0));
+    QCOMPARE(prompts().asked().size(), 2);
+    QVERIFY(f.pages().isModified(0));
 
     // Yes with a name: the text is saved first, then the chosen file is opened.
-    m_prompts->clear();
-    m_prompts->answerMessage(PromptAnswer::Yes);
-    m_prompts->answerSave(m_folder->filePath(QStringLiteral("a.asm")));
-    m_prompts->answerOpen(m_folder->filePath(QStringLiteral("b.asm")));
+    prompts().clear();
+    prompts().answerMessage(PromptAnswer::Yes);
+    prompts().answerSave(folder().filePath(QStringLiteral("a.asm")));
+    prompts().answerOpen(folder().filePath(QStringLiteral("b.asm")));
     f.mOpenClick();
-    QCOMPARE(m_folder->read(QStringLiteral("a.asm")), QByteArray("mine!"));
-    QCOMPARE(memoText(f.Memos[0]), QStringLiteral("b"));
-    QCOMPARE(f.pageCaption(0), QStringLiteral("b.asm"));
+    QCOMPARE(folder().read(QStringLiteral("a.asm")), QByteArray("mine!"));
+    QCOMPARE(memoText(f.pages().Memos()[0]), QStringLiteral("b"));
+    QCOMPARE(f.pages().caption(0), QStringLiteral("b.asm"));
 }
 
 void TestFileCommands::saveBoundPage()
 {
-    TMainForm &f = *m_form;
+    TMainForm &f = form();
     f.mNewPageClick();
     f.mNewPageClick();
-    f.setActivePage(1);
-    QDir().mkdir(m_folder->filePath(QStringLiteral("Src")));
-    const QString path = m_folder->filePath(QStringLiteral("Src/Prog.ASM"));
-    f.FileNames[1] = path;
-    f.setPageCaption(1, QStringLiteral("whatever"));
-    setMemoText(f.Memos[1], QStringLiteral("start:\n\tmov ax, 4C00h\n\tint 21h\n\nПривет"));
-    f.setModified(1, true);
-    f.ParamFileLoaded = true;
+    f.pages().setCurrent(1);
+    QDir().mkdir(folder().filePath(QStringLiteral("Src")));
+    const QString path = folder().filePath(QStringLiteral("Src/Prog.ASM"));
+    f.pages().bind(1, path);
+    f.pages().setCaption(1, QStringLiteral("whatever"));
+    f.pages().load(1, QStringLiteral("start:\n\tmov ax, 4C00h\n\tint 21h\n\nПривет"));
+    f.pages().setModified(1, true);
+    f.pages().setParamFileLoaded(true);
 
     f.mSave->trigger();
-    QVERIFY(m_prompts->asked().isEmpty());
-    QCOMPARE(m_folder->read(QStringLiteral("Src/Prog.ASM")),
+    QVERIFY(prompts().asked().isEmpty());
+    QCOMPARE(folder().read(QStringLiteral("Src/Prog.ASM")),
              QByteArray("start:\r\n\tmov ax, 4C00h\r\n\tint 21h\r\n\r\n\xcf\xf0\xe8\xe2\xe5\xf2"));
-    QCOMPARE(f.pageCaption(1), QStringLiteral("prog.asm"));
-    QVERIFY(!f.isModified(1));
+    QCOMPARE(f.pages().caption(1), QStringLiteral("prog.asm"));
+    QVERIFY(!f.pages().isModified(1));
     QCOMPARE(f.SaveDialog1.fileName, path);
-    QCOMPARE(f.SaveDialog1.initialDir, m_folder->filePath(QStringLiteral("Src/")));
-    QVERIFY(f.ParamFileLoaded);
-    QVERIFY(!f.FileReadOnly);
+    QCOMPARE(f.SaveDialog1.initialDir, folder().filePath(QStringLiteral("Src/")));
+    QVERIFY(f.pages().ParamFileLoaded());
+    QVERIFY(!f.fileCommands().FileReadOnly());
     // The other pages are not touched.
-    QVERIFY(f.FileNames[0].isEmpty());
-    QCOMPARE(f.pageCaption(2), QStringLiteral("Новый_3"));
+    QVERIFY(f.pages().FileNames()[0].isEmpty());
+    QCOMPARE(f.pages().caption(2), QStringLiteral("Новый_3"));
 }
 
 void TestFileCommands::saveWithoutChangesDoesNothing()
 {
-    TMainForm &f = *m_form;
+    TMainForm &f = form();
     f.mSaveClick(); // bound to no file: no dialog
     bindFirstPage();
-    QFile::remove(f.FileNames[0]);
+    QFile::remove(f.pages().FileNames()[0]);
     f.mSaveClick();
-    QVERIFY(!QFileInfo::exists(f.FileNames[0]));
-    QVERIFY(m_prompts->asked().isEmpty());
+    QVERIFY(!QFileInfo::exists(f.pages().FileNames()[0]));
+    QVERIFY(prompts().asked().isEmpty());
 
     // Save As writes regardless.
-    m_prompts->answerSave(f.FileNames[0]);
+    prompts().answerSave(f.pages().FileNames()[0]);
     f.mSaveAs->trigger();
-    QCOMPARE(m_folder->read(QStringLiteral("old.asm")), QByteArray("old text"));
+    QCOMPARE(folder().read(QStringLiteral("old.asm")), QByteArray("old text"));
 }
 
 void TestFileCommands::saveUnboundPage()
 {
-    TMainForm &f = *m_form;
+    TMainForm &f = form();
     f.mNewPageClick();
-    QTest::keyClicks(f.Memos[1], QStringLiteral("nop"));
-    QDir().mkdir(m_folder->filePath(QStringLiteral("out")));
-    const QString path = m_folder->filePath(QStringLiteral("out/Two.asm"));
+    QTest::keyClicks(f.pages().Memos()[1], QStringLiteral("nop"));
+    QDir().mkdir(folder().filePath(QStringLiteral("out")));
+    const QString path = folder().filePath(QStringLiteral("out/Two.asm"));
 
-    m_prompts->answerSave(QString());
+    prompts().answerSave(QString());
     f.mSave->trigger();
-    QVERIFY(f.isModified(1));
-    QVERIFY(f.FileNames[1].isEmpty());
-    QCOMPARE(f.pageCaption(1), QStringLiteral("Новый_2"));
-    const FileDialogRequest asked = m_prompts->asked().constFirst().file;
+    QVERIFY(f.pages().isModified(1));
+    QVERIFY(f.pages().FileNames()[1].isEmpty());
+    QCOMPARE(f.pages().caption(1), QStringLiteral("Новый_2"));
+    const FileDialogRequest asked = prompts().asked().constFirst().file;
     QCOMPARE(asked.filter, QStringLiteral("Исходник на ассемблере|*.asm|Все файлы|*.*"));
     QCOMPARE(asked.defaultExt, QStringLiteral("asm"));
     QVERIFY(asked.overwritePrompt);
-    QCOMPARE(QDir::currentPath(), m_folder->path());
+    QCOMPARE(QDir::currentPath(), folder().path());
 
-    m_prompts->answerSave(path);
+    prompts().answerSave(path);
     f.mSave->trigger();
-    QCOMPARE(m_folder->read(QStringLiteral("out/Two.asm")), QByteArray("nop"));
-    QCOMPARE(f.FileNames[1], path);
-    QCOMPARE(f.pageCaption(1), QStringLiteral("two.asm"));
-    QVERIFY(!f.isModified(1));
-    QCOMPARE(QDir::currentPath(), m_folder->filePath(QStringLiteral("out")));
+    QCOMPARE(folder().read(QStringLiteral("out/Two.asm")), QByteArray("nop"));
+    QCOMPARE(f.pages().FileNames()[1], path);
+    QCOMPARE(f.pages().caption(1), QStringLiteral("two.asm"));
+    QVERIFY(!f.pages().isModified(1));
+    QCOMPARE(QDir::currentPath(), folder().filePath(QStringLiteral("out")));
     // The dialog remembers the name; its folder stays where it was.
     QCOMPARE(f.SaveDialog1.fileName, path);
-    QCOMPARE(f.SaveDialog1.initialDir, m_folder->path());
+    QCOMPARE(f.SaveDialog1.initialDir, folder().path());
 }
 
 void TestFileCommands::saveAsUsesTheNameAsChosen_data()
@@ -351,18 +318,10 @@ void TestFileCommands::saveAsUsesTheNameAsChosen_data()
     QTest::addColumn<QString>("chosen");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("bystander"); // a file the name must not be cut down to
-    QTest::newRow("one extension") << "src/prog.asm"
-                                   << "prog.asm"
-                                   << "";
-    QTest::newRow("two extensions") << "src/prog.old.asm"
-                                    << "prog.old.asm"
-                                    << "src/prog.old";
-    QTest::newRow("dotted folder") << "my.src/prog.asm"
-                                   << "prog.asm"
-                                   << "my.src/prog";
-    QTest::newRow("dotted folder, no extension") << "my.src/prog"
-                                                 << "prog"
-                                                 << "";
+    tableRow("one extension", "src/prog.asm", "prog.asm", "");
+    tableRow("two extensions", "src/prog.old.asm", "prog.old.asm", "src/prog.old");
+    tableRow("dotted folder", "my.src/prog.asm", "prog.asm", "my.src/prog");
+    tableRow("dotted folder, no extension", "my.src/prog", "prog", "");
 }
 
 void TestFileCommands::saveAsUsesTheNameAsChosen()
@@ -370,28 +329,28 @@ void TestFileCommands::saveAsUsesTheNameAsChosen()
     QFETCH(QString, chosen);
     QFETCH(QString, caption);
     QFETCH(QString, bystander);
-    TMainForm &f = *m_form;
+    TMainForm &f = form();
     bindFirstPage();
-    const QString path = m_folder->filePath(chosen);
+    const QString path = folder().filePath(chosen);
     QDir().mkpath(QFileInfo(path).absolutePath());
     if (!bystander.isEmpty())
-        m_folder->write(bystander, "keep me");
+        folder().write(bystander, "keep me");
 
-    m_prompts->answerSave(path);
+    prompts().answerSave(path);
     f.mSaveAs->trigger();
-    QCOMPARE(m_folder->read(chosen), QByteArray("old text"));
+    QCOMPARE(folder().read(chosen), QByteArray("old text"));
     if (!bystander.isEmpty())
-        QCOMPARE(m_folder->read(bystander), QByteArray("keep me"));
-    QCOMPARE(f.FileNames[0], path);
-    QCOMPARE(f.pageCaption(0), caption);
-    QVERIFY(!f.isModified(0));
+        QCOMPARE(folder().read(bystander), QByteArray("keep me"));
+    QCOMPARE(f.pages().FileNames()[0], path);
+    QCOMPARE(f.pages().caption(0), caption);
+    QVERIFY(!f.pages().isModified(0));
     QCOMPARE(QDir::currentPath(), QFileInfo(path).absolutePath());
     QCOMPARE(f.SaveDialog1.initialDir, QFileInfo(path).absolutePath() + QLatin1Char('/'));
 
     // The next Save As proposes the name chosen last.
-    m_prompts->answerSave(QString());
+    prompts().answerSave(QString());
     f.mSaveAsClick();
-    QCOMPARE(m_prompts->asked().last().file.fileName, path);
+    QCOMPARE(prompts().asked().last().file.fileName, path);
 }
 
 void TestFileCommands::readOnlyRefusal_data()
@@ -405,40 +364,41 @@ void TestFileCommands::readOnlyRefusal_data()
 void TestFileCommands::readOnlyRefusal()
 {
     QFETCH(QString, command);
-    TMainForm &f = *m_form;
-    m_folder->write(QStringLiteral("locked.asm"), "locked");
-    const QString locked = m_folder->filePath(QStringLiteral("locked.asm"));
+    TMainForm &f = form();
+    folder().write(QStringLiteral("locked.asm"), "locked");
+    const QString locked = folder().filePath(QStringLiteral("locked.asm"));
     makeReadOnly(locked);
     if (command == QStringLiteral("save bound")) {
-        f.FileNames[0] = locked;
-        f.setPageCaption(0, QStringLiteral("locked.asm"));
+        f.pages().bind(0, locked);
+        f.pages().setCaption(0, QStringLiteral("locked.asm"));
     } else {
-        m_prompts->answerSave(locked);
+        prompts().answerSave(locked);
     }
     if (command == QStringLiteral("save as"))
         bindFirstPage();
-    QTest::keyClicks(f.Memos[0], QStringLiteral("new "));
-    m_prompts->answerMessage(PromptAnswer::Ok);
+    QTest::keyClicks(f.pages().Memos()[0], QStringLiteral("new "));
+    prompts().answerMessage(PromptAnswer::Ok);
     if (command == QStringLiteral("save as"))
         f.mSaveAsClick();
     else
         f.mSaveClick();
 
-    QCOMPARE(onlyMessage(), QStringLiteral("Внимание|") + ReadOnlyText);
-    QCOMPARE(m_prompts->messages().constFirst().icon, PromptIcon::Warning);
-    QCOMPARE(m_prompts->messages().constFirst().buttons, PromptButtons::Ok);
-    QCOMPARE(m_folder->read(QStringLiteral("locked.asm")), QByteArray("locked"));
-    QVERIFY(f.isModified(0));
-    QVERIFY(f.FileReadOnly);
+    QCOMPARE(prompts().messageTexts(), QStringList{QStringLiteral("Внимание|") + ReadOnlyText});
+    QCOMPARE(prompts().messages().constFirst().icon, PromptIcon::Warning);
+    QCOMPARE(prompts().messages().constFirst().buttons, PromptButtons::Ok);
+    QCOMPARE(folder().read(QStringLiteral("locked.asm")), QByteArray("locked"));
+    QVERIFY(f.pages().isModified(0));
+    QVERIFY(f.fileCommands().FileReadOnly());
     QVERIFY(f.SaveDialog1.fileName.isEmpty());
     // A page bound before keeps its file; a newly chosen name is given up.
-    QCOMPARE(f.FileNames[0], command == QStringLiteral("save bound") ? locked : QString());
+    QCOMPARE(f.pages().FileNames()[0],
+             command == QStringLiteral("save bound") ? locked : QString());
 
     // The save dialog proposes no name next time.
-    m_prompts->clear();
-    m_prompts->answerSave(QString());
+    prompts().clear();
+    prompts().answerSave(QString());
     f.mSaveAsClick();
-    QVERIFY(m_prompts->asked().constFirst().file.fileName.isEmpty());
+    QVERIFY(prompts().asked().constFirst().file.fileName.isEmpty());
 }
 
 void TestFileCommands::failedWriteKeepsEverything_data()
@@ -481,55 +441,55 @@ void TestFileCommands::failedWriteKeepsEverything()
     QFETCH(QString, text);
     QFETCH(QString, error);
     QFETCH(qint64, sizeLimit);
-    TMainForm &f = *m_form;
-    m_folder->write(QStringLiteral("old.asm"), "old text");
-    m_folder->write(QStringLiteral("file.txt"), "a file");
-    const QString path = m_folder->filePath(target);
+    TMainForm &f = form();
+    folder().write(QStringLiteral("old.asm"), "old text");
+    folder().write(QStringLiteral("file.txt"), "a file");
+    const QString path = folder().filePath(target);
     const QString caption = bound ? QStringLiteral("a.asm") : QStringLiteral("Новый_1");
-    if (bound) {
-        f.FileNames[0] = path;
-        f.setPageCaption(0, caption);
-    } else {
-        m_prompts->answerSave(path);
-    }
-    setMemoText(f.Memos[0], text);
-    f.setModified(0, true);
     std::optional<FileSizeLimit> limit;
     if (sizeLimit > 0 && !limit.emplace(sizeLimit).isActive())
         QSKIP("this system limits no file sizes");
+    if (bound) {
+        f.pages().bind(0, path);
+        f.pages().setCaption(0, caption);
+    } else {
+        prompts().answerSave(path);
+    }
+    f.pages().load(0, text);
+    f.pages().setModified(0, true);
 
-    m_prompts->answerMessage(PromptAnswer::Ok);
+    prompts().answerMessage(PromptAnswer::Ok);
     f.mSave->trigger();
-    const auto boxes = m_prompts->messages();
+    const auto boxes = prompts().messages();
     QCOMPARE(boxes.size(), 1);
     if (error.contains(QLatin1String("%1")))
-        error = error.arg(m_folder->path());
+        error = error.arg(folder().path());
     QCOMPARE(boxes.constFirst().text, error);
     QCOMPARE(boxes.constFirst().caption, QStringLiteral("Zelmar"));
     QCOMPARE(boxes.constFirst().icon, PromptIcon::Error);
 
-    QCOMPARE(m_folder->read(QStringLiteral("old.asm")), QByteArray("old text"));
-    QCOMPARE(m_folder->read(QStringLiteral("file.txt")), QByteArray("a file"));
-    QVERIFY(f.isModified(0));
-    QCOMPARE(memoText(f.Memos[0]), text);
-    QCOMPARE(f.pageCaption(0), caption);
-    QCOMPARE(f.FileNames[0], bound ? path : QString());
+    QCOMPARE(folder().read(QStringLiteral("old.asm")), QByteArray("old text"));
+    QCOMPARE(folder().read(QStringLiteral("file.txt")), QByteArray("a file"));
+    QVERIFY(f.pages().isModified(0));
+    QCOMPARE(memoText(f.pages().Memos()[0]), text);
+    QCOMPARE(f.pages().caption(0), caption);
+    QCOMPARE(f.pages().FileNames()[0], bound ? path : QString());
 
     // Ending the program is refused: the Yes does not bring the text to disk.
-    m_prompts->clear();
-    m_prompts->answerMessage(PromptAnswer::Yes);
+    prompts().clear();
+    prompts().answerMessage(PromptAnswer::Yes);
     if (!bound)
-        m_prompts->answerSave(path);
-    m_prompts->answerMessage(PromptAnswer::Ok);
+        prompts().answerSave(path);
+    prompts().answerMessage(PromptAnswer::Ok);
     QCloseEvent close;
     QApplication::sendEvent(&f, &close);
     QVERIFY(!close.isAccepted());
-    QVERIFY(f.isModified(0));
+    QVERIFY(f.pages().isModified(0));
 }
 
 void TestFileCommands::everyByteRoundTrips()
 {
-    TMainForm &f = *m_form;
+    TMainForm &f = form();
     // Every byte value, with the line breaks in the one form the page keeps: CR LF.
     QByteArray bytes;
     for (int round = 0; round < 2; ++round) {
@@ -540,13 +500,13 @@ void TestFileCommands::everyByteRoundTrips()
         bytes.append("\r\n\r\n");
     }
     bytes.append("last line");
-    m_folder->write(QStringLiteral("all.bin"), bytes);
+    folder().write(QStringLiteral("all.bin"), bytes);
 
-    m_prompts->answerOpen(m_folder->filePath(QStringLiteral("all.bin")));
+    prompts().answerOpen(folder().filePath(QStringLiteral("all.bin")));
     f.mOpenClick();
-    m_prompts->answerSave(m_folder->filePath(QStringLiteral("copy.bin")));
+    prompts().answerSave(folder().filePath(QStringLiteral("copy.bin")));
     f.mSaveAsClick();
-    QCOMPARE(m_folder->read(QStringLiteral("copy.bin")), bytes);
+    QCOMPARE(folder().read(QStringLiteral("copy.bin")), bytes);
 }
 
 QTEST_MAIN(TestFileCommands)

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The help menu's requests to the desktop: home page, support mail, help file, F1.
-#include "app/globals.h"
-#include "app/mainform.h"
-#include "dialogs/about.h"
+#include "fakes/formtestcase.h"
 #include "fakes/recordingprinting.h"
-#include "fakes/scriptedprompts.h"
-#include "fakes/testenv.h"
+#include "gui/app/globals.h"
+#include "gui/app/mainform.h"
+#include "gui/commands/helpcommands.h"
+#include "gui/dialogs/about.h"
 
 #include <QAction>
 #include <QDir>
@@ -13,7 +13,7 @@
 #include <QPushButton>
 #include <QTest>
 
-class TestHelp : public QObject
+class TestHelp : public FormTestCase
 {
     Q_OBJECT
 
@@ -28,34 +28,28 @@ private slots:
     void keys();
 
 private:
-    std::unique_ptr<TestFolder> m_folder;
-    std::unique_ptr<ScriptedPrompts> m_prompts;
-    std::unique_ptr<TMainForm> m_form;
     RecordingShellOpener m_shell;
 };
 
 void TestHelp::init()
 {
-    m_folder = std::make_unique<TestFolder>();
-    m_prompts = std::make_unique<ScriptedPrompts>();
-    m_form = std::make_unique<TMainForm>(*m_prompts, QStringList{QStringLiteral("zelmar")});
+    FormTestCase::init();
     m_shell.opened.clear();
-    m_form->setShellOpener(&m_shell);
+    form().helpCommands().setShellOpener(&m_shell);
 }
 
 void TestHelp::cleanup()
 {
-    QCOMPARE(m_prompts->pending(), 0);
-    QVERIFY(m_prompts->messages().isEmpty());
-    m_form.reset();
-    m_prompts.reset();
-    m_folder.reset();
+    // None of the help commands says anything.
+    const bool noBoxes = prompts().messages().isEmpty();
+    FormTestCase::cleanup();
+    QVERIFY(noBoxes);
 }
 
 void TestHelp::homePageAndSupportMail()
 {
-    m_form->mHomePage->trigger();
-    m_form->mSupport->trigger();
+    form().mHomePage->trigger();
+    form().mSupport->trigger();
     QCOMPARE(m_shell.opened.size(), 2);
     QCOMPARE(m_shell.opened.at(0), QUrl(QStringLiteral(ZELMAR_HOME_PAGE_URL)));
     QCOMPARE(m_shell.opened.at(1).toString(),
@@ -65,17 +59,17 @@ void TestHelp::homePageAndSupportMail()
 void TestHelp::helpFileOfTheCurrentFolder()
 {
     // Asked for whether it is there or not; the desktop says nothing when it is missing.
-    m_form->mHelpContent->trigger();
-    const QString elsewhere = m_folder->filePath(QStringLiteral("other folder"));
+    form().mHelpContent->trigger();
+    const QString elsewhere = folder().filePath(QStringLiteral("other folder"));
     QVERIFY(QDir().mkpath(elsewhere));
-    m_folder->write(QStringLiteral("other folder/Zelmar.hlp"), "help");
+    folder().write(QStringLiteral("other folder/Zelmar.hlp"), "help");
     QDir::setCurrent(elsewhere);
-    m_form->mHelpContent->trigger();
+    form().mHelpContent->trigger();
 
     QCOMPARE(m_shell.opened,
              (QList<QUrl>{
-                 QUrl::fromLocalFile(m_folder->filePath(QStringLiteral("Zelmar.hlp"))),
-                 QUrl::fromLocalFile(m_folder->filePath(QStringLiteral("other folder/Zelmar.hlp"))),
+                 QUrl::fromLocalFile(folder().filePath(QStringLiteral("Zelmar.hlp"))),
+                 QUrl::fromLocalFile(folder().filePath(QStringLiteral("other folder/Zelmar.hlp"))),
              }));
 }
 
@@ -84,10 +78,10 @@ void TestHelp::helpFileIsNamedAfterTheProgram()
     // The application's own help file setting is not this command's business.
     const QString setting = ApplicationHelpFile;
     ApplicationHelpFile = QStringLiteral("Other.hlp");
-    m_form->mHelpContent->trigger();
+    form().mHelpContent->trigger();
     ApplicationHelpFile = setting;
     QCOMPARE(m_shell.opened,
-             QList<QUrl>{QUrl::fromLocalFile(m_folder->filePath(QStringLiteral("Zelmar.hlp")))});
+             QList<QUrl>{QUrl::fromLocalFile(folder().filePath(QStringLiteral("Zelmar.hlp")))});
 }
 
 void TestHelp::keys_data()
@@ -95,11 +89,9 @@ void TestHelp::keys_data()
     QTest::addColumn<QString>("focus");
     QTest::addColumn<QKeySequence>("keys");
     QTest::addColumn<bool>("opensHelp");
-    QTest::newRow("F1 in the page") << QStringLiteral("Memo1") << QKeySequence(Qt::Key_F1) << true;
-    QTest::newRow("F1 on a button")
-        << QStringLiteral("BitBtn3") << QKeySequence(Qt::Key_F1) << true;
-    QTest::newRow("Ctrl+F1") << QStringLiteral("Memo1") << QKeySequence(Qt::CTRL | Qt::Key_F1)
-                             << false;
+    tableRow("F1 in the page", QStringLiteral("Memo1"), QKeySequence(Qt::Key_F1), true);
+    tableRow("F1 on a button", QStringLiteral("BitBtn3"), QKeySequence(Qt::Key_F1), true);
+    tableRow("Ctrl+F1", QStringLiteral("Memo1"), QKeySequence(Qt::CTRL | Qt::Key_F1), false);
 }
 
 void TestHelp::keys()
@@ -108,28 +100,24 @@ void TestHelp::keys()
     QFETCH(QKeySequence, keys);
     QFETCH(bool, opensHelp);
 
-    TfrmAbout about;
-    frmAbout = &about;
-    MainForm = m_form.get();
-    m_form->show();
-    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
-    auto *target = m_form->findChild<QWidget *>(focus);
+    form().show();
+    QVERIFY(QTest::qWaitForWindowActive(&form()));
+    auto *target = form().findChild<QWidget *>(focus);
     QVERIFY(target);
     target->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), target);
 
     if (!opensHelp)
-        m_prompts->answerDialog([](QDialog &) { return int(QDialog::Rejected); });
+        prompts().answerDialog([](QDialog &) { return int(QDialog::Rejected); });
     QTest::keySequence(target, keys);
 
     if (opensHelp) {
-        QCOMPARE(
-            m_shell.opened,
-            QList<QUrl>{QUrl::fromLocalFile(m_folder->filePath(QStringLiteral("Zelmar.hlp")))});
+        QCOMPARE(m_shell.opened,
+                 QList<QUrl>{QUrl::fromLocalFile(folder().filePath(QStringLiteral("Zelmar.hlp")))});
     } else {
         QVERIFY(m_shell.opened.isEmpty());
-        QCOMPARE(m_prompts->asked().size(), 1);
-        QCOMPARE(m_prompts->asked().at(0).text, QStringLiteral("frmAbout"));
+        QCOMPARE(prompts().asked().size(), 1);
+        QCOMPARE(prompts().asked().at(0).text, QStringLiteral("frmAbout"));
     }
 }
 

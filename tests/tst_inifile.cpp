@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
-// The settings file's reader and writer: the profile-file rules over whole files.
+// The settings file's reader and writer: names, values, writes and code pages over whole files.
+#include "core/platform/safefile.h"
+#include "core/platform/zelmarerror.h"
+#include "core/settings/inifile.h"
 #include "fakes/systemfixtures.h"
 #include "fakes/testenv.h"
-#include "platform/safefile.h"
-#include "platform/zelmarerror.h"
-#include "settings/inifile.h"
 
 #include <QDir>
 #include <QFile>
@@ -44,15 +44,6 @@ private slots:
     void windows1251SurvivesRewrites();
 };
 
-static const QByteArray NoFile = QByteArrayLiteral("<no file>");
-
-/// The bytes of a literal that may hold NULs.
-template<std::size_t N>
-static QByteArray bytes(const char (&literal)[N])
-{
-    return QByteArray(literal, N - 1);
-}
-
 void TestIniFile::read_data()
 {
     QTest::addColumn<QByteArray>("file");
@@ -63,178 +54,102 @@ void TestIniFile::read_data()
 
     const QByteArray path
         = "[Path]\r\nTasm=C:\\TASM\\BIN\\TASM.EXE\r\nTlink=C:\\TASM\\BIN\\TLINK.EXE\r\n";
-    QTest::newRow("missing file") << NoFile << "Path"
-                                  << "Tasm"
-                                  << "dflt"
-                                  << "dflt";
-    QTest::newRow("missing section") << path << "Main"
-                                     << "Tasm"
-                                     << "dflt"
-                                     << "dflt";
-    QTest::newRow("missing key") << path << "Path"
-                                 << "Debug"
-                                 << "dflt"
-                                 << "dflt";
-    QTest::newRow("found") << path << "Path"
-                           << "Tlink"
-                           << ""
-                           << "C:\\TASM\\BIN\\TLINK.EXE";
-    QTest::newRow("names ignore case") << path << "pATH"
-                                       << "TASM"
-                                       << ""
-                                       << "C:\\TASM\\BIN\\TASM.EXE";
-    QTest::newRow("blank default reads empty") << path << "Path"
-                                               << "Debug"
-                                               << " "
-                                               << "";
-    QTest::newRow("default loses trailing blanks only") << path << "Path"
-                                                        << "Debug"
-                                                        << "  a b  "
-                                                        << "  a b";
-    QTest::newRow("empty value is no default") << QByteArray("[S]\r\nk=\r\n") << "S"
-                                               << "k"
-                                               << "d"
-                                               << "";
-    QTest::newRow("blanks around value")
-        << QByteArray("[S]\r\nk= \t /opt/tasm bin/tasm \t \r\n") << "S"
-        << "k"
-        << ""
-        << "/opt/tasm bin/tasm";
-    QTest::newRow("blanks around names") << QByteArray("  [ S ]  \r\n  k  =v\r\n") << "S"
-                                         << "k"
-                                         << ""
-                                         << "v";
-    QTest::newRow("double quotes") << QByteArray("[S]\r\nk= \"a b \" \r\n") << "S"
-                                   << "k"
-                                   << ""
-                                   << "a b ";
-    QTest::newRow("single quotes") << QByteArray("[S]\r\nk='a'\r\n") << "S"
-                                   << "k"
-                                   << ""
-                                   << "a";
-    QTest::newRow("one pair only") << QByteArray("[S]\r\nk=\"\"a\"\"\r\n") << "S"
-                                   << "k"
-                                   << ""
-                                   << "\"a\"";
-    QTest::newRow("quotes that do not match") << QByteArray("[S]\r\nk=\"a'\r\n") << "S"
-                                              << "k"
-                                              << ""
-                                              << "\"a'";
-    QTest::newRow("a lone quote") << QByteArray("[S]\r\nk=\"\r\n") << "S"
-                                  << "k"
-                                  << ""
-                                  << "\"";
-    QTest::newRow("end-of-file mark after a value")
-        << QByteArray("[Font]\r\nSize=14\x1a\r\n") << "Font"
-        << "Size"
-        << ""
-        << "14";
-    QTest::newRow("end-of-file marks and blanks") << QByteArray("[S]\r\nk=a \x1a\t\x1a\x1a") << "S"
-                                                  << "k"
-                                                  << ""
-                                                  << "a";
-    QTest::newRow("end-of-file mark inside a value") << QByteArray("[S]\r\nk=\x1a a\x1a"
-                                                                   "b\r\n")
-                                                     << "S"
-                                                     << "k"
-                                                     << ""
-                                                     << "\x1a a\x1a"
-                                                        "b";
-    QTest::newRow("quotes before an end-of-file mark")
-        << QByteArray("[S]\r\nk=\"a \"\x1a\r\n") << "S"
-        << "k"
-        << ""
-        << "a ";
-    QTest::newRow("a header ends at its last ]") << QByteArray("[C]]\r\nk=1\r\n") << "C]"
-                                                 << "k"
-                                                 << ""
-                                                 << "1";
-    QTest::newRow("no section up to the first ]") << QByteArray("[C]]\r\nk=1\r\n") << "C"
-                                                  << "k"
-                                                  << "d"
-                                                  << "d";
-    QTest::newRow("text after the last ]") << QByteArray("[A] ; x] y\r\nk=1\r\n") << "A] ; x"
-                                           << "k"
-                                           << ""
-                                           << "1";
-    QTest::newRow("[ without ] is no header") << QByteArray("[A]\r\n[B\r\nk=1\r\n") << "A"
-                                              << "k"
-                                              << ""
-                                              << "1";
-    QTest::newRow("[ without ] opens no section") << QByteArray("[A]\r\n[B\r\nk=1\r\n") << "B"
-                                                  << "k"
-                                                  << "d"
-                                                  << "d";
-    QTest::newRow("everything after the first =") << QByteArray("[S]\r\nk=a=b;c\r\n") << "S"
-                                                  << "k"
-                                                  << ""
-                                                  << "a=b;c";
-    QTest::newRow("line without = is no key") << QByteArray("[S]\r\nk\r\nk=2\r\n") << "S"
-                                              << "k"
-                                              << ""
-                                              << "2";
-    QTest::newRow("first of two keys") << QByteArray("[S]\r\nk=1\r\nK=2\r\n") << "S"
-                                       << "k"
-                                       << ""
-                                       << "1";
-    QTest::newRow("comment is no key") << QByteArray("[S]\r\n;k=1\r\n") << "S"
-                                       << "k"
-                                       << "d"
-                                       << "d";
-    QTest::newRow("key of another section") << QByteArray("[A]\r\nk=1\r\n[B]\r\nj=2\r\n") << "B"
-                                            << "k"
-                                            << "d"
-                                            << "d";
-    QTest::newRow("first of two sections")
-        << QByteArray("[S]\r\nk=1\r\n[S]\r\nk=2\r\nj=3\r\n") << "S"
-        << "k"
-        << ""
-        << "1";
-    QTest::newRow("LF line ends") << QByteArray("[S]\nk=1\nj=2\n") << "S"
-                                  << "j"
-                                  << ""
-                                  << "2";
-    QTest::newRow("CR line ends") << QByteArray("[S]\rk=1\rj=2\r") << "S"
-                                  << "j"
-                                  << ""
-                                  << "2";
-    QTest::newRow("no final line break") << QByteArray("[S]\r\nk=last") << "S"
-                                         << "k"
-                                         << ""
-                                         << "last";
-    QTest::newRow("UTF-8 byte order mark") << QByteArray("\xEF\xBB\xBF[S]\r\nk=1\r\n") << "S"
-                                           << "k"
-                                           << ""
-                                           << "1";
-    QTest::newRow("UTF-8") << QByteArray(
-        "[Path]\r\nTasm=/home/\xD0\xB8\xD0\xB2\xD0\xB0\xD0\xBD/tasm\r\n")
-                           << "Path"
-                           << "Tasm"
-                           << ""
-                           << "/home/иван/tasm";
-    QTest::newRow("not UTF-8: Windows-1251")
-        << QByteArray("[Path]\r\nTasm=C:\\\xCF\xF0\xEE\xE3\xF0\xE0\xEC\xEC\xFB\\tasm.exe\r\n")
-        << "Path"
-        << "Tasm"
-        << ""
-        << "C:\\Программы\\tasm.exe";
-    QTest::newRow("what follows a NUL") << bytes("[S]\r\nk=ab\0cd\r\n") << "S"
-                                        << "k"
-                                        << ""
-                                        << "ab";
-    QTest::newRow("garbage before a section")
-        << bytes("\x00\xFF\xFE\x01junk\r\n[S]\r\nk=1\r\n") << "S"
-        << "k"
-        << ""
-        << "1";
-    QTest::newRow("longest value")
-        << QByteArray("[S]\r\nk=" + QByteArray(2047, 'x') + "\r\n") << "S"
-        << "k"
-        << "" << QString(2047, 'x');
-    QTest::newRow("longer value is cut")
-        << QByteArray("[S]\r\nk=" + QByteArray(3000, 'y') + "z\r\n") << "S"
-        << "k"
-        << "" << QString(2047, 'y');
+    tableRow("missing file", NoFile, "Path", "Tasm", "dflt", "dflt");
+    tableRow("missing section", path, "Main", "Tasm", "dflt", "dflt");
+    tableRow("missing key", path, "Path", "Debug", "dflt", "dflt");
+    tableRow("found", path, "Path", "Tlink", "", "C:\\TASM\\BIN\\TLINK.EXE");
+    tableRow("names ignore case", path, "pATH", "TASM", "", "C:\\TASM\\BIN\\TASM.EXE");
+    tableRow("blank default reads empty", path, "Path", "Debug", " ", "");
+    tableRow("default loses trailing blanks only", path, "Path", "Debug", "  a b  ", "  a b");
+    tableRow("empty value is no default", QByteArray("[S]\r\nk=\r\n"), "S", "k", "d", "");
+    tableRow("blanks around value",
+             QByteArray("[S]\r\nk= \t /opt/tasm bin/tasm \t \r\n"),
+             "S",
+             "k",
+             "",
+             "/opt/tasm bin/tasm");
+    tableRow("blanks around names", QByteArray("  [ S ]  \r\n  k  =v\r\n"), "S", "k", "", "v");
+    tableRow("double quotes", QByteArray("[S]\r\nk= \"a b \" \r\n"), "S", "k", "", "a b ");
+    tableRow("single quotes", QByteArray("[S]\r\nk='a'\r\n"), "S", "k", "", "a");
+    tableRow("one pair only", QByteArray("[S]\r\nk=\"\"a\"\"\r\n"), "S", "k", "", "\"a\"");
+    tableRow("quotes that do not match", QByteArray("[S]\r\nk=\"a'\r\n"), "S", "k", "", "\"a'");
+    tableRow("a lone quote", QByteArray("[S]\r\nk=\"\r\n"), "S", "k", "", "\"");
+    tableRow("end-of-file mark after a value",
+             QByteArray("[Font]\r\nSize=14\x1a\r\n"),
+             "Font",
+             "Size",
+             "",
+             "14");
+    tableRow(
+        "end-of-file marks and blanks", QByteArray("[S]\r\nk=a \x1a\t\x1a\x1a"), "S", "k", "", "a");
+    tableRow("end-of-file mark inside a value",
+             QByteArray("[S]\r\nk=\x1a a\x1a"
+                        "b\r\n"),
+             "S",
+             "k",
+             "",
+             "\x1a a\x1a"
+             "b");
+    tableRow("quotes before an end-of-file mark",
+             QByteArray("[S]\r\nk=\"a \"\x1a\r\n"),
+             "S",
+             "k",
+             "",
+             "a ");
+    tableRow("a header ends at its last ]", QByteArray("[C]]\r\nk=1\r\n"), "C]", "k", "", "1");
+    tableRow("no section up to the first ]", QByteArray("[C]]\r\nk=1\r\n"), "C", "k", "d", "d");
+    tableRow("text after the last ]", QByteArray("[A] ; x] y\r\nk=1\r\n"), "A] ; x", "k", "", "1");
+    tableRow("[ without ] is no header", QByteArray("[A]\r\n[B\r\nk=1\r\n"), "A", "k", "", "1");
+    tableRow(
+        "[ without ] opens no section", QByteArray("[A]\r\n[B\r\nk=1\r\n"), "B", "k", "d", "d");
+    tableRow(
+        "everything after the first =", QByteArray("[S]\r\nk=a=b;c\r\n"), "S", "k", "", "a=b;c");
+    tableRow("line without = is no key", QByteArray("[S]\r\nk\r\nk=2\r\n"), "S", "k", "", "2");
+    tableRow("first of two keys", QByteArray("[S]\r\nk=1\r\nK=2\r\n"), "S", "k", "", "1");
+    tableRow("comment is no key", QByteArray("[S]\r\n;k=1\r\n"), "S", "k", "d", "d");
+    tableRow(
+        "key of another section", QByteArray("[A]\r\nk=1\r\n[B]\r\nj=2\r\n"), "B", "k", "d", "d");
+    tableRow("first of two sections",
+             QByteArray("[S]\r\nk=1\r\n[S]\r\nk=2\r\nj=3\r\n"),
+             "S",
+             "k",
+             "",
+             "1");
+    tableRow("LF line ends", QByteArray("[S]\nk=1\nj=2\n"), "S", "j", "", "2");
+    tableRow("CR line ends", QByteArray("[S]\rk=1\rj=2\r"), "S", "j", "", "2");
+    tableRow("no final line break", QByteArray("[S]\r\nk=last"), "S", "k", "", "last");
+    tableRow("UTF-8 byte order mark", QByteArray("\xEF\xBB\xBF[S]\r\nk=1\r\n"), "S", "k", "", "1");
+    tableRow("UTF-8",
+             QByteArray("[Path]\r\nTasm=/home/\xD0\xB8\xD0\xB2\xD0\xB0\xD0\xBD/tasm\r\n"),
+             "Path",
+             "Tasm",
+             "",
+             "/home/иван/tasm");
+    tableRow("not UTF-8: Windows-1251",
+             QByteArray("[Path]\r\nTasm=C:\\\xCF\xF0\xEE\xE3\xF0\xE0\xEC\xEC\xFB\\tasm.exe\r\n"),
+             "Path",
+             "Tasm",
+             "",
+             "C:\\Программы\\tasm.exe");
+    tableRow("what follows a NUL", bytes("[S]\r\nk=ab\0cd\r\n"), "S", "k", "", "ab");
+    tableRow("garbage before a section",
+             bytes("\x00\xFF\xFE\x01junk\r\n[S]\r\nk=1\r\n"),
+             "S",
+             "k",
+             "",
+             "1");
+    tableRow("longest value",
+             QByteArray("[S]\r\nk=" + QByteArray(2047, 'x') + "\r\n"),
+             "S",
+             "k",
+             "",
+             QString(2047, 'x'));
+    tableRow("longer value is cut",
+             QByteArray("[S]\r\nk=" + QByteArray(3000, 'y') + "z\r\n"),
+             "S",
+             "k",
+             "",
+             QString(2047, 'y'));
 }
 
 void TestIniFile::read()
@@ -505,14 +420,10 @@ void TestIniFile::refusedWrite_data()
 {
     QTest::addColumn<QString>("how");
     QTest::addColumn<QString>("reason"); // after the file's name; empty for none
-    QTest::newRow("path under a regular file") << "under file"
-                                               << ". Not a directory";
-    QTest::newRow("read-only file") << "read-only"
-                                    << "";
-    QTest::newRow("folder removed") << "removed"
-                                    << ". No such file or directory";
-    QTest::newRow("the disk fills up") << "size limit"
-                                       << ". File too large";
+    tableRow("path under a regular file", "under file", ". Not a directory");
+    tableRow("read-only file", "read-only", "");
+    tableRow("folder removed", "removed", ". No such file or directory");
+    tableRow("the disk fills up", "size limit", ". File too large");
 }
 
 void TestIniFile::refusedWrite()

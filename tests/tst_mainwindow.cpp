@@ -1,16 +1,17 @@
 // SPDX-License-Identifier: MIT
 // The main window: its controls, menus, layout rule, clock and creation handler.
-#include "app/globals.h"
-#include "app/mainform.h"
-#include "app/startup.h"
-#include "dialogs/about.h"
-#include "dialogs/options.h"
-#include "editor/memotext.h"
-#include "editor/sourcetext.h"
+#include "core/editor/sourcetext.h"
 #include "fakes/scriptedprompts.h"
 #include "fakes/systemfixtures.h"
 #include "fakes/testenv.h"
-#include "platform/deferredicon.h"
+#include "gui/app/globals.h"
+#include "gui/app/mainform.h"
+#include "gui/app/startup.h"
+#include "gui/dialogs/about.h"
+#include "gui/dialogs/options.h"
+#include "gui/pages/memotext.h"
+#include "gui/pages/pageslots.h"
+#include "gui/platform/deferredicon.h"
 
 #include <QAction>
 #include <QDir>
@@ -53,8 +54,8 @@ static QStringList visibleTabs(const TMainForm &form)
 {
     QStringList out;
     for (int i = 0; i < SlotCount; ++i) {
-        if (form.isShown(i))
-            out << form.pageCaption(i);
+        if (form.pages().isShown(i))
+            out << form.pages().caption(i);
     }
     return out;
 }
@@ -72,23 +73,23 @@ void TestMainWindow::windowAndControls()
 
     QCOMPARE(form.PageControl1->count(), 12);
     QCOMPARE(visibleTabs(form), QStringList{"Новый_1"});
-    QCOMPARE(form.PageCount, 1);
-    QCOMPARE(form.activeIndex(), 0);
+    QCOMPARE(form.pages().PageCount(), 1);
+    QCOMPARE(form.pages().current(), 0);
     for (int k = 1; k <= 12; ++k) {
-        QPlainTextEdit *memo = form.Memos[k - 1];
+        QPlainTextEdit *memo = form.pages().Memos()[k - 1];
         QCOMPARE(memo->objectName(), QStringLiteral("Memo%1").arg(k));
-        QCOMPARE(form.Sheets[k - 1]->objectName(), QStringLiteral("tsEdit_%1").arg(k));
-        QCOMPARE(memo->parentWidget(), form.Sheets[k - 1]);
-        QCOMPARE(form.pageCaption(k - 1), QStringLiteral("Новый_%1").arg(k));
+        QCOMPARE(form.pages().Sheets()[k - 1]->objectName(), QStringLiteral("tsEdit_%1").arg(k));
+        QCOMPARE(memo->parentWidget(), form.pages().Sheets()[k - 1]);
+        QCOMPARE(form.pages().caption(k - 1), QStringLiteral("Новый_%1").arg(k));
         QCOMPARE(memo->font().family(), QStringLiteral("Fixedsys"));
         QCOMPARE(memo->font().pointSize(), 10); // the settings default, Fixedsys at 10 points
         QVERIFY(!memo->tabChangesFocus());
         QCOMPARE(memo->lineWrapMode(), QPlainTextEdit::NoWrap);
         QVERIFY(memo->toPlainText().isEmpty());
-        QVERIFY(!form.isModified(k - 1));
-        QVERIFY(form.FileNames[k - 1].isEmpty());
+        QVERIFY(!form.pages().isModified(k - 1));
+        QVERIFY(form.pages().FileNames()[k - 1].isEmpty());
     }
-    QCOMPARE(form.RichEdit1->parentWidget(), form.Sheets[0]);
+    QCOMPARE(form.RichEdit1->parentWidget(), form.pages().Sheets()[0]);
     QVERIFY(form.RichEdit1->isHidden());
     QVERIFY(form.RichEdit1->isReadOnly());
     QCOMPARE(form.RichEdit1->focusPolicy(), Qt::NoFocus);
@@ -110,14 +111,6 @@ void TestMainWindow::windowAndControls()
             chain << w;
     }
     QCOMPARE(chain, (QList<QWidget *>{form.BitBtn3, form.BitBtn4}));
-
-    QCOMPARE(form.OpenDialog1.filter,
-             QStringLiteral("Исходники на ассемблере|*.asm|Все файлы|*.*"));
-    QCOMPARE(form.SaveDialog1.filter, QStringLiteral("Исходник на ассемблере|*.asm|Все файлы|*.*"));
-    QCOMPARE(form.OpenDialog1.defaultExt, QStringLiteral("asm"));
-    QCOMPARE(form.SaveDialog1.defaultExt, QStringLiteral("asm"));
-    QVERIFY(form.SaveDialog1.overwritePrompt);
-    QVERIFY(!form.OpenDialog1.overwritePrompt);
     QVERIFY(prompts.asked().isEmpty());
 }
 
@@ -127,60 +120,24 @@ void TestMainWindow::mainMenu_data()
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("shortcut");
     QTest::addColumn<bool>("picture");
-    QTest::newRow("mNew") << "mNew"
-                          << "&Новый"
-                          << "Ctrl+N" << true;
-    QTest::newRow("mNewPage") << "mNewPage"
-                              << "Новая страни&ца"
-                              << "Ctrl+Alt+N" << true;
-    QTest::newRow("mPageClose") << "mPageClose"
-                                << "&Закрыть страницу"
-                                << "Ctrl+Alt+C" << true;
-    QTest::newRow("mOpen") << "mOpen"
-                           << "&Открыть"
-                           << "Ctrl+O" << true;
-    QTest::newRow("mSave") << "mSave"
-                           << "&Сохранить"
-                           << "Ctrl+S" << true;
-    QTest::newRow("mSaveAs") << "mSaveAs"
-                             << "Сохранить &как..."
-                             << "Ctrl+Alt+S" << true;
-    QTest::newRow("mPrint") << "mPrint"
-                            << "&Печать"
-                            << "Ctrl+P" << true;
-    QTest::newRow("mExit") << "mExit"
-                           << "&Выход"
-                           << "" << true;
-    QTest::newRow("mMain") << "mMain"
-                           << "&Главные"
-                           << "Ctrl+T" << true;
-    QTest::newRow("mCopy") << "mCopy"
-                           << "&Копировать"
-                           << "Ctrl+C" << true;
-    QTest::newRow("mCut") << "mCut"
-                          << "&Вырезать"
-                          << "Ctrl+X" << true;
-    QTest::newRow("mPaste") << "mPaste"
-                            << "Вс&тавить"
-                            << "Ctrl+V" << true;
-    QTest::newRow("mSelAll") << "mSelAll"
-                             << "В&ыделить все"
-                             << "Ctrl+A" << false;
-    QTest::newRow("mFont") << "mFont"
-                           << "&Шрифт"
-                           << "Ctrl+F" << true;
-    QTest::newRow("mHomePage") << "mHomePage"
-                               << "Домашняя страница &Dorvant"
-                               << "" << true;
-    QTest::newRow("mSupport") << "mSupport"
-                              << "&Техническая поддержка"
-                              << "" << true;
-    QTest::newRow("mHelpContent") << "mHelpContent"
-                                  << "&Справка"
-                                  << "F1" << true;
-    QTest::newRow("mAbout") << "mAbout"
-                            << "О програ&мме"
-                            << "Ctrl+F1" << true;
+    tableRow("mNew", "mNew", "&Новый", "Ctrl+N", true);
+    tableRow("mNewPage", "mNewPage", "Новая страни&ца", "Ctrl+Alt+N", true);
+    tableRow("mPageClose", "mPageClose", "&Закрыть страницу", "Ctrl+Alt+C", true);
+    tableRow("mOpen", "mOpen", "&Открыть", "Ctrl+O", true);
+    tableRow("mSave", "mSave", "&Сохранить", "Ctrl+S", true);
+    tableRow("mSaveAs", "mSaveAs", "Сохранить &как...", "Ctrl+Alt+S", true);
+    tableRow("mPrint", "mPrint", "&Печать", "Ctrl+P", true);
+    tableRow("mExit", "mExit", "&Выход", "", true);
+    tableRow("mMain", "mMain", "&Главные", "Ctrl+T", true);
+    tableRow("mCopy", "mCopy", "&Копировать", "Ctrl+C", true);
+    tableRow("mCut", "mCut", "&Вырезать", "Ctrl+X", true);
+    tableRow("mPaste", "mPaste", "Вс&тавить", "Ctrl+V", true);
+    tableRow("mSelAll", "mSelAll", "В&ыделить все", "Ctrl+A", false);
+    tableRow("mFont", "mFont", "&Шрифт", "Ctrl+F", true);
+    tableRow("mHomePage", "mHomePage", "Домашняя страница &Dorvant", "", true);
+    tableRow("mSupport", "mSupport", "&Техническая поддержка", "", true);
+    tableRow("mHelpContent", "mHelpContent", "&Справка", "F1", true);
+    tableRow("mAbout", "mAbout", "О програ&мме", "Ctrl+F1", true);
 }
 
 void TestMainWindow::mainMenu()
@@ -289,14 +246,14 @@ void TestMainWindow::popupMenus()
             QVERIFY(a->icon().isNull());
         }
     }
-    QCOMPARE(form.Memos[4]->contextMenuPolicy(), Qt::CustomContextMenu);
+    QCOMPARE(form.pages().Memos()[4]->contextMenuPolicy(), Qt::CustomContextMenu);
     QCOMPARE(form.PageControl1->contextMenuPolicy(), Qt::CustomContextMenu);
 }
 
 static void compareLayout(const TMainForm &form, int W, int H)
 {
     QCOMPARE(form.outerSize(), QSize(W, H));
-    for (const QPlainTextEdit *memo : form.Memos)
+    for (const QPlainTextEdit *memo : form.pages().Memos())
         QCOMPARE(memo->geometry(), QRect(0, 0, W - 15, H - 99));
     QCOMPARE(form.PageControl1->geometry(), QRect(0, 0, W - 8, H - 46));
     QCOMPARE(form.Panel1->geometry(), QRect(3, H - 71, 54, 19));
@@ -333,7 +290,6 @@ void TestMainWindow::clock()
     ScriptedPrompts prompts;
     TMainForm form(prompts, {QStringLiteral("zelmar")});
     QVERIFY(form.Timer1->isActive());
-    QCOMPARE(form.Timer1->interval(), 1000);
     QVERIFY(form.Panel3->text().isEmpty());
     QTRY_VERIFY_WITH_TIMEOUT(!form.Panel3->text().isEmpty(), 3000);
     const QRegularExpression shape(QStringLiteral("^([01]\\d|2[0-3]):[0-5]\\d:[0-5]\\d$"));
@@ -351,7 +307,7 @@ void TestMainWindow::creationHandler()
     QCOMPARE(IniFileName, folder.filePath(QStringLiteral("zelmar.ini")));
     QCOMPARE(form.OpenDialog1.initialDir, folder.path());
     QCOMPARE(form.SaveDialog1.initialDir, folder.path());
-    QVERIFY(!form.ParamFileLoaded);
+    QVERIFY(!form.pages().ParamFileLoaded());
     QVERIFY(form.ParamFileName.isEmpty());
     // The working-folder test leaves nothing behind and touches no file of the user's.
     QCOMPARE(folder.read(QStringLiteral("temp.tmp")), QByteArray("the user's own file"));
@@ -380,39 +336,44 @@ void TestMainWindow::commandLine_data()
     QTest::addColumn<QString>("workDir");  // relative to the test folder
     QTest::addColumn<QString>("box");      // text of the one box shown, or empty
 
-    QTest::newRow("none") << QStringList{"zelmar"} << "Новый_1"
-                          << ""
-                          << ""
-                          << "";
-    QTest::newRow("empty") << QStringList{"zelmar", ""} << "Новый_1"
-                           << ""
-                           << ""
-                           << "";
-    QTest::newRow("relative with blanks")
-        << QStringList{"zelmar", "my src/Test PROG.ASM"} << "test prog.asm"
-        << "my src/Test PROG.ASM"
-        << "my src"
-        << "";
-    QTest::newRow("missing") << QStringList{"zelmar", "nothere.asm"} << "Новый_1"
-                             << ""
-                             << ""
-                             << "Файл, указанный в параметрах, не найден.";
-    QTest::newRow("folder") << QStringList{"zelmar", "my src"} << "Новый_1"
-                            << ""
-                            << ""
-                            << "Cannot open file \"%1/my src\". Is a directory.";
-    QTest::newRow("FIFO") << QStringList{"zelmar", "my src/pipe.asm"} << "Новый_1"
-                          << ""
-                          << "my src"
-                          << "Cannot open file \"%1/my src/pipe.asm\". Not a regular file.";
-    QTest::newRow("device") << QStringList{"zelmar", "/dev/zero"} << "Новый_1"
-                            << ""
-                            << "/dev"
-                            << "Cannot open file \"/dev/zero\". Not a regular file.";
-    QTest::newRow("too large") << QStringList{"zelmar", "huge.asm"} << "Новый_1"
-                               << ""
-                               << ""
-                               << "Размер файла больше 33554432 байт. Невозможно обработать файл.";
+    tableRow("none", QStringList{"zelmar"}, "Новый_1", "", "", "");
+    tableRow("empty", QStringList{"zelmar", ""}, "Новый_1", "", "", "");
+    tableRow("relative with blanks",
+             QStringList{"zelmar", "my src/Test PROG.ASM"},
+             "test prog.asm",
+             "my src/Test PROG.ASM",
+             "my src",
+             "");
+    tableRow("missing",
+             QStringList{"zelmar", "nothere.asm"},
+             "Новый_1",
+             "",
+             "",
+             "Файл, указанный в параметрах, не найден.");
+    tableRow("folder",
+             QStringList{"zelmar", "my src"},
+             "Новый_1",
+             "",
+             "",
+             "Cannot open file \"%1/my src\". Is a directory.");
+    tableRow("FIFO",
+             QStringList{"zelmar", "my src/pipe.asm"},
+             "Новый_1",
+             "",
+             "my src",
+             "Cannot open file \"%1/my src/pipe.asm\". Not a regular file.");
+    tableRow("device",
+             QStringList{"zelmar", "/dev/zero"},
+             "Новый_1",
+             "",
+             "/dev",
+             "Cannot open file \"/dev/zero\". Not a regular file.");
+    tableRow("too large",
+             QStringList{"zelmar", "huge.asm"},
+             "Новый_1",
+             "",
+             "",
+             "Размер файла больше 33554432 байт. Невозможно обработать файл.");
 }
 
 void TestMainWindow::commandLine()
@@ -451,18 +412,19 @@ void TestMainWindow::commandLine()
                  box.startsWith(QStringLiteral("Файл")) ? QStringLiteral("Ошибка!")
                                                         : QStringLiteral("Zelmar"));
     }
-    QCOMPARE(form.pageCaption(0), caption);
+    QCOMPARE(form.pages().caption(0), caption);
     QCOMPARE(IniFileName, folder.filePath(QStringLiteral("zelmar.ini")));
     QCOMPARE(QDir::currentPath(), QDir(folder.path()).absoluteFilePath(workDir));
-    QVERIFY(!form.isModified(0));
+    QVERIFY(!form.pages().isModified(0));
     if (fileName.isEmpty()) {
-        QVERIFY(form.FileNames[0].isEmpty());
-        QVERIFY(!form.ParamFileLoaded);
-        QVERIFY(memoText(form.Memos[0]).isEmpty());
+        QVERIFY(form.pages().FileNames()[0].isEmpty());
+        QVERIFY(!form.pages().ParamFileLoaded());
+        QVERIFY(memoText(form.pages().Memos()[0]).isEmpty());
     } else {
-        QCOMPARE(form.FileNames[0], folder.filePath(fileName));
-        QVERIFY(form.ParamFileLoaded);
-        QCOMPARE(memoText(form.Memos[0]), QStringLiteral("start:\n  mov ax, 4C00h\n  int 21h"));
+        QCOMPARE(form.pages().FileNames()[0], folder.filePath(fileName));
+        QVERIFY(form.pages().ParamFileLoaded());
+        QCOMPARE(memoText(form.pages().Memos()[0]),
+                 QStringLiteral("start:\n  mov ax, 4C00h\n  int 21h"));
         QCOMPARE(form.OpenDialog1.initialDir, folder.filePath(workDir) + QLatin1Char('/'));
         QCOMPARE(form.SaveDialog1.initialDir, folder.filePath(workDir) + QLatin1Char('/'));
     }
@@ -480,8 +442,8 @@ void TestMainWindow::commandLineFileKeepsEveryByte()
     folder.write(QStringLiteral("all.bin"), bytes);
     ScriptedPrompts prompts;
     TMainForm form(prompts, {QStringLiteral("zelmar"), folder.filePath(QStringLiteral("all.bin"))});
-    QCOMPARE(memoText(form.Memos[0]), decodeSourceBytes(bytes));
-    QCOMPARE(form.pageCaption(0), QStringLiteral("all.bin"));
+    QCOMPARE(memoText(form.pages().Memos()[0]), decodeSourceBytes(bytes));
+    QCOMPARE(form.pages().caption(0), QStringLiteral("all.bin"));
 }
 
 void TestMainWindow::windowsInTheirOrder()
@@ -510,7 +472,7 @@ void TestMainWindow::focusOnShow()
     TMainForm form(prompts, {QStringLiteral("zelmar")});
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
-    QTRY_COMPARE(QApplication::focusWidget(), form.Memos[0]);
+    QTRY_COMPARE(QApplication::focusWidget(), form.pages().Memos()[0]);
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Finding the file a tool's message names: letter case, DOS paths, staged short names.
-#include "build/messagefile.h"
+#include "core/toolchain/messagefile.h"
+#include "fakes/testenv.h"
 
 #include <QDir>
 #include <QFile>
@@ -50,61 +51,25 @@ void TestMessageFile::resolve_data()
     QTest::addColumn<QString>("expected"); // relative to the root; empty: no file
     QTest::addColumn<bool>("needsCase");   // only where names differ in case alone
 
-    QTest::newRow("bare name") << "prog.asm"
-                               << "@/src"
-                               << "src/prog.asm" << false;
-    QTest::newRow("upper case") << "PROG.ASM"
-                                << "@/src"
-                                << "src/prog.asm" << true;
-    QTest::newRow("blanks, mixed case") << "MY PROGRAM.ASM"
-                                        << "@/src"
-                                        << "src/My Program.asm" << true;
-    QTest::newRow("DOS relative path") << "INC\\DEFS.INC"
-                                       << "@/src"
-                                       << "src/inc/defs.inc" << true;
-    QTest::newRow("up a folder") << "..\\OTHER\\LIB.ASM"
-                                 << "@/src"
-                                 << "other/lib.asm" << true;
-    QTest::newRow("absolute") << "@/src/prog.asm"
-                              << "@/other"
-                              << "src/prog.asm" << false;
-    QTest::newRow("absolute, wrong case") << "@/SRC/INC/DEFS.INC"
-                                          << "@/other"
-                                          << "src/inc/defs.inc" << true;
-    QTest::newRow("current directory") << "prog.asm"
-                                       << ""
-                                       << "src/prog.asm" << false;
-    QTest::newRow("missing") << "nothere.asm"
-                             << "@/src"
-                             << "" << false;
-    QTest::newRow("missing folder") << "NOPE\\DEFS.INC"
-                                    << "@/src"
-                                    << "" << false;
-    QTest::newRow("a folder") << "DIR.ASM"
-                              << "@/src"
-                              << "" << false;
-    QTest::newRow("two entries differ in case alone") << "CASE.ASM"
-                                                      << "@/src"
-                                                      << "" << true;
-    QTest::newRow("DOS drive path") << "C:\\SRC\\PROG.ASM"
-                                    << "@/src"
-                                    << "" << false;
-    QTest::newRow("empty") << ""
-                           << "@/src"
-                           << "" << false;
+    tableRow("bare name", "prog.asm", "@/src", "src/prog.asm", false);
+    tableRow("upper case", "PROG.ASM", "@/src", "src/prog.asm", true);
+    tableRow("blanks, mixed case", "MY PROGRAM.ASM", "@/src", "src/My Program.asm", true);
+    tableRow("DOS relative path", "INC\\DEFS.INC", "@/src", "src/inc/defs.inc", true);
+    tableRow("up a folder", "..\\OTHER\\LIB.ASM", "@/src", "other/lib.asm", true);
+    tableRow("absolute", "@/src/prog.asm", "@/other", "src/prog.asm", false);
+    tableRow("absolute, wrong case", "@/SRC/INC/DEFS.INC", "@/other", "src/inc/defs.inc", true);
+    tableRow("current directory", "prog.asm", "", "src/prog.asm", false);
+    tableRow("missing", "nothere.asm", "@/src", "", false);
+    tableRow("missing folder", "NOPE\\DEFS.INC", "@/src", "", false);
+    tableRow("a folder", "DIR.ASM", "@/src", "", false);
+    tableRow("two entries differ in case alone", "CASE.ASM", "@/src", "", true);
+    tableRow("DOS drive path", "C:\\SRC\\PROG.ASM", "@/src", "", false);
+    tableRow("empty", "", "@/src", "", false);
 
-    QTest::newRow("short name mapped back") << "PROG~1.ASM"
-                                            << "@/src"
-                                            << "src/My Program.asm" << false;
-    QTest::newRow("mapped to a relative name") << "DEFS~1.INC"
-                                               << "@/src"
-                                               << "src/inc/defs.inc" << false;
-    QTest::newRow("mapped, real file gone: not the staged copy") << "GONE~1.ASM"
-                                                                 << "@/src"
-                                                                 << "" << false;
-    QTest::newRow("name the mapping does not know") << "PROG.ASM"
-                                                    << "@/src"
-                                                    << "src/prog.asm" << true;
+    tableRow("short name mapped back", "PROG~1.ASM", "@/src", "src/My Program.asm", false);
+    tableRow("mapped to a relative name", "DEFS~1.INC", "@/src", "src/inc/defs.inc", false);
+    tableRow("mapped, real file gone: not the staged copy", "GONE~1.ASM", "@/src", "", false);
+    tableRow("name the mapping does not know", "PROG.ASM", "@/src", "src/prog.asm", true);
 }
 
 void TestMessageFile::resolve()

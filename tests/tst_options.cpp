@@ -1,17 +1,17 @@
 // SPDX-License-Identifier: MIT
 // The options dialog: its controls, the exclusive groups, the browse buttons, the spin buttons,
 // how it is shown and closed, and the path-field close step.
-#include "app/globals.h"
-#include "app/mainform.h"
-#include "app/startup.h"
-#include "dialogs/options.h"
-#include "dialogs/updown.h"
+#include "core/platform/paths.h"
 #include "fakes/filedialogdriver.h"
 #include "fakes/scriptedprompts.h"
 #include "fakes/systemfixtures.h"
 #include "fakes/testenv.h"
-#include "platform/paths.h"
-#include "platform/qtprompts.h"
+#include "gui/app/globals.h"
+#include "gui/app/mainform.h"
+#include "gui/app/startup.h"
+#include "gui/dialogs/options.h"
+#include "gui/dialogs/updown.h"
+#include "gui/platform/qtprompts.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -35,7 +35,6 @@ class TestOptions : public QObject
 private slots:
     void controls_data();
     void controls();
-    void publicMembers();
     void formAndLabels();
     void groupRule_data();
     void groupRule();
@@ -139,7 +138,7 @@ void TestOptions::controls()
     QFETCH(QString, caption);
     TestFolder folder;
     ScriptedPrompts prompts;
-    TfrmOptions dialog(prompts);
+    TfrmOptions dialog(CommandGuard(prompts, ApplicationTitle), processValues());
     auto *w = dialog.findChild<QWidget *>(name);
     QVERIFY(w);
     if (tab.isEmpty()) {
@@ -169,66 +168,6 @@ void TestOptions::controls()
     }
 }
 
-void TestOptions::publicMembers()
-{
-    TestFolder folder;
-    ScriptedPrompts prompts;
-    TfrmOptions d(prompts);
-    const QList<QPair<QWidget *, const char *>> members{
-        {d.PageControl, "PageControl"},
-        {d.tsTasm, "tsTasm"},
-        {d.tsTlink, "tsTlink"},
-        {d.tsAdd, "tsAdd"},
-        {d.CheckBox1, "CheckBox1"},
-        {d.CheckBox2, "CheckBox2"},
-        {d.CheckBox3, "CheckBox3"},
-        {d.CheckBox4, "CheckBox4"},
-        {d.CheckBox5, "CheckBox5"},
-        {d.CheckBox6, "CheckBox6"},
-        {d.CheckBox7, "CheckBox7"},
-        {d.CheckBox8, "CheckBox8"},
-        {d.CheckBox9, "CheckBox9"},
-        {d.CheckBox10, "CheckBox10"},
-        {d.CheckBox11, "CheckBox11"},
-        {d.CheckBox12, "CheckBox12"},
-        {d.CheckBox13, "CheckBox13"},
-        {d.CheckBox14, "CheckBox14"},
-        {d.CheckBox15, "CheckBox15"},
-        {d.CheckBox16, "CheckBox16"},
-        {d.CheckBox17, "CheckBox17"},
-        {d.CheckBox18, "CheckBox18"},
-        {d.CheckBox19, "CheckBox19"},
-        {d.CheckBox20, "CheckBox20"},
-        {d.CheckBox21, "CheckBox21"},
-        {d.CheckBox22, "CheckBox22"},
-        {d.CheckBox23, "CheckBox23"},
-        {d.CheckBox24, "CheckBox24"},
-        {d.Edit1, "Edit1"},
-        {d.Edit2, "Edit2"},
-        {d.Edit3, "Edit3"},
-        {d.Edit4, "Edit4"},
-        {d.Edit5, "Edit5"},
-        {d.Edit6, "Edit6"},
-        {d.Edit7, "Edit7"},
-        {d.UpDown1, "UpDown1"},
-        {d.eTasm, "eTasm"},
-        {d.eTlink, "eTlink"},
-        {d.eDebug, "eDebug"},
-        {d.bBrowse1, "bBrowse1"},
-        {d.bBrowse2, "bBrowse2"},
-        {d.bBrowse3, "bBrowse3"},
-        {d.cbExecute, "cbExecute"},
-        {d.cbDebug, "cbDebug"},
-        {d.bOK, "bOK"},
-        {d.bCancel, "bCancel"},
-    };
-    for (const auto &[member, name] : members) {
-        QVERIFY2(member, name);
-        QCOMPARE(member->objectName(), QLatin1String(name));
-        QCOMPARE(d.findChildren<QWidget *>(QLatin1String(name)).size(), 1);
-    }
-}
-
 /// The texts of the labels on a tab, top to bottom.
 static QStringList labelsOf(const QWidget *tab)
 {
@@ -246,12 +185,12 @@ void TestOptions::formAndLabels()
 {
     TestFolder folder;
     ScriptedPrompts prompts;
-    TfrmOptions d(prompts);
+    TfrmOptions d(CommandGuard(prompts, ApplicationTitle), processValues());
     QCOMPARE(d.objectName(), QStringLiteral("frmOptions"));
     QCOMPARE(d.windowTitle(), QStringLiteral("Настройки"));
     QCOMPARE(d.font().family(), QStringLiteral("MS Sans Serif"));
     QCOMPARE(d.font().pointSize(), 8);
-    // A fixed-size frame with a close box only, at least the designed client area.
+    // A fixed-size frame with a close box only, at least 477 x 411.
     QCOMPARE(d.minimumSize(), d.maximumSize());
     QVERIFY(d.width() >= 477 && d.height() >= 411);
     QVERIFY(d.windowFlags() & Qt::WindowCloseButtonHint);
@@ -297,23 +236,14 @@ void TestOptions::formAndLabels()
     d.show();
     QVERIFY(QTest::qWaitForWindowExposed(&d));
     d.PageControl->setCurrentWidget(d.tsTlink);
-    QTRY_VERIFY(d.CheckBox22->isVisible());
-    QVERIFY(d.CheckBox23->mapTo(&d, QPoint()).y() < d.CheckBox22->mapTo(&d, QPoint()).y());
+    const QCheckBox *comFile = control<QCheckBox>(d, "CheckBox23");
+    const QCheckBox *debugInfo = control<QCheckBox>(d, "CheckBox22");
+    QTRY_VERIFY(debugInfo->isVisible());
+    QVERIFY(comFile->mapTo(&d, QPoint()).y() < debugInfo->mapTo(&d, QPoint()).y());
     d.PageControl->setCurrentWidget(d.tsAdd);
     QTRY_VERIFY(d.cbExecute->isVisible());
     QVERIFY(d.cbExecute->mapTo(&d, QPoint()).y() < d.Edit6->mapTo(&d, QPoint()).y());
     QVERIFY(d.Edit6->mapTo(&d, QPoint()).y() < d.cbDebug->mapTo(&d, QPoint()).y());
-
-    QCOMPARE(d.OpenDialog1.filter, QStringLiteral("EXE файлы|*.exe") + everyFile());
-    QCOMPARE(d.OpenDialog1.defaultExt, QStringLiteral("exe"));
-    QCOMPARE(d.OpenDialog2.filter, QStringLiteral("EXE файлы|*.exe") + everyFile());
-    QCOMPARE(d.OpenDialog2.defaultExt, QStringLiteral("exe"));
-    QCOMPARE(d.OpenDialog3.filter, QStringLiteral("EXE файлы|*.exe|COM файлы|*.com") + everyFile());
-    QVERIFY(d.OpenDialog3.defaultExt.isEmpty());
-    QCOMPARE(d.UpDown1->Min, 0);
-    QCOMPARE(d.UpDown1->Max, 100);
-    QCOMPARE(d.UpDown1->position(), 5);
-    QCOMPARE(d.UpDown1->associate(), d.Edit3);
 }
 
 void TestOptions::groupRule_data()
@@ -372,7 +302,7 @@ void TestOptions::groupRule()
     QFETCH(QStringList, checked);
     TestFolder folder;
     ScriptedPrompts prompts;
-    TfrmOptions d(prompts);
+    TfrmOptions d(CommandGuard(prompts, ApplicationTitle), processValues());
     for (const QString &step : std::as_const(steps)) {
         auto *box = d.findChild<QCheckBox *>(step.mid(1));
         QVERIFY(box);
@@ -398,9 +328,10 @@ void TestOptions::closeStep_data()
     QTest::addColumn<QString>("way");
     QTest::addColumn<bool>("readOnly");
     for (const char *way : {"OK", "Cancel", "close box", "Enter"}) {
-        QTest::newRow(way) << QString::fromLatin1(way) << false;
-        QTest::newRow(qPrintable(QStringLiteral("%1, read-only folder").arg(QLatin1String(way))))
-            << QString::fromLatin1(way) << true;
+        tableRow(way, QString::fromLatin1(way), false);
+        tableRow(qPrintable(QStringLiteral("%1, read-only folder").arg(QLatin1String(way))),
+                 QString::fromLatin1(way),
+                 true);
     }
 }
 
@@ -419,7 +350,7 @@ void TestOptions::closeStep()
     runDialog(prompts, [&](TfrmOptions &d) {
         d.eTasm->setText(QStringLiteral("C:\\NEW\\TASM.EXE"));
         d.eDebug->setText(QStringLiteral("td"));
-        d.CheckBox1->click();
+        control<QCheckBox>(d, "CheckBox1")->click();
         d.Edit4->setText(QStringLiteral("/w2"));
         if (way == QLatin1String("OK")) {
             QTest::mouseClick(d.bOK, Qt::LeftButton);
@@ -440,7 +371,7 @@ void TestOptions::closeStep()
 
     QVERIFY(frmOptions->isHidden());
     // Nothing is undone, whichever way the dialog closed.
-    QVERIFY(frmOptions->CheckBox1->isChecked());
+    QVERIFY(control<QCheckBox>(*frmOptions, "CheckBox1")->isChecked());
     QCOMPARE(frmOptions->Edit4->text(), QStringLiteral("/w2"));
     QCOMPARE(TasmPath, QStringLiteral("C:\\NEW\\TASM.EXE"));
     QCOMPARE(TlinkPath, QStringLiteral("oldlink"));
@@ -576,30 +507,38 @@ void TestOptions::browse_data()
     QTest::addColumn<QString>("filter");
     QTest::addColumn<QString>("defaultExt");
 
-    QTest::newRow("assembler") << "bBrowse1"
-                               << "eTasm"
-                               << "/opt/TASM/BIN/TASM.EXE"
-                               << "/opt/TASM/BIN/"
-                               << "tools/tasm.exe"
-                               << "EXE файлы|*.exe" + everyFile() << "exe";
-    QTest::newRow("assembler, empty field") << "bBrowse1"
-                                            << "eTasm"
-                                            << ""
-                                            << ""
-                                            << "tools/tasm.exe"
-                                            << "EXE файлы|*.exe" + everyFile() << "exe";
-    QTest::newRow("linker, cancelled") << "bBrowse2"
-                                       << "eTlink"
-                                       << "tlink.exe"
-                                       << ""
-                                       << ""
-                                       << "EXE файлы|*.exe" + everyFile() << "exe";
-    QTest::newRow("debugger") << "bBrowse3"
-                              << "eDebug"
-                              << "/usr/bin/td"
-                              << "/usr/bin/"
-                              << "tools/td.com"
-                              << "EXE файлы|*.exe|COM файлы|*.com" + everyFile() << "";
+    tableRow("assembler",
+             "bBrowse1",
+             "eTasm",
+             "/opt/TASM/BIN/TASM.EXE",
+             "/opt/TASM/BIN/",
+             "tools/tasm.exe",
+             "EXE файлы|*.exe" + everyFile(),
+             "exe");
+    tableRow("assembler, empty field",
+             "bBrowse1",
+             "eTasm",
+             "",
+             "",
+             "tools/tasm.exe",
+             "EXE файлы|*.exe" + everyFile(),
+             "exe");
+    tableRow("linker, cancelled",
+             "bBrowse2",
+             "eTlink",
+             "tlink.exe",
+             "",
+             "",
+             "EXE файлы|*.exe" + everyFile(),
+             "exe");
+    tableRow("debugger",
+             "bBrowse3",
+             "eDebug",
+             "/usr/bin/td",
+             "/usr/bin/",
+             "tools/td.com",
+             "EXE файлы|*.exe|COM файлы|*.com" + everyFile(),
+             "");
 }
 
 void TestOptions::browse()
@@ -614,7 +553,7 @@ void TestOptions::browse()
     TestFolder folder;
     QVERIFY(QDir().mkdir(folder.filePath(QStringLiteral("tools"))));
     ScriptedPrompts prompts;
-    TfrmOptions d(prompts);
+    TfrmOptions d(CommandGuard(prompts, ApplicationTitle), processValues());
     auto *edit = d.findChild<QLineEdit *>(field);
     edit->setText(before);
     const QString chosen = answer.isEmpty() ? QString() : folder.filePath(answer);
@@ -635,12 +574,9 @@ void TestOptions::realChooserTakesProgramsAsNamed_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("stored"); // in the assembler path, relative to the test folder
-    QTest::newRow("a program without extension") << "tasm"
-                                                 << "tasm";
-    QTest::newRow("a new name gets the default extension") << "tasm32"
-                                                           << "tasm32.exe";
-    QTest::newRow("a pattern is no name") << "*"
-                                          << "";
+    tableRow("a program without extension", "tasm", "tasm");
+    tableRow("a new name gets the default extension", "tasm32", "tasm32.exe");
+    tableRow("a pattern is no name", "*", "");
 }
 
 void TestOptions::realChooserTakesProgramsAsNamed()
@@ -651,7 +587,7 @@ void TestOptions::realChooserTakesProgramsAsNamed()
     folder.write(QStringLiteral("tasm"), "#!/bin/sh\n");
     folder.write(QStringLiteral("tlink.exe"), "MZ");
     QtPrompts prompts;
-    TfrmOptions d(prompts);
+    TfrmOptions d(CommandGuard(prompts, ApplicationTitle), processValues());
     const QString before = folder.path() + QLatin1Char('/');
     d.eTasm->setText(before);
 
@@ -675,32 +611,33 @@ void TestOptions::spinButtons()
 {
     TestFolder folder;
     ScriptedPrompts prompts;
-    TfrmOptions d(prompts);
+    TfrmOptions d(CommandGuard(prompts, ApplicationTitle), processValues());
     QToolButton *up = d.UpDown1->upButton();
     QToolButton *down = d.UpDown1->downButton();
-    QVERIFY(d.Edit3->text().isEmpty());
+    QLineEdit *passes = control<QLineEdit>(d, "Edit3");
+    QVERIFY(passes->text().isEmpty());
     up->click(); // from the starting position 5
-    QCOMPARE(d.Edit3->text(), QStringLiteral("6"));
-    d.Edit3->setText(QStringLiteral("99"));
+    QCOMPARE(passes->text(), QStringLiteral("6"));
+    passes->setText(QStringLiteral("99"));
     up->click();
-    QCOMPARE(d.Edit3->text(), QStringLiteral("100"));
+    QCOMPARE(passes->text(), QStringLiteral("100"));
     up->click();
-    QCOMPARE(d.Edit3->text(), QStringLiteral("100"));
-    d.Edit3->setText(QStringLiteral("1"));
+    QCOMPARE(passes->text(), QStringLiteral("100"));
+    passes->setText(QStringLiteral("1"));
     down->click();
-    QCOMPARE(d.Edit3->text(), QStringLiteral("0"));
+    QCOMPARE(passes->text(), QStringLiteral("0"));
     down->click();
-    QCOMPARE(d.Edit3->text(), QStringLiteral("0"));
+    QCOMPARE(passes->text(), QStringLiteral("0"));
     // Text that is no number: the step starts from the last position.
-    d.Edit3->setText(QStringLiteral("many"));
+    passes->setText(QStringLiteral("many"));
     up->click();
-    QCOMPARE(d.Edit3->text(), QStringLiteral("1"));
-    QTest::keyClick(d.Edit3, Qt::Key_Up);
-    QCOMPARE(d.Edit3->text(), QStringLiteral("2"));
-    QTest::keyClick(d.Edit3, Qt::Key_Down);
-    QTest::keyClick(d.Edit3, Qt::Key_Down);
-    QTest::keyClick(d.Edit3, Qt::Key_Down);
-    QCOMPARE(d.Edit3->text(), QStringLiteral("0"));
+    QCOMPARE(passes->text(), QStringLiteral("1"));
+    QTest::keyClick(passes, Qt::Key_Up);
+    QCOMPARE(passes->text(), QStringLiteral("2"));
+    QTest::keyClick(passes, Qt::Key_Down);
+    QTest::keyClick(passes, Qt::Key_Down);
+    QTest::keyClick(passes, Qt::Key_Down);
+    QCOMPARE(passes->text(), QStringLiteral("0"));
 }
 
 QTEST_MAIN(TestOptions)

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The twelve page slots, their commands and the unsaved-pages check of closing and exiting.
-#include "app/mainform.h"
-#include "editor/memotext.h"
-#include "fakes/scriptedprompts.h"
-#include "fakes/testenv.h"
+#include "fakes/formtestcase.h"
+#include "gui/app/mainform.h"
+#include "gui/pages/memotext.h"
+#include "gui/pages/pageslots.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -16,17 +16,15 @@
 #include <QTest>
 #include <QWheelEvent>
 
-class TestPages : public QObject
+class TestPages : public FormTestCase
 {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
-
     void newPageAndCloseKeepSlotOrder();
     void closingTheRightmostActivatesTheNewRightmost();
     void limits();
+    void hiddenSlotsStayBlank();
     void newEmptiesAndUnbinds();
     void newAndCloseWithPrompt_data();
     void newAndCloseWithPrompt();
@@ -42,138 +40,136 @@ private slots:
 
 private:
     void type(int index, const QString &text);
-    QStringList visibleTabs() const;
-    QStringList promptTexts() const;
-
-    std::unique_ptr<TestFolder> m_folder;
-    std::unique_ptr<ScriptedPrompts> m_prompts;
-    std::unique_ptr<TMainForm> m_form;
 };
-
-void TestPages::init()
-{
-    m_folder = std::make_unique<TestFolder>();
-    m_prompts = std::make_unique<ScriptedPrompts>();
-    m_form = std::make_unique<TMainForm>(*m_prompts, QStringList{QStringLiteral("zelmar")});
-}
-
-void TestPages::cleanup()
-{
-    QCOMPARE(m_prompts->pending(), 0);
-    m_form.reset();
-    m_prompts.reset();
-    m_folder.reset();
-}
 
 void TestPages::type(int index, const QString &text)
 {
-    QTest::keyClicks(m_form->Memos[index], text);
-    QVERIFY(m_form->isModified(index));
-}
-
-QStringList TestPages::visibleTabs() const
-{
-    QStringList out;
-    for (int i = 0; i < SlotCount; ++i) {
-        if (m_form->isShown(i))
-            out << m_form->pageCaption(i);
-    }
-    return out;
-}
-
-QStringList TestPages::promptTexts() const
-{
-    QStringList out;
-    for (const auto &box : m_prompts->messages())
-        out << box.caption + QLatin1Char('|') + box.text;
-    return out;
+    QTest::keyClicks(form().pages().Memos()[index], text);
+    QVERIFY(form().pages().isModified(index));
 }
 
 void TestPages::newPageAndCloseKeepSlotOrder()
 {
-    TMainForm &f = *m_form;
+    TMainForm &f = form();
     f.mNewPageClick();
     f.mNewPageClick();
-    QCOMPARE(visibleTabs(), (QStringList{"Новый_1", "Новый_2", "Новый_3"}));
-    QCOMPARE(f.PageCount, 3);
-    QCOMPARE(f.activeIndex(), 2);
+    QCOMPARE(visibleTabs(pages()), (QStringList{"Новый_1", "Новый_2", "Новый_3"}));
+    QCOMPARE(f.pages().PageCount(), 3);
+    QCOMPARE(f.pages().current(), 2);
 
-    f.setActivePage(1);
+    f.pages().setCurrent(1);
     f.mPageCloseClick();
-    QCOMPARE(visibleTabs(), (QStringList{"Новый_1", "Новый_3"}));
-    QCOMPARE(f.activeIndex(), 2);
-    QCOMPARE(f.PageCount, 2);
+    QCOMPARE(visibleTabs(pages()), (QStringList{"Новый_1", "Новый_3"}));
+    QCOMPARE(f.pages().current(), 2);
+    QCOMPARE(f.pages().PageCount(), 2);
 
     // The lowest hidden slot comes back, between tabs 1 and 3, empty.
     f.mNewPageClick();
-    QCOMPARE(visibleTabs(), (QStringList{"Новый_1", "Новый_2", "Новый_3"}));
-    QCOMPARE(f.activeIndex(), 1);
+    QCOMPARE(visibleTabs(pages()), (QStringList{"Новый_1", "Новый_2", "Новый_3"}));
+    QCOMPARE(f.pages().current(), 1);
     QCOMPARE(f.PageControl1->tabBar()->currentIndex(), 1);
-    QVERIFY(memoText(f.Memos[1]).isEmpty());
-    QVERIFY(!f.isModified(1));
-    QCOMPARE(f.PageCount, 3);
-    QVERIFY(m_prompts->asked().isEmpty());
+    QVERIFY(memoText(f.pages().Memos()[1]).isEmpty());
+    QVERIFY(!f.pages().isModified(1));
+    QCOMPARE(f.pages().PageCount(), 3);
+    QVERIFY(prompts().asked().isEmpty());
 }
 
 void TestPages::closingTheRightmostActivatesTheNewRightmost()
 {
-    TMainForm &f = *m_form;
+    TMainForm &f = form();
     f.mNewPageClick();
     f.mNewPageClick();
     f.mNewPageClick();
-    f.setActivePage(2);
+    f.pages().setCurrent(2);
     f.mPageCloseClick(); // tabs 1, 2, 4; slot 4 takes the closed tab's place
-    QCOMPARE(f.activeIndex(), 3);
+    QCOMPARE(f.pages().current(), 3);
     f.mPageCloseClick(); // tabs 1, 2; slot 4 was the rightmost
-    QCOMPARE(visibleTabs(), (QStringList{"Новый_1", "Новый_2"}));
-    QCOMPARE(f.activeIndex(), 1);
+    QCOMPARE(visibleTabs(pages()), (QStringList{"Новый_1", "Новый_2"}));
+    QCOMPARE(f.pages().current(), 1);
 }
 
 void TestPages::limits()
 {
-    TMainForm &f = *m_form;
+    TMainForm &f = form();
     f.mPageCloseClick(); // one page shown: nothing happens
-    QCOMPARE(f.PageCount, 1);
-    QVERIFY(f.isShown(0));
+    QCOMPARE(f.pages().PageCount(), 1);
+    QVERIFY(f.pages().isShown(0));
 
     for (int i = 0; i < 11; ++i)
         f.mNewPageClick();
-    QCOMPARE(f.PageCount, 12);
-    QCOMPARE(visibleTabs().size(), 12);
-    f.setActivePage(4);
+    QCOMPARE(f.pages().PageCount(), 12);
+    QCOMPARE(visibleTabs(pages()).size(), 12);
+    f.pages().setCurrent(4);
     f.mNewPageClick(); // all twelve shown: nothing happens
-    QCOMPARE(f.PageCount, 12);
-    QCOMPARE(f.activeIndex(), 4);
-    QVERIFY(m_prompts->asked().isEmpty());
+    QCOMPARE(f.pages().PageCount(), 12);
+    QCOMPARE(f.pages().current(), 4);
+    QVERIFY(prompts().asked().isEmpty());
 
     // Closing pages works down to the last one.
     for (int i = 0; i < 15; ++i)
         f.mPageCloseClick();
-    QCOMPARE(f.PageCount, 1);
-    QCOMPARE(visibleTabs().size(), 1);
+    QCOMPARE(f.pages().PageCount(), 1);
+    QCOMPARE(visibleTabs(pages()).size(), 1);
+}
+
+void TestPages::hiddenSlotsStayBlank()
+{
+    PageSlots &p = form().pages();
+    p.showNext(); // slots 1 and 2 shown, slot 2 current
+    // A hidden slot takes no binding, text, caption or mark, and does not become current.
+    p.bind(5, QStringLiteral("/x/six.asm"));
+    p.load(5, QStringLiteral("six"));
+    p.setCaption(5, QStringLiteral("six.asm"));
+    p.setModified(5, true);
+    p.setCurrent(5);
+    QVERIFY(p.FileNames()[5].isEmpty());
+    QVERIFY(memoText(p.Memos()[5]).isEmpty());
+    QCOMPARE(p.caption(5), QStringLiteral("Новый_6"));
+    QVERIFY(!p.isModified(5));
+    QCOMPARE(p.current(), 1);
+
+    // A closed slot is blanked as it is hidden, and comes back blank.
+    p.bind(1, QStringLiteral("/x/two.asm"));
+    p.load(1, QStringLiteral("two"));
+    p.setCaption(1, QStringLiteral("two.asm"));
+    p.setModified(1, true);
+    QCOMPARE(p.close(1), 0);
+    QVERIFY(!p.isShown(1));
+    QCOMPARE(p.showNext(), 1);
+    QVERIFY(p.FileNames()[1].isEmpty());
+    QVERIFY(memoText(p.Memos()[1]).isEmpty());
+    QCOMPARE(p.caption(1), QStringLiteral("Новый_2"));
+    QVERIFY(!p.isModified(1));
+
+    // The one shown slot is never closed.
+    QCOMPARE(p.close(1), 0);
+    QCOMPARE(p.close(0), -1);
+    QCOMPARE(p.PageCount(), 1);
+    QVERIFY(p.isShown(0));
+    QVERIFY(prompts().asked().isEmpty());
 }
 
 void TestPages::newEmptiesAndUnbinds()
 {
-    TMainForm &f = *m_form;
+    TMainForm &f = form();
     f.mNewPageClick();
     f.mNewPageClick();
     // Slot 3 bound to a file, slot 1 holding the command-line file.
-    f.FileNames[2] = m_folder->filePath(QStringLiteral("prog.asm"));
-    f.setPageCaption(2, QStringLiteral("prog.asm"));
-    setMemoText(f.Memos[2], QStringLiteral("mov ax, bx"));
-    f.setModified(2, false);
-    f.ParamFileLoaded = true;
+    f.pages().bind(2, folder().filePath(QStringLiteral("prog.asm")));
+    f.pages().setCaption(2, QStringLiteral("prog.asm"));
+    f.pages().load(2, QStringLiteral("mov ax, bx"));
+    f.pages().setModified(2, false);
+    f.pages().setParamFileLoaded(true);
 
     f.mNewClick(); // not modified: nothing asked
-    QVERIFY(m_prompts->asked().isEmpty());
-    QCOMPARE(f.pageCaption(2), QStringLiteral("Новый_3"));
-    QVERIFY(f.FileNames[2].isEmpty());
-    QVERIFY(memoText(f.Memos[2]).isEmpty());
-    QVERIFY(!f.isModified(2));
-    QVERIFY(!f.ParamFileLoaded);
-    QCOMPARE(f.PageCount, 3);
-    QCOMPARE(f.activeIndex(), 2);
+    QVERIFY(prompts().asked().isEmpty());
+    QCOMPARE(f.pages().caption(2), QStringLiteral("Новый_3"));
+    QVERIFY(f.pages().FileNames()[2].isEmpty());
+    QVERIFY(memoText(f.pages().Memos()[2]).isEmpty());
+    QVERIFY(!f.pages().isModified(2));
+    QVERIFY(!f.pages().ParamFileLoaded());
+    QCOMPARE(f.pages().PageCount(), 3);
+    QCOMPARE(f.pages().current(), 2);
 }
 
 void TestPages::newAndCloseWithPrompt_data()
@@ -199,86 +195,86 @@ void TestPages::newAndCloseWithPrompt()
     QFETCH(PromptAnswer, answer);
     QFETCH(bool, bound);
     QFETCH(bool, changed);
-    TMainForm &f = *m_form;
+    TMainForm &f = form();
     f.mNewPageClick();
-    const QString file = m_folder->filePath(QStringLiteral("two.asm"));
+    const QString file = folder().filePath(QStringLiteral("two.asm"));
     if (bound) {
-        f.FileNames[1] = file;
-        f.setPageCaption(1, QStringLiteral("two.asm"));
+        f.pages().bind(1, file);
+        f.pages().setCaption(1, QStringLiteral("two.asm"));
     }
-    const QString caption = f.pageCaption(1);
-    f.ParamFileLoaded = true;
+    const QString caption = f.pages().caption(1);
+    f.pages().setParamFileLoaded(true);
     type(1, QStringLiteral("nop"));
 
-    m_prompts->answerMessage(answer);
+    prompts().answerMessage(answer);
     if (answer == PromptAnswer::Yes && !bound)
-        m_prompts->answerSave(QString());
+        prompts().answerSave(QString());
     if (close)
         f.mPageCloseClick();
     else
         f.mNewClick();
-    QCOMPARE(promptTexts(),
+    QCOMPARE(prompts().messageTexts(),
              QStringList{"Внимание|В Редакторе не сохраненный текст. Сохранить его?"});
-    const auto box = m_prompts->messages().constFirst();
+    const auto box = prompts().messages().constFirst();
     QCOMPARE(box.icon, PromptIcon::Warning);
     QCOMPARE(box.buttons, PromptButtons::YesNoCancel);
     // Only a Yes writes the page, and only to its own file.
-    QCOMPARE(m_folder->read(QStringLiteral("two.asm")),
+    QCOMPARE(folder().read(QStringLiteral("two.asm")),
              answer == PromptAnswer::Yes && bound ? QByteArray("nop") : QByteArray());
 
     if (!changed) {
-        QCOMPARE(memoText(f.Memos[1]), QStringLiteral("nop"));
-        QVERIFY(f.isModified(1));
-        QCOMPARE(f.pageCaption(1), caption);
-        QCOMPARE(f.FileNames[1], bound ? file : QString());
-        QCOMPARE(f.PageCount, 2);
-        QVERIFY(f.isShown(1));
-        QVERIFY(f.ParamFileLoaded);
+        QCOMPARE(memoText(f.pages().Memos()[1]), QStringLiteral("nop"));
+        QVERIFY(f.pages().isModified(1));
+        QCOMPARE(f.pages().caption(1), caption);
+        QCOMPARE(f.pages().FileNames()[1], bound ? file : QString());
+        QCOMPARE(f.pages().PageCount(), 2);
+        QVERIFY(f.pages().isShown(1));
+        QVERIFY(f.pages().ParamFileLoaded());
         return;
     }
-    QVERIFY(memoText(f.Memos[1]).isEmpty());
-    QVERIFY(!f.isModified(1));
-    QCOMPARE(f.pageCaption(1), QStringLiteral("Новый_2"));
-    QVERIFY(f.FileNames[1].isEmpty());
-    QCOMPARE(f.PageCount, close ? 1 : 2);
-    QCOMPARE(f.isShown(1), !close);
+    QVERIFY(memoText(f.pages().Memos()[1]).isEmpty());
+    QVERIFY(!f.pages().isModified(1));
+    QCOMPARE(f.pages().caption(1), QStringLiteral("Новый_2"));
+    QVERIFY(f.pages().FileNames()[1].isEmpty());
+    QCOMPARE(f.pages().PageCount(), close ? 1 : 2);
+    QCOMPARE(f.pages().isShown(1), !close);
     // Only New gives up the command-line file's special standing.
-    QCOMPARE(f.ParamFileLoaded, close);
+    QCOMPARE(f.pages().ParamFileLoaded(), close);
 }
 
 void TestPages::tabPopupItemsDoTheSame()
 {
-    TMainForm &f = *m_form;
+    TMainForm &f = form();
     f.mNewPageClick();
-    f.FileNames[1] = QStringLiteral("/x/two.asm");
-    f.setPageCaption(1, QStringLiteral("two.asm"));
+    f.pages().bind(1, QStringLiteral("/x/two.asm"));
+    f.pages().setCaption(1, QStringLiteral("two.asm"));
     f.pmClear->trigger();
-    QCOMPARE(f.pageCaption(1), QStringLiteral("Новый_2"));
-    QVERIFY(f.FileNames[1].isEmpty());
+    QCOMPARE(f.pages().caption(1), QStringLiteral("Новый_2"));
+    QVERIFY(f.pages().FileNames()[1].isEmpty());
     f.pmClose->trigger();
-    QCOMPARE(f.PageCount, 1);
-    QVERIFY(!f.isShown(1));
+    QCOMPARE(f.pages().PageCount(), 1);
+    QVERIFY(!f.pages().isShown(1));
     // The menu items reach the same handlers.
     f.mNewPage->trigger();
-    QCOMPARE(f.PageCount, 2);
+    QCOMPARE(f.pages().PageCount(), 2);
     f.mPageClose->trigger();
-    QCOMPARE(f.PageCount, 1);
+    QCOMPARE(f.pages().PageCount(), 1);
 }
 
 void TestPages::userTabChangeFocusesItsMemo()
 {
-    TMainForm &f = *m_form;
+    TMainForm &f = form();
     f.show();
     QVERIFY(QTest::qWaitForWindowActive(&f));
     f.mNewPageClick();
     f.mNewPageClick();
-    QTRY_COMPARE(QApplication::focusWidget(), f.Memos[2]);
+    QTRY_COMPARE(QApplication::focusWidget(), f.pages().Memos()[2]);
     QTabBar *bar = f.PageControl1->tabBar();
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
-    QCOMPARE(f.activeIndex(), 1);
-    QTRY_COMPARE(QApplication::focusWidget(), f.Memos[1]);
+    QCOMPARE(f.pages().current(), 1);
+    QTRY_COMPARE(QApplication::focusWidget(), f.pages().Memos()[1]);
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
-    QTRY_COMPARE(QApplication::focusWidget(), f.Memos[0]);
+    QTRY_COMPARE(QApplication::focusWidget(), f.pages().Memos()[0]);
 }
 
 // How the user can ask the page control for another tab, through the real widgets.
@@ -301,28 +297,25 @@ void TestPages::hiddenPagesNeverBecomeCurrent_data()
     QTest::addColumn<int>("expected");
     const QList<int> alone;
     const QList<int> withThird{2};
-    QTest::newRow("one page, Ctrl+Tab") << alone << 0 << TabGesture::CtrlTab << 0;
-    QTest::newRow("one page, Ctrl+Shift+Tab") << alone << 0 << TabGesture::CtrlShiftTab << 0;
-    QTest::newRow("one page, Ctrl+Tab to the tab widget")
-        << alone << 0 << TabGesture::CtrlTabOnTabWidget << 0;
-    QTest::newRow("one page, wheel down") << alone << 0 << TabGesture::WheelDown << 0;
-    QTest::newRow("one page, wheel up") << alone << 0 << TabGesture::WheelUp << 0;
-    QTest::newRow("one page, Right on the tabs") << alone << 0 << TabGesture::RightOnTabBar << 0;
-    QTest::newRow("one page, Left on the tabs") << alone << 0 << TabGesture::LeftOnTabBar << 0;
+    tableRow("one page, Ctrl+Tab", alone, 0, TabGesture::CtrlTab, 0);
+    tableRow("one page, Ctrl+Shift+Tab", alone, 0, TabGesture::CtrlShiftTab, 0);
+    tableRow("one page, Ctrl+Tab to the tab widget", alone, 0, TabGesture::CtrlTabOnTabWidget, 0);
+    tableRow("one page, wheel down", alone, 0, TabGesture::WheelDown, 0);
+    tableRow("one page, wheel up", alone, 0, TabGesture::WheelUp, 0);
+    tableRow("one page, Right on the tabs", alone, 0, TabGesture::RightOnTabBar, 0);
+    tableRow("one page, Left on the tabs", alone, 0, TabGesture::LeftOnTabBar, 0);
     // With slots 1 and 3 shown, every step skips the hidden slot 2 (and 4 to 12).
-    QTest::newRow("Ctrl+Tab skips hidden") << withThird << 0 << TabGesture::CtrlTab << 2;
-    QTest::newRow("Ctrl+Tab wraps past hidden") << withThird << 2 << TabGesture::CtrlTab << 0;
-    QTest::newRow("Ctrl+Shift+Tab skips hidden") << withThird << 2 << TabGesture::CtrlShiftTab << 0;
-    QTest::newRow("Ctrl+Shift+Tab wraps past hidden")
-        << withThird << 0 << TabGesture::CtrlShiftTab << 2;
-    QTest::newRow("wheel down skips hidden") << withThird << 0 << TabGesture::WheelDown << 2;
-    QTest::newRow("wheel down at the last") << withThird << 2 << TabGesture::WheelDown << 2;
-    QTest::newRow("wheel up skips hidden") << withThird << 2 << TabGesture::WheelUp << 0;
-    QTest::newRow("Right skips hidden") << withThird << 0 << TabGesture::RightOnTabBar << 2;
-    QTest::newRow("Right at the last") << withThird << 2 << TabGesture::RightOnTabBar << 2;
-    QTest::newRow("Left skips hidden") << withThird << 2 << TabGesture::LeftOnTabBar << 0;
-    QTest::newRow("hidden tab selected directly")
-        << withThird << 0 << TabGesture::TabBarToldToSelectSlot2 << 0;
+    tableRow("Ctrl+Tab skips hidden", withThird, 0, TabGesture::CtrlTab, 2);
+    tableRow("Ctrl+Tab wraps past hidden", withThird, 2, TabGesture::CtrlTab, 0);
+    tableRow("Ctrl+Shift+Tab skips hidden", withThird, 2, TabGesture::CtrlShiftTab, 0);
+    tableRow("Ctrl+Shift+Tab wraps past hidden", withThird, 0, TabGesture::CtrlShiftTab, 2);
+    tableRow("wheel down skips hidden", withThird, 0, TabGesture::WheelDown, 2);
+    tableRow("wheel down at the last", withThird, 2, TabGesture::WheelDown, 2);
+    tableRow("wheel up skips hidden", withThird, 2, TabGesture::WheelUp, 0);
+    tableRow("Right skips hidden", withThird, 0, TabGesture::RightOnTabBar, 2);
+    tableRow("Right at the last", withThird, 2, TabGesture::RightOnTabBar, 2);
+    tableRow("Left skips hidden", withThird, 2, TabGesture::LeftOnTabBar, 0);
+    tableRow("hidden tab selected directly", withThird, 0, TabGesture::TabBarToldToSelectSlot2, 0);
 }
 
 void TestPages::hiddenPagesNeverBecomeCurrent()
@@ -331,27 +324,27 @@ void TestPages::hiddenPagesNeverBecomeCurrent()
     QFETCH(int, current);
     QFETCH(TabGesture, gesture);
     QFETCH(int, expected);
-    TMainForm &f = *m_form;
+    TMainForm &f = form();
     // Slot 1 holds the user's program, bound to its file.
-    m_folder->write(QStringLiteral("prog.asm"), "mov ax, 4c00h");
-    f.FileNames[0] = m_folder->filePath(QStringLiteral("prog.asm"));
-    f.setPageCaption(0, QStringLiteral("prog.asm"));
-    setMemoText(f.Memos[0], QStringLiteral("mov ax, 4c00h"));
-    f.setModified(0, false);
+    folder().write(QStringLiteral("prog.asm"), "mov ax, 4c00h");
+    f.pages().bind(0, folder().filePath(QStringLiteral("prog.asm")));
+    f.pages().setCaption(0, QStringLiteral("prog.asm"));
+    f.pages().load(0, QStringLiteral("mov ax, 4c00h"));
+    f.pages().setModified(0, false);
     // Show slots up to the highest one asked for, then close the others again.
-    while (!shown.isEmpty() && !f.isShown(shown.constLast()))
+    while (!shown.isEmpty() && !f.pages().isShown(shown.constLast()))
         f.mNewPageClick();
     for (int slot = 1; slot < SlotCount; ++slot) {
-        if (f.isShown(slot) && !shown.contains(slot)) {
-            f.setActivePage(slot);
+        if (f.pages().isShown(slot) && !shown.contains(slot)) {
+            f.pages().setCurrent(slot);
             f.mPageCloseClick();
         }
     }
-    f.setActivePage(current);
+    f.pages().setCurrent(current);
     f.show();
     QVERIFY(QTest::qWaitForWindowActive(&f));
-    f.Memos[current]->setFocus();
-    QTRY_COMPARE(QApplication::focusWidget(), f.Memos[current]);
+    f.pages().Memos()[current]->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), f.pages().Memos()[current]);
 
     QTabBar *bar = f.PageControl1->tabBar();
     const auto wheel = [bar](int delta) {
@@ -397,27 +390,28 @@ void TestPages::hiddenPagesNeverBecomeCurrent()
         bar->setCurrentIndex(1);
         break;
     }
-    QCOMPARE(f.activeIndex(), expected);
-    QVERIFY(f.isShown(f.activeIndex()));
-    QCOMPARE(f.PageControl1->currentWidget(), f.Sheets[expected]);
+    QCOMPARE(f.pages().current(), expected);
+    QVERIFY(f.pages().isShown(f.pages().current()));
+    QCOMPARE(f.PageControl1->currentWidget(), f.pages().Sheets()[expected]);
 
     // What the user types goes into the page the tab strip shows.
-    f.activeMemo()->setFocus();
-    QTRY_COMPARE(QApplication::focusWidget(), f.activeMemo());
+    f.pages().currentMemo()->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), f.pages().currentMemo());
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("x"));
-    QVERIFY(f.isModified(expected));
+    QVERIFY(f.pages().isModified(expected));
     for (int slot = 0; slot < SlotCount; ++slot) {
-        if (!f.isShown(slot))
-            QVERIFY2(memoText(f.Memos[slot]).isEmpty(), qPrintable(QString::number(slot + 1)));
+        if (!f.pages().isShown(slot))
+            QVERIFY2(memoText(f.pages().Memos()[slot]).isEmpty(),
+                     qPrintable(QString::number(slot + 1)));
     }
 }
 
 void TestPages::accessibilityShowsAndPressesOnlyShownTabs()
 {
-    TMainForm &f = *m_form;
+    TMainForm &f = form();
     f.mNewPageClick();
     f.mNewPageClick();
-    f.setActivePage(1);
+    f.pages().setCurrent(1);
     f.mPageCloseClick(); // slots 1 and 3 shown, slot 3 current
     f.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f));
@@ -445,64 +439,61 @@ void TestPages::accessibilityShowsAndPressesOnlyShownTabs()
     };
     for (int hidden : {1, 3, 11}) {
         press(hidden);
-        QCOMPARE(f.activeIndex(), 2);
-        QCOMPARE(f.PageControl1->currentWidget(), f.Sheets[2]);
+        QCOMPARE(f.pages().current(), 2);
+        QCOMPARE(f.PageControl1->currentWidget(), f.pages().Sheets()[2]);
     }
     // A shown one may be pressed.
     press(0);
-    QCOMPARE(f.activeIndex(), 0);
+    QCOMPARE(f.pages().current(), 0);
 }
 
 void TestPages::unsavedCheckWalksInOrderAndCancelStops()
 {
-    TMainForm &f = *m_form;
+    TMainForm &f = form();
     for (int i = 0; i < 5; ++i)
         f.mNewPageClick();
     type(1, QStringLiteral("two"));
     type(4, QStringLiteral("five"));
-    f.setActivePage(0);
+    f.pages().setCurrent(0);
 
-    m_prompts->answerMessage(PromptAnswer::Cancel);
+    prompts().answerMessage(PromptAnswer::Cancel);
     QCloseEvent refused;
     QApplication::sendEvent(&f, &refused);
     QVERIFY(!refused.isAccepted());
-    QCOMPARE(m_prompts->messages().size(), 1); // page 5 is not asked
-    QCOMPARE(f.activeIndex(), 1);
-    QVERIFY(f.isModified(1));
-    QVERIFY(f.isModified(4));
+    QCOMPARE(prompts().messages().size(), 1); // page 5 is not asked
+    QCOMPARE(f.pages().current(), 1);
+    QVERIFY(f.pages().isModified(1));
+    QVERIFY(f.pages().isModified(4));
 
-    m_prompts->clear();
-    m_prompts->answerMessage(PromptAnswer::No);
-    m_prompts->answerMessage(PromptAnswer::No);
+    prompts().clear();
+    prompts().answerMessage(PromptAnswer::No);
+    prompts().answerMessage(PromptAnswer::No);
     QCloseEvent accepted;
     QApplication::sendEvent(&f, &accepted);
     QVERIFY(accepted.isAccepted());
-    QCOMPARE(m_prompts->messages().size(), 2);
+    QCOMPARE(prompts().messages().size(), 2);
     // The walk ends on the last shown slot; the texts are given up, not emptied.
-    QCOMPARE(f.activeIndex(), 5);
-    QCOMPARE(memoText(f.Memos[4]), QStringLiteral("five"));
+    QCOMPARE(f.pages().current(), 5);
+    QCOMPARE(memoText(f.pages().Memos()[4]), QStringLiteral("five"));
 }
 
 void TestPages::unsavedCheckAnswers_data()
 {
     QTest::addColumn<QList<PromptAnswer>>("answers");
     QTest::addColumn<bool>("mayEnd");
-    QTest::newRow("nothing modified") << QList<PromptAnswer>{} << true;
-    QTest::newRow("no, no") << QList<PromptAnswer>{PromptAnswer::No, PromptAnswer::No} << true;
+    tableRow("nothing modified", QList<PromptAnswer>{}, true);
+    tableRow("no, no", QList<PromptAnswer>{PromptAnswer::No, PromptAnswer::No}, true);
     // A Yes whose save did not happen refuses, but only after the walk has gone on.
-    QTest::newRow("yes unsaved, no")
-        << QList<PromptAnswer>{PromptAnswer::Yes, PromptAnswer::No} << false;
-    QTest::newRow("yes saved, no")
-        << QList<PromptAnswer>{PromptAnswer::Yes, PromptAnswer::No} << true;
-    QTest::newRow("no, cancel") << QList<PromptAnswer>{PromptAnswer::No, PromptAnswer::Cancel}
-                                << false;
+    tableRow("yes unsaved, no", QList<PromptAnswer>{PromptAnswer::Yes, PromptAnswer::No}, false);
+    tableRow("yes saved, no", QList<PromptAnswer>{PromptAnswer::Yes, PromptAnswer::No}, true);
+    tableRow("no, cancel", QList<PromptAnswer>{PromptAnswer::No, PromptAnswer::Cancel}, false);
 }
 
 void TestPages::unsavedCheckAnswers()
 {
     QFETCH(QList<PromptAnswer>, answers);
     QFETCH(bool, mayEnd);
-    TMainForm &f = *m_form;
+    TMainForm &f = form();
     f.mNewPageClick();
     f.mNewPageClick();
     if (!answers.isEmpty()) {
@@ -510,33 +501,33 @@ void TestPages::unsavedCheckAnswers()
         type(2, QStringLiteral("three"));
     }
     // A Yes on a page bound to no file opens the save dialog: cancelled, or given a name.
-    const QString saved = m_folder->filePath(QStringLiteral("one.asm"));
+    const QString saved = folder().filePath(QStringLiteral("one.asm"));
     for (PromptAnswer a : answers) {
-        m_prompts->answerMessage(a);
+        prompts().answerMessage(a);
         if (a == PromptAnswer::Yes)
-            m_prompts->answerSave(mayEnd ? saved : QString());
+            prompts().answerSave(mayEnd ? saved : QString());
     }
     QCOMPARE(f.CheckUnsavedPages(), mayEnd);
-    QCOMPARE(m_prompts->messages().size(), answers.size());
+    QCOMPARE(prompts().messages().size(), answers.size());
     if (answers.value(0) == PromptAnswer::Yes)
-        QCOMPARE(m_folder->read(QStringLiteral("one.asm")),
+        QCOMPARE(folder().read(QStringLiteral("one.asm")),
                  mayEnd ? QByteArray("one") : QByteArray());
 }
 
 void TestPages::exitCommand()
 {
-    TMainForm &f = *m_form;
+    TMainForm &f = form();
     QSignalSpy terminated(&f, &TMainForm::terminateRequested);
     type(0, QStringLiteral("x"));
-    m_prompts->answerMessage(PromptAnswer::Cancel);
+    prompts().answerMessage(PromptAnswer::Cancel);
     f.mExit->trigger();
     QCOMPARE(terminated.size(), 0);
 
-    m_prompts->clear();
-    f.setModified(0, false);
+    prompts().clear();
+    f.pages().setModified(0, false);
     f.mExit->trigger();
     QCOMPARE(terminated.size(), 1);
-    QVERIFY(m_prompts->asked().isEmpty());
+    QVERIFY(prompts().asked().isEmpty());
 }
 
 QTEST_MAIN(TestPages)

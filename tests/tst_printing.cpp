@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The print command: the print dialog, the layout in the page memo's font, one job per copy.
-#include "app/mainform.h"
-#include "editor/memotext.h"
+#include "fakes/formtestcase.h"
 #include "fakes/recordingprinting.h"
-#include "fakes/scriptedprompts.h"
-#include "fakes/testenv.h"
+#include "gui/app/mainform.h"
+#include "gui/commands/printcommand.h"
+#include "gui/pages/memotext.h"
+#include "gui/pages/pageslots.h"
 
 #include <QAction>
 #include <QFile>
@@ -21,13 +22,12 @@
 
 #include <cmath>
 
-class TestPrinting : public QObject
+class TestPrinting : public FormTestCase
 {
     Q_OBJECT
 
 private slots:
     void init();
-    void cleanup();
 
     void longPageBreaksIntoPages_data();
     void longPageBreaksIntoPages();
@@ -47,34 +47,21 @@ private slots:
 private:
     /// Queues a confirmed print dialog that prints to `fileName` with `copies` copies.
     void answerPdf(const QString &fileName, int copies = 1);
-    QString pdf(const QString &name) const { return m_folder->filePath(name); }
+    QString pdf(const QString &name) const { return folder().filePath(name); }
 
-    std::unique_ptr<TestFolder> m_folder;
-    std::unique_ptr<ScriptedPrompts> m_prompts;
-    std::unique_ptr<TMainForm> m_form;
     RecordingPrintSpooler m_spooler;
 };
 
 void TestPrinting::init()
 {
-    m_folder = std::make_unique<TestFolder>();
-    m_prompts = std::make_unique<ScriptedPrompts>();
-    m_form = std::make_unique<TMainForm>(*m_prompts, QStringList{QStringLiteral("zelmar")});
+    FormTestCase::init();
     m_spooler = RecordingPrintSpooler();
-    m_form->setPrintSpooler(&m_spooler);
-}
-
-void TestPrinting::cleanup()
-{
-    QCOMPARE(m_prompts->pending(), 0);
-    m_form.reset();
-    m_prompts.reset();
-    m_folder.reset();
+    form().printCommand().setSpooler(&m_spooler);
 }
 
 void TestPrinting::answerPdf(const QString &fileName, int copies)
 {
-    m_prompts->answerPrint([fileName, copies](QPrinter &printer) {
+    prompts().answerPrint([fileName, copies](QPrinter &printer) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(fileName);
         printer.setCopyCount(copies);
@@ -121,10 +108,10 @@ void TestPrinting::longPageBreaksIntoPages_data()
     mono.setPointSize(20);
     QTest::newRow("20 points, three pages and a half") << mono << qreal(20) << 3 << 17;
     QTest::newRow("20 points, one line") << mono << qreal(20) << 0 << 1;
-    // The design font is sized in screen pixels: 13 pixels are 9.75 points on paper.
-    QFont design(testFontFamily());
-    design.setPixelSize(13);
-    QTest::newRow("13 pixels, two full pages") << design << qreal(13 * 72.0 / 96.0) << 2 << 0;
+    // The editor's starting font is sized in screen pixels: 13 pixels are 9.75 points on paper.
+    QFont pixels(testFontFamily());
+    pixels.setPixelSize(13);
+    QTest::newRow("13 pixels, two full pages") << pixels << qreal(13 * 72.0 / 96.0) << 2 << 0;
 }
 
 void TestPrinting::longPageBreaksIntoPages()
@@ -142,38 +129,38 @@ void TestPrinting::longPageBreaksIntoPages()
     const int perPage = int(measure.height() / QFontMetricsF(onPaper, &measure).height());
     QVERIFY(perPage > moreLines);
 
-    m_form->Memos[0]->setFont(memoFont);
+    form().pages().Memos()[0]->setFont(memoFont);
     const QString text = numberedLines(fullPages * perPage + moreLines);
-    setMemoText(m_form->Memos[0], text);
+    form().pages().load(0, text);
     answerPdf(pdf(QStringLiteral("long.pdf")));
-    m_form->mPrint->trigger();
+    form().mPrint->trigger();
 
     QCOMPARE(m_spooler.jobs.size(), 1);
-    QCOMPARE(m_form->printer()->height(), measure.height());
+    QCOMPARE(form().printCommand().printer()->height(), measure.height());
     QCOMPARE(pdfPageCount(pdf(QStringLiteral("long.pdf"))), fullPages + (moreLines > 0 ? 1 : 0));
-    QCOMPARE(memoText(m_form->Memos[0]), text);
+    QCOMPARE(memoText(form().pages().Memos()[0]), text);
 }
 
 void TestPrinting::printsInThePageMemosFont()
 {
     // Another page than the first, its own font: the hidden print control's font is not used.
-    m_form->mNewPageClick();
-    QCOMPARE(m_form->activeIndex(), 1);
+    form().mNewPageClick();
+    QCOMPARE(form().pages().current(), 1);
     QFont font(testFontFamily());
     font.setPointSize(14);
     font.setBold(true);
     font.setItalic(true);
-    m_form->Memos[1]->setFont(font);
-    setMemoText(m_form->Memos[1], QStringLiteral("mov ax, 4C00h\n\nint 21h"));
-    setMemoText(m_form->Memos[0], QStringLiteral("not this page"));
+    form().pages().Memos()[1]->setFont(font);
+    form().pages().load(1, QStringLiteral("mov ax, 4C00h\n\nint 21h"));
+    form().pages().load(0, QStringLiteral("not this page"));
 
     answerPdf(pdf(QStringLiteral("font.pdf")));
-    m_form->mPrint->trigger();
+    form().mPrint->trigger();
 
     QCOMPARE(pdfFonts(pdf(QStringLiteral("font.pdf"))),
              QSet<QString>{QStringLiteral("ZelmarTestMono-Bold")});
     // Every line, the empty one too, has that font.
-    for (QTextBlock block = m_form->RichEdit1->document()->begin(); block.isValid();
+    for (QTextBlock block = form().RichEdit1->document()->begin(); block.isValid();
          block = block.next()) {
         QTextCursor cursor(block);
         cursor.movePosition(QTextCursor::EndOfBlock);
@@ -183,7 +170,7 @@ void TestPrinting::printsInThePageMemosFont()
         QVERIFY(printed.bold());
         QVERIFY(printed.italic());
     }
-    QCOMPARE(m_form->RichEdit1->document()->toPlainText(),
+    QCOMPARE(form().RichEdit1->document()->toPlainText(),
              QStringLiteral("mov ax, 4C00h\n\nint 21h"));
 }
 
@@ -199,22 +186,22 @@ void TestPrinting::longLinesWrap()
     QFETCH(QString, line);
     QFont mono(testFontFamily());
     mono.setPointSize(10);
-    m_form->Memos[0]->setFont(mono);
-    setMemoText(m_form->Memos[0], line);
-    m_form->setModified(0, false);
+    form().pages().Memos()[0]->setFont(mono);
+    form().pages().load(0, line);
+    form().pages().setModified(0, false);
 
     answerPdf(pdf(QStringLiteral("wrap.pdf")));
-    m_form->mPrint->trigger();
+    form().mPrint->trigger();
 
-    QPrinter &printer = *m_form->printer();
+    QPrinter &printer = *form().printCommand().printer();
     const QFontMetricsF metrics(mono, &printer);
     const qreal wrappedLines = metrics.horizontalAdvance(line) / printer.width();
     const int perPage = int(printer.height() / metrics.height());
     QVERIFY2(wrappedLines > 2 * perPage, "the line must fill more than two pages once wrapped");
     QVERIFY(pdfPageCount(pdf(QStringLiteral("wrap.pdf")))
             >= int(std::ceil(wrappedLines / perPage)));
-    QCOMPARE(memoText(m_form->Memos[0]), line);
-    QVERIFY(!m_form->isModified(0));
+    QCOMPARE(memoText(form().pages().Memos()[0]), line);
+    QVERIFY(!form().pages().isModified(0));
 }
 
 void TestPrinting::oneJobPerCopy_data()
@@ -235,11 +222,11 @@ void TestPrinting::oneJobPerCopy()
 
     QFont mono(testFontFamily());
     mono.setPointSize(10);
-    m_form->Memos[0]->setFont(mono);
-    setMemoText(m_form->Memos[0], text);
+    form().pages().Memos()[0]->setFont(mono);
+    form().pages().load(0, text);
     m_spooler.separateFiles = pdf(QStringLiteral("copy"));
     answerPdf(pdf(QStringLiteral("printer.pdf")), copies);
-    m_form->mPrint->trigger();
+    form().mPrint->trigger();
 
     QCOMPARE(m_spooler.jobs.size(), copies);
     for (int k = 1; k <= copies; ++k) {
@@ -250,72 +237,72 @@ void TestPrinting::oneJobPerCopy()
         QCOMPARE(pdfPageCount(job.fileName), pagesEach);
     }
     // The dialog keeps the number of copies chosen for its next showing.
-    QCOMPARE(m_form->printer()->copyCount(), copies);
-    QVERIFY(m_prompts->messages().isEmpty());
+    QCOMPARE(form().printCommand().printer()->copyCount(), copies);
+    QVERIFY(prompts().messages().isEmpty());
 }
 
 void TestPrinting::cancelPrintsNothingAndNextDialogOffersLastPrinter()
 {
-    setMemoText(m_form->Memos[0], QStringLiteral("first"));
+    form().pages().load(0, QStringLiteral("first"));
     const QString chosen = pdf(QStringLiteral("chosen.pdf"));
     answerPdf(chosen);
-    m_form->mPrint->trigger();
+    form().mPrint->trigger();
     QCOMPARE(m_spooler.jobs.size(), 1);
     QFile::remove(chosen);
 
-    setMemoText(m_form->Memos[0], QStringLiteral("second"));
-    const QPrinter *first = m_form->printer();
+    form().pages().load(0, QStringLiteral("second"));
+    const QPrinter *first = form().printCommand().printer();
     const QPrinter *offered = nullptr;
     QString offeredFile;
-    m_prompts->answerPrint([&](QPrinter &printer) {
+    prompts().answerPrint([&](QPrinter &printer) {
         offered = &printer;
         offeredFile = printer.outputFileName();
         return false;
     });
-    m_form->mPrint->trigger();
+    form().mPrint->trigger();
 
     QCOMPARE(offered, first);
     QCOMPARE(offeredFile, chosen);
     QCOMPARE(m_spooler.jobs.size(), 1);
     QVERIFY(!QFile::exists(chosen));
     // The print control keeps the text of the last print.
-    QCOMPARE(m_form->RichEdit1->document()->toPlainText(), QStringLiteral("first"));
-    QVERIFY(m_prompts->messages().isEmpty());
+    QCOMPARE(form().RichEdit1->document()->toPlainText(), QStringLiteral("first"));
+    QVERIFY(prompts().messages().isEmpty());
 }
 
 void TestPrinting::printerThatCannotStartShowsTheErrorBox()
 {
-    m_folder->write(QStringLiteral("file.txt"), "a file, not a folder");
+    folder().write(QStringLiteral("file.txt"), "a file, not a folder");
     const QString impossible = pdf(QStringLiteral("file.txt/out.pdf"));
-    setMemoText(m_form->Memos[0], QStringLiteral("text"));
+    form().pages().load(0, QStringLiteral("text"));
     answerPdf(impossible, 2);
-    m_prompts->answerMessage(PromptAnswer::Ok);
+    prompts().answerMessage(PromptAnswer::Ok);
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("QPainter::begin")));
-    m_form->mPrint->trigger();
+    form().mPrint->trigger();
 
-    const auto boxes = m_prompts->messages();
+    const auto boxes = prompts().messages();
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes[0].caption, QStringLiteral("Zelmar"));
     QCOMPARE(boxes[0].icon, PromptIcon::Error);
     QCOMPARE(boxes[0].text, QStringLiteral("Не удалось создать файл печати «%1».").arg(impossible));
     QVERIFY(m_spooler.jobs.isEmpty());
-    QCOMPARE(m_form->printer()->copyCount(), 2);
+    QCOMPARE(form().printCommand().printer()->copyCount(), 2);
 }
 
 void TestPrinting::refusedCopyEndsTheCommand()
 {
-    setMemoText(m_form->Memos[0], QStringLiteral("text"));
+    form().pages().load(0, QStringLiteral("text"));
     m_spooler.separateFiles = pdf(QStringLiteral("copy"));
     m_spooler.failAtJob = 2;
     answerPdf(pdf(QStringLiteral("printer.pdf")), 3);
-    m_prompts->answerMessage(PromptAnswer::Ok);
-    m_form->mPrint->trigger();
+    prompts().answerMessage(PromptAnswer::Ok);
+    form().mPrint->trigger();
 
     // The first copy stays printed; the third is not tried.
     QCOMPARE(m_spooler.jobs.size(), 1);
     QCOMPARE(pdfPageCount(pdf(QStringLiteral("copy-1.pdf"))), 1);
     QVERIFY(!QFile::exists(pdf(QStringLiteral("copy-3.pdf"))));
-    const auto boxes = m_prompts->messages();
+    const auto boxes = prompts().messages();
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes[0].text, QStringLiteral("Принтер отказал."));
     QCOMPARE(boxes[0].caption, QStringLiteral("Zelmar"));
@@ -337,11 +324,10 @@ void TestPrinting::eachPageDrawsOnlyItsOwnLines_data()
 {
     QTest::addColumn<int>("points");
     QTest::addColumn<QString>("text");
-    QTest::newRow("10 points") << 10 << numberedLines(250);
-    QTest::newRow("13 points") << 13 << numberedLines(200);
-    QTest::newRow("20 points") << 20 << numberedLines(120);
-    QTest::newRow("one line wrapped over pages")
-        << 10 << QStringLiteral("mov ax, bx ").repeated(3000);
+    tableRow("10 points", 10, numberedLines(250));
+    tableRow("13 points", 13, numberedLines(200));
+    tableRow("20 points", 20, numberedLines(120));
+    tableRow("one line wrapped over pages", 10, QStringLiteral("mov ax, bx ").repeated(3000));
 }
 
 void TestPrinting::eachPageDrawsOnlyItsOwnLines()

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: MIT
 // The prompts layer: the standard error box, the filter form, and the real boxes in Russian.
+#include "core/platform/zelmarerror.h"
 #include "fakes/filedialogdriver.h"
 #include "fakes/scriptedprompts.h"
 #include "fakes/testenv.h"
-#include "platform/commandguard.h"
-#include "platform/qtprompts.h"
-#include "platform/zelmarerror.h"
+#include "gui/app/globals.h"
+#include "gui/platform/commandguard.h"
+#include "gui/platform/qtprompts.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -35,9 +36,9 @@ void TestPrompts::standardErrorBox_data()
 {
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("stop added") << "Unable to write to /tmp/zelmar.ini"
-                                << "Unable to write to /tmp/zelmar.ini.";
-    QTest::newRow("stop kept") << "Файл занят." << "Файл занят.";
+    tableRow(
+        "stop added", "Unable to write to /tmp/zelmar.ini", "Unable to write to /tmp/zelmar.ini.");
+    tableRow("stop kept", "Файл занят.", "Файл занят.");
 }
 
 void TestPrompts::standardErrorBox()
@@ -47,7 +48,7 @@ void TestPrompts::standardErrorBox()
     ScriptedPrompts prompts;
     prompts.answerMessage(PromptAnswer::Ok);
     bool after = false;
-    runGuarded(prompts, [&] {
+    CommandGuard(prompts, ApplicationTitle).run([&] {
         throw ZelmarError(message);
         after = true; // never reached: the command ends at the failing step
     });
@@ -64,14 +65,14 @@ void TestPrompts::guardLetsGoodCommandsRun()
 {
     ScriptedPrompts prompts;
     int runs = 0;
-    runGuarded(prompts, [&] { ++runs; });
+    CommandGuard(prompts, ApplicationTitle).run([&] { ++runs; });
     QCOMPARE(runs, 1);
     QVERIFY(prompts.asked().isEmpty());
 }
 
 void TestPrompts::fileFilter()
 {
-    // The forms' "*.*" is every file, Qt's "*".
+    // The program's "*.*" is every file, Qt's "*".
     QCOMPARE(qtFileFilter(QStringLiteral("Исходники на ассемблере|*.asm|Все файлы|*.*")),
              QStringLiteral("Исходники на ассемблере (*.asm);;Все файлы (*)"));
     QCOMPARE(qtFileFilter(QStringLiteral("Программы|*.exe;*.com")),
@@ -98,10 +99,11 @@ void TestPrompts::realBoxSpeaksRussian()
         box->button(QMessageBox::No)->click();
     });
     QtPrompts prompts;
-    const PromptAnswer answer = prompts.message(QStringLiteral("В Редакторе не сохраненный текст. Сохранить его?"),
-                                                QStringLiteral("Внимание"),
-                                                PromptIcon::Warning,
-                                                PromptButtons::YesNoCancel);
+    const PromptAnswer answer
+        = prompts.message(QStringLiteral("В Редакторе не сохраненный текст. Сохранить его?"),
+                          QStringLiteral("Внимание"),
+                          PromptIcon::Warning,
+                          PromptButtons::YesNoCancel);
     QCOMPARE(answer, PromptAnswer::No);
     QCOMPARE(title, QStringLiteral("Внимание"));
     buttons.sort();

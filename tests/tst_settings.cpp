@@ -1,16 +1,17 @@
 // SPDX-License-Identifier: MIT
 // Loading and saving the settings file: the main window's geometry and font, the options
 // dialog's controls, and what a refused write does at the end of the program.
-#include "app/globals.h"
-#include "app/mainform.h"
-#include "app/startup.h"
-#include "dialogs/options.h"
+#include "core/platform/safefile.h"
+#include "core/settings/inifile.h"
+#include "core/settings/settingsrules.h"
 #include "fakes/scriptedprompts.h"
 #include "fakes/systemfixtures.h"
 #include "fakes/testenv.h"
-#include "platform/safefile.h"
-#include "settings/inifile.h"
-#include "settings/settingsrules.h"
+#include "gui/app/globals.h"
+#include "gui/app/mainform.h"
+#include "gui/app/startup.h"
+#include "gui/dialogs/options.h"
+#include "gui/pages/pageslots.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -44,14 +45,6 @@ private slots:
     void settingsFileThatIsNoFile();
 };
 
-static const QByteArray NoFile = QByteArrayLiteral("<no file>");
-
-/// The bytes of a literal that may hold NULs.
-template<std::size_t N>
-static QByteArray bytes(const char (&literal)[N])
-{
-    return QByteArray(literal, N - 1);
-}
 static const QStringList EditNames{
     "Edit1", "Edit2", "Edit3", "Edit4", "Edit5", "Edit6", "Edit7", "eTasm", "eTlink", "eDebug"};
 
@@ -95,17 +88,17 @@ void TestSettings::load_data()
     QTest::addColumn<QStringList>("checked");
     QTest::addColumn<QStringList>("fields");
 
-    const QSize design(465, 358);
-    QTest::newRow("no file") << NoFile << false << design << "Fixedsys" << 10 << QStringList()
+    const QSize smallest(465, 358);
+    QTest::newRow("no file") << NoFile << false << smallest << "Fixedsys" << 10 << QStringList()
                              << QStringList();
     QTest::newRow("maximised ignores the geometry")
         << QByteArray("[Main]\r\nLeft=5\r\nTop=5\r\nWidth=700\r\nHeight=500\r\nWindowState=2\r\n")
-        << true << design << "Fixedsys" << 10 << QStringList() << QStringList();
+        << true << smallest << "Fixedsys" << 10 << QStringList() << QStringList();
     QTest::newRow("minimised opens normal with its size")
         << QByteArray("[Main]\r\nWidth=600\r\nHeight=400\r\nWindowState=1\r\n") << false
         << QSize(600, 400) << "Fixedsys" << 10 << QStringList() << QStringList();
     QTest::newRow("smaller than the minimum")
-        << QByteArray("[Main]\r\nWidth=300\r\nHeight=200\r\n") << false << design << "Fixedsys"
+        << QByteArray("[Main]\r\nWidth=300\r\nHeight=200\r\n") << false << smallest << "Fixedsys"
         << 10 << QStringList() << QStringList();
     QTest::newRow("not integers") << QByteArray(
         "[Main]\r\nLeft=left\r\nWidth=wide\r\nHeight=0x190\r\nWindowState=max\r\n")
@@ -114,36 +107,37 @@ void TestSettings::load_data()
     QTest::newRow("huge, negative, far off")
         << QByteArray("[Main]\r\nLeft=-100000\r\nTop=2000000000\r\nWidth=99999999999\r\n"
                       "Height=-5\r\n")
-        << false << design << "Fixedsys" << 10 << QStringList() << QStringList();
+        << false << smallest << "Fixedsys" << 10 << QStringList() << QStringList();
     QTest::newRow("larger than the desktop")
         << QByteArray("[Main]\r\nWidth=2000000000\r\nHeight=30000\r\n") << false << QSize()
         << "Fixedsys" << 10 << QStringList() << QStringList();
     QTest::newRow("paths without their blanks")
         << QByteArray("[Path]\r\nTasm=C:\\TASM\\BIN\\TASM.EXE   \r\nTlink=\"/opt/tlink\" \r\n"
                       "Debug=  td.exe\r\n")
-        << false << design << "Fixedsys" << 10 << QStringList()
+        << false << smallest << "Fixedsys" << 10 << QStringList()
         << QStringList{"eDebug=td.exe", "eTasm=C:\\TASM\\BIN\\TASM.EXE", "eTlink=/opt/tlink"};
     QTest::newRow("crossed linker keys")
-        << QByteArray("[TlinkOptions]\r\n/t=1\r\n/v=0\r\n") << false << design << "Fixedsys" << 10
+        << QByteArray("[TlinkOptions]\r\n/t=1\r\n/v=0\r\n") << false << smallest << "Fixedsys" << 10
         << QStringList{"CheckBox22"} << QStringList();
     QTest::newRow("two members of each group")
         << QByteArray("[TasmOptions]\r\na=1\r\ns=1\r\ne=1\r\nr=1\r\nl=1\r\nla=1\r\nml=1\r\n"
                       "mx=1\r\nmu=1\r\nzi=1\r\nzd=1\r\n[Add]\r\nExecute=1\r\nDebug=1\r\n")
-        << false << design << "Fixedsys" << 10
+        << false << smallest << "Fixedsys" << 10
         << QStringList{"CheckBox10", "CheckBox16", "CheckBox2", "CheckBox5", "CheckBox7", "cbDebug"}
         << QStringList();
-    QTest::newRow("ml and mx") << QByteArray("[TasmOptions]\r\nml=1\r\nmx=1\r\n") << false << design
-                               << "Fixedsys" << 10 << QStringList{"CheckBox9"} << QStringList();
+    QTest::newRow("ml and mx") << QByteArray("[TasmOptions]\r\nml=1\r\nmx=1\r\n") << false
+                               << smallest << "Fixedsys" << 10 << QStringList{"CheckBox9"}
+                               << QStringList();
     QTest::newRow("boolean forms")
         << QByteArray("[TasmOptions]\r\nd=2\r\ni=0x1\r\nt=yes\r\nz=0\r\nm=-1\r\n"
                       "[TlinkOptions]\r\n/3=1\r\n/x= 1 \r\n/c=\r\n")
-        << false << design << "Fixedsys" << 10
+        << false << smallest << "Fixedsys" << 10
         << QStringList{"CheckBox11", "CheckBox12", "CheckBox17", "CheckBox24", "CheckBox3"}
         << QStringList();
     QTest::newRow("text fields") << QByteArray(
         "[TasmOptions]\r\ndtext=DEBUG\r\nitext=C:\\INC\r\nmtext=5\r\nadparam=/w2\r\n"
         "[TlinkOptions]\r\nadparam=/m\r\n[Add]\r\nadparam=-x\r\nadprogparam=a b\r\n")
-                                 << false << design << "Fixedsys" << 10 << QStringList()
+                                 << false << smallest << "Fixedsys" << 10 << QStringList()
                                  << QStringList{"Edit1=DEBUG",
                                                 "Edit2=C:\\INC",
                                                 "Edit3=5",
@@ -152,8 +146,9 @@ void TestSettings::load_data()
                                                 "Edit6=a b",
                                                 "Edit7=-x"};
     QTest::newRow("editor font") << QByteArray("[Font]\r\nType=Courier New\r\nSize=14\r\n") << false
-                                 << design << "Courier New" << 14 << QStringList() << QStringList();
-    QTest::newRow("unusable font size") << QByteArray("[Font]\r\nSize=-3\r\n") << false << design
+                                 << smallest << "Courier New" << 14 << QStringList()
+                                 << QStringList();
+    QTest::newRow("unusable font size") << QByteArray("[Font]\r\nSize=-3\r\n") << false << smallest
                                         << "Fixedsys" << 10 << QStringList() << QStringList();
     QTest::newRow("not a text file")
         << QByteArray("\xEF\xBB\xBF[Path]\rTasm=C:\\A\r" + bytes("\0\1\2bin\xFF\r")
@@ -161,7 +156,7 @@ void TestSettings::load_data()
                               "700\r")
                       + "[Path]\rTasm=second\rTlink=ignored\r[TasmOptions]\rs=\x01\rjunk="
                       + QByteArray(10 * 1024 * 1024, 'j') + "\r[Font]\rSize=12")
-        << false << design << "Fixedsys" << 12 << QStringList() << QStringList{"eTasm=C:\\A"};
+        << false << smallest << "Fixedsys" << 12 << QStringList() << QStringList{"eTasm=C:\\A"};
 }
 
 void TestSettings::load()
@@ -189,7 +184,7 @@ void TestSettings::load()
     QCOMPARE(filledFields(), fields);
     QCOMPARE(form.FontDialog1.Font.family(), fontType);
     QCOMPARE(form.FontDialog1.Font.pointSize(), fontSize);
-    for (const QPlainTextEdit *memo : form.Memos) {
+    for (const QPlainTextEdit *memo : form.pages().Memos()) {
         QCOMPARE(memo->font().family(), fontType);
         QCOMPARE(memo->font().pointSize(), fontSize);
     }
@@ -221,13 +216,11 @@ void TestSettings::placement_data()
     QTest::addColumn<QRect>("placed");
 
     const QRect desktop(0, 0, 1024, 768);
-    QTest::newRow("as stored") << QRect(167, 120, 465, 358) << QRect(167, 120, 465, 358);
-    QTest::newRow("raised to the minimum") << QRect(10, 10, 300, -5) << QRect(10, 10, 465, 358);
-    QTest::newRow("cut to the desktop") << QRect(0, 0, 5000, 900) << QRect(0, 0, 1024, 768);
-    QTest::newRow("pulled back from the right")
-        << QRect(900, 700, 500, 400) << QRect(524, 368, 500, 400);
-    QTest::newRow("pulled back from the left")
-        << QRect(-3000, -20, 500, 400) << QRect(0, 0, 500, 400);
+    tableRow("as stored", QRect(167, 120, 465, 358), QRect(167, 120, 465, 358));
+    tableRow("raised to the minimum", QRect(10, 10, 300, -5), QRect(10, 10, 465, 358));
+    tableRow("cut to the desktop", QRect(0, 0, 5000, 900), QRect(0, 0, 1024, 768));
+    tableRow("pulled back from the right", QRect(900, 700, 500, 400), QRect(524, 368, 500, 400));
+    tableRow("pulled back from the left", QRect(-3000, -20, 500, 400), QRect(0, 0, 500, 400));
 }
 
 void TestSettings::placement()
@@ -251,7 +244,7 @@ static void placeWindow(TMainForm &form, const QSize &outer)
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     form.setOuterSize(outer.width(), outer.height());
-    QTRY_COMPARE(form.Memos[0]->size(), outer - QSize(15, 99));
+    QTRY_COMPARE(form.pages().Memos()[0]->size(), outer - QSize(15, 99));
     form.move(40, 50);
     QTRY_COMPARE(form.pos(), QPoint(40, 50));
 }
@@ -266,9 +259,10 @@ void TestSettings::freshSave()
     frmOptions->eTasm->setText(QStringLiteral("C:\\TASM\\BIN\\TASM.EXE"));
     frmOptions->eTlink->setText(QStringLiteral("/opt/tlink/tlink"));
     frmOptions->eDebug->setText(QStringLiteral("td"));
-    frmOptions->CheckBox2->setChecked(true);
-    frmOptions->CheckBox22->setChecked(true); // captioned "/v", kept under key "/t"
-    frmOptions->Edit3->setText(QStringLiteral("5"));
+    control<QCheckBox>(*frmOptions, "CheckBox2")->setChecked(true);
+    // Captioned "/v", kept under key "/t".
+    control<QCheckBox>(*frmOptions, "CheckBox22")->setChecked(true);
+    control<QLineEdit>(*frmOptions, "Edit3")->setText(QStringLiteral("5"));
     frmOptions->Edit4->setText(QStringLiteral(" /w2 "));
     frmOptions->cbDebug->setChecked(true);
     frmOptions->Edit6->setText(QStringLiteral("a b"));
@@ -314,7 +308,8 @@ void TestSettings::saveOverExistingFile()
     ScriptedPrompts prompts;
     ZelmarWindows windows(prompts, {QStringLiteral("zelmar")});
     TMainForm &form = *windows.main;
-    QVERIFY(frmOptions->CheckBox23->isChecked()); // captioned "/t", kept under key "/v"
+    // Captioned "/t", kept under key "/v".
+    QVERIFY(control<QCheckBox>(*frmOptions, "CheckBox23")->isChecked());
     placeWindow(form, QSize(700, 500));
     frmOptions->eTasm->setText(QStringLiteral("C:\\NEW\\TASM.EXE"));
 
@@ -361,7 +356,7 @@ void TestSettings::savedSettingsComeBack()
         for (const QString &name : boxes)
             frmOptions->findChild<QCheckBox *>(name)->setChecked(true);
         frmOptions->eTasm->setText(QStringLiteral("/home/иван/Программы/tasm"));
-        frmOptions->Edit1->setText(QStringLiteral("DEBUG=1"));
+        control<QLineEdit>(*frmOptions, "Edit1")->setText(QStringLiteral("DEBUG=1"));
         frmOptions->Edit7->setText(QStringLiteral("\"quoted\""));
         windows.main->FontDialog1.Font.setFamily(QStringLiteral("DejaVu Sans Mono"));
         windows.main->FontDialog1.Font.setPointSize(13);
@@ -374,11 +369,11 @@ void TestSettings::savedSettingsComeBack()
     expected.sort();
     QCOMPARE(checkedBoxes(), expected);
     QCOMPARE(TasmPath, QStringLiteral("/home/иван/Программы/tasm"));
-    QCOMPARE(frmOptions->Edit1->text(), QStringLiteral("DEBUG=1"));
+    QCOMPARE(control<QLineEdit>(*frmOptions, "Edit1")->text(), QStringLiteral("DEBUG=1"));
     // The reader takes one pair of outer quotes off; the writer put one more pair around them.
     QCOMPARE(frmOptions->Edit7->text(), QStringLiteral("\"quoted\""));
     QCOMPARE(windows.main->outerSize(), QSize(640, 480));
-    for (const QPlainTextEdit *memo : windows.main->Memos) {
+    for (const QPlainTextEdit *memo : windows.main->pages().Memos()) {
         QCOMPARE(memo->font().family(), QStringLiteral("DejaVu Sans Mono"));
         QCOMPARE(memo->font().pointSize(), 13);
     }
@@ -424,7 +419,7 @@ void TestSettings::readOnlyWorkDirWritesNothing()
     ZelmarWindows windows(prompts, {QStringLiteral("zelmar")});
     WorkDirReadOnly = true;
     frmOptions->eTasm->setText(QStringLiteral("new"));
-    frmOptions->CheckBox1->setChecked(true);
+    control<QCheckBox>(*frmOptions, "CheckBox1")->setChecked(true);
     windows.main->SaveSettings();
     QSignalSpy ended(windows.main.get(), &TMainForm::terminateRequested);
     windows.main->mExit->trigger();
@@ -459,12 +454,12 @@ void TestSettings::refusedWriteAtTheEnd()
     if (!diskFull)
         IniFileName = folder.filePath(QStringLiteral("file.txt/zelmar.ini"));
 
-    prompts.answerMessage(PromptAnswer::Ok);
     QSignalSpy ended(&form, &TMainForm::terminateRequested);
     {
         std::optional<FileSizeLimit> limit;
         if (diskFull && !limit.emplace(own.size()).isActive())
             QSKIP("this system limits no file sizes");
+        prompts.answerMessage(PromptAnswer::Ok);
         if (exitCommand)
             form.mExit->trigger();
         else

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The rules of the shell and the page model that need no widget.
-#include "app/shellrules.h"
-#include "editor/pagerules.h"
-#include "platform/zelmarerror.h"
+#include "core/editor/pagerules.h"
+#include "core/platform/paths.h"
+#include "core/platform/zelmarerror.h"
+#include "core/shell/shellrules.h"
+#include "fakes/testenv.h"
 
 #include <QTest>
 
@@ -71,7 +73,8 @@ void TestShellRules::resizeTable()
     QFETCH(int, H);
     QFETCH(QList<QRect>, expected);
     const MainLayout l = mainLayout(W, H);
-    const QList<QRect> got{l.memo, l.pageControl, l.panel1, l.panel2, l.panel3, l.bitBtn3, l.bitBtn4};
+    const QList<QRect> got{
+        l.memo, l.pageControl, l.panel1, l.panel2, l.panel3, l.bitBtn3, l.bitBtn4};
     QCOMPARE(got, expected);
 }
 
@@ -79,13 +82,12 @@ void TestShellRules::commandLineParameter_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("param");
-    QTest::newRow("none") << QStringList{"/opt/my tools/zelmar"} << "";
-    QTest::newRow("empty") << QStringList{"zelmar", ""} << "";
-    QTest::newRow("blanks kept whole") << QStringList{"zelmar", "/src/my prog.asm"}
-                                       << "/src/my prog.asm";
-    QTest::newRow("last of several") << QStringList{"zelmar", "a.asm", "b.asm"} << "b.asm";
-    QTest::newRow("quotes kept") << QStringList{"zelmar", "\"x.asm\""} << "\"x.asm\"";
-    QTest::newRow("no program name") << QStringList{} << "";
+    tableRow("none", QStringList{"/opt/my tools/zelmar"}, "");
+    tableRow("empty", QStringList{"zelmar", ""}, "");
+    tableRow("blanks kept whole", QStringList{"zelmar", "/src/my prog.asm"}, "/src/my prog.asm");
+    tableRow("last of several", QStringList{"zelmar", "a.asm", "b.asm"}, "b.asm");
+    tableRow("quotes kept", QStringList{"zelmar", "\"x.asm\""}, "\"x.asm\"");
+    tableRow("no program name", QStringList{}, "");
 }
 
 void TestShellRules::commandLineParameter()
@@ -101,12 +103,15 @@ void TestShellRules::names_data()
     QTest::addColumn<QString>("bare");
     QTest::addColumn<QString>("folder");
     QTest::addColumn<QString>("caption");
-    QTest::newRow("upper latin") << "/src/Test.ASM" << "Test.ASM" << "/src/" << "test.asm";
-    QTest::newRow("cyrillic keeps case")
-        << "/home/u/ПРОГ Один.ASM" << "ПРОГ Один.ASM" << "/home/u/" << "ПРОГ Один.asm";
-    QTest::newRow("no folder") << "PROG" << "PROG" << "" << "prog";
-    QTest::newRow("folder only") << "/src/" << "" << "/src/" << "";
-    QTest::newRow("root file") << "/a.asm" << "a.asm" << "/" << "a.asm";
+    tableRow("upper latin", "/src/Test.ASM", "Test.ASM", "/src/", "test.asm");
+    tableRow("cyrillic keeps case",
+             "/home/u/ПРОГ Один.ASM",
+             "ПРОГ Один.ASM",
+             "/home/u/",
+             "ПРОГ Один.asm");
+    tableRow("no folder", "PROG", "PROG", "", "prog");
+    tableRow("folder only", "/src/", "", "/src/", "");
+    tableRow("root file", "/a.asm", "a.asm", "/", "a.asm");
 }
 
 void TestShellRules::names()
@@ -131,9 +136,9 @@ void TestShellRules::fullStop_data()
 {
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("added") << "Unable to write to /x/zelmar.ini" << "Unable to write to /x/zelmar.ini.";
-    QTest::newRow("kept") << "Готово." << "Готово.";
-    QTest::newRow("empty") << "" << "";
+    tableRow("added", "Unable to write to /x/zelmar.ini", "Unable to write to /x/zelmar.ini.");
+    tableRow("kept", "Готово.", "Готово.");
+    tableRow("empty", "", "");
 }
 
 void TestShellRules::fullStop()

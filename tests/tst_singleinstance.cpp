@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // One copy at a time, across real processes; a lock that no living copy holds never blocks.
-#include "platform/singleinstance.h"
+#include "core/platform/singleinstance.h"
+#include "fakes/testenv.h"
 
 #include <QFile>
 #include <QProcess>
@@ -82,11 +83,10 @@ void TestSingleInstance::lockFileThatNamesNoLivingOwner_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<bool>("unreadable");
-    QTest::newRow("empty: killed before it wrote its number") << QByteArray() << false;
-    QTest::newRow("garbage") << QByteArray("\xff\x00zz\n\n", 6) << false;
-    QTest::newRow("another host's copy")
-        << QByteArray("4242\nZelmar\nelsewhere.example\n") << false;
-    QTest::newRow("unreadable") << QByteArray("4242\n") << true;
+    tableRow("empty: killed before it wrote its number", QByteArray(), false);
+    tableRow("garbage", QByteArray("\xff\x00zz\n\n", 6), false);
+    tableRow("another host's copy", QByteArray("4242\nZelmar\nelsewhere.example\n"), false);
+    tableRow("unreadable", QByteArray("4242\n"), true);
 }
 
 void TestSingleInstance::lockFileThatNamesNoLivingOwner()

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 // Reading sources: Windows-1251 with every byte kept, line breaks of every kind made one.
-#include "editor/sourcetext.h"
+#include "core/editor/sourcetext.h"
+#include "core/platform/codepage.h"
+#include "core/platform/safefile.h"
+#include "core/platform/zelmarerror.h"
 #include "fakes/systemfixtures.h"
 #include "fakes/testenv.h"
-#include "platform/codepage.h"
-#include "platform/safefile.h"
-#include "platform/zelmarerror.h"
 
 #include <QDir>
 #include <QFile>
@@ -55,19 +55,18 @@ void TestSourceText::lineBreaks_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("text");
-    QTest::newRow("crlf") << QByteArray("a\r\nb") << "a\nb";
-    QTest::newRow("lone lf") << QByteArray("a\nb\n") << "a\nb\n";
-    QTest::newRow("lone cr") << QByteArray("a\rb") << "a\nb";
-    QTest::newRow("lf cr is one break") << QByteArray("a\n\rb") << "a\nb";
-    QTest::newRow("cr cr") << QByteArray("a\r\rb") << "a\n\nb";
-    QTest::newRow("crlf then cr") << QByteArray("a\r\n\rb") << "a\n\nb";
-    QTest::newRow("lf crlf") << QByteArray("a\n\r\nb") << "a\n\nb";
-    QTest::newRow("no final break") << QByteArray("mov ax, 1") << "mov ax, 1";
-    QTest::newRow("breaks only") << QByteArray("\r\n\n\r\r") << "\n\n\n";
-    QTest::newRow("lone cr last") << QByteArray("a\r") << "a\n";
-    QTest::newRow("empty") << QByteArray() << "";
-    QTest::newRow("cyrillic") << QByteArray("\xcf\xf0\xe8\xe2\xe5\xf2\r\n")
-                              << QStringLiteral("Привет\n");
+    tableRow("crlf", QByteArray("a\r\nb"), "a\nb");
+    tableRow("lone lf", QByteArray("a\nb\n"), "a\nb\n");
+    tableRow("lone cr", QByteArray("a\rb"), "a\nb");
+    tableRow("lf cr is one break", QByteArray("a\n\rb"), "a\nb");
+    tableRow("cr cr", QByteArray("a\r\rb"), "a\n\nb");
+    tableRow("crlf then cr", QByteArray("a\r\n\rb"), "a\n\nb");
+    tableRow("lf crlf", QByteArray("a\n\r\nb"), "a\n\nb");
+    tableRow("no final break", QByteArray("mov ax, 1"), "mov ax, 1");
+    tableRow("breaks only", QByteArray("\r\n\n\r\r"), "\n\n\n");
+    tableRow("lone cr last", QByteArray("a\r"), "a\n");
+    tableRow("empty", QByteArray(), "");
+    tableRow("cyrillic", QByteArray("\xcf\xf0\xe8\xe2\xe5\xf2\r\n"), QStringLiteral("Привет\n"));
 }
 
 void TestSourceText::lineBreaks()
@@ -173,12 +172,11 @@ void TestSourceText::encoding_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QByteArray>("bytes");
-    QTest::newRow("empty") << "" << QByteArray();
-    QTest::newRow("no break after the last line") << "a\nb" << QByteArray("a\r\nb");
-    QTest::newRow("a final empty line") << "a\n" << QByteArray("a\r\n");
-    QTest::newRow("empty lines") << "\n\n" << QByteArray("\r\n\r\n");
-    QTest::newRow("cyrillic and the euro sign")
-        << QStringLiteral("Ёж €") << QByteArray("\xa8\xe6 \x88");
+    tableRow("empty", "", QByteArray());
+    tableRow("no break after the last line", "a\nb", QByteArray("a\r\nb"));
+    tableRow("a final empty line", "a\n", QByteArray("a\r\n"));
+    tableRow("empty lines", "\n\n", QByteArray("\r\n\r\n"));
+    tableRow("cyrillic and the euro sign", QStringLiteral("Ёж €"), QByteArray("\xa8\xe6 \x88"));
 }
 
 void TestSourceText::encoding()
@@ -195,11 +193,9 @@ void TestSourceText::unencodableTextIsNamed_data()
     QTest::addColumn<QString>("message");
     const QString form = QStringLiteral(
         "Текст не сохранён: символ %1 в строке %2 нельзя записать в кодировке Windows-1251");
-    QTest::newRow("han, line 2") << QStringLiteral("ok\nab漢") << form.arg(u"«漢» (U+6F22)").arg(2);
-    QTest::newRow("outside the basic plane")
-        << QStringLiteral("\n\n😀") << form.arg(u"«😀» (U+1F600)").arg(3);
-    QTest::newRow("no glyph of its own")
-        << QStringLiteral("a\u2028b") << form.arg(u"U+2028").arg(1);
+    tableRow("han, line 2", QStringLiteral("ok\nab漢"), form.arg(u"«漢» (U+6F22)").arg(2));
+    tableRow("outside the basic plane", QStringLiteral("\n\n😀"), form.arg(u"«😀» (U+1F600)").arg(3));
+    tableRow("no glyph of its own", QStringLiteral("a\u2028b"), form.arg(u"U+2028").arg(1));
 }
 
 void TestSourceText::unencodableTextIsNamed()
@@ -232,10 +228,9 @@ void TestSourceText::writeReplacesAndKeepsPermissions()
 void TestSourceText::longNamesSave_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::newRow("249 bytes") << QString(245, QLatin1Char('a')) + QStringLiteral(".asm");
-    QTest::newRow("255 bytes") << QString(251, QLatin1Char('a')) + QStringLiteral(".asm");
-    QTest::newRow("255 bytes in 130 letters")
-        << QString(125, QChar(0x044F)) + QStringLiteral("a.asm");
+    tableRow("249 bytes", QString(245, QLatin1Char('a')) + QStringLiteral(".asm"));
+    tableRow("255 bytes", QString(251, QLatin1Char('a')) + QStringLiteral(".asm"));
+    tableRow("255 bytes in 130 letters", QString(125, QChar(0x044F)) + QStringLiteral("a.asm"));
 }
 
 void TestSourceText::longNamesSave()
@@ -256,12 +251,9 @@ void TestSourceText::writeRefusesWhatIsNoRegularFile_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("a folder") << "lib"
-                              << "Is a directory";
-    QTest::newRow("a FIFO") << "pipe.asm"
-                            << "Not a regular file";
-    QTest::newRow("a link to a FIFO") << "link.asm"
-                                      << "Not a regular file";
+    tableRow("a folder", "lib", "Is a directory");
+    tableRow("a FIFO", "pipe.asm", "Not a regular file");
+    tableRow("a link to a FIFO", "link.asm", "Not a regular file");
 }
 
 void TestSourceText::writeRefusesWhatIsNoRegularFile()

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Reading the assembler's and the linker's messages from their output, and the run's outcome.
-#include "build/runoutcome.h"
-#include "build/toolmessages.h"
-#include "build/tooloutput.h"
+#include "core/toolchain/runoutcome.h"
+#include "core/toolchain/toolmessages.h"
+#include "core/toolchain/tooloutputdecoder.h"
 
 #include <QStringEncoder>
 #include <QTest>

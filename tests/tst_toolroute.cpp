@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Which route a tool takes, decided by its content: DOS programs go to DOSBox, Windows programs
 // through Wine, everything else starts directly.
-#include "build/toolroute.h"
+#include "core/toolchain/toolroute.h"
 #include "fakes/testenv.h"
 
 #include <QDir>

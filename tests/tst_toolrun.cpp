@@ -1,15 +1,11 @@
 // SPDX-License-Identifier: MIT
 // Running a tool: argument list, working folder, input, output as it arrives and how much of it
 // is kept, exit status, stopping the tool and what it started, and the output window.
-#include "build/outputwindow.h"
-#include "build/toolrun.h"
-#include "fakes/processwarnings.h"
-#include "fakes/testenv.h"
+#include "core/toolchain/toolrun.h"
+#include "fakes/formtestcase.h"
+#include "gui/toolchain/tooloutputwindow.h"
 
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -56,9 +52,14 @@ bool processGone(qint64 pid)
 
 } // namespace
 
-class TestToolRun : public QObject
+class TestToolRun : public FormTestCase
 {
     Q_OBJECT
+
+public:
+    TestToolRun()
+        : FormTestCase(false)
+    {}
 
 private slots:
     void init();
@@ -88,38 +89,23 @@ private:
     /// Calls `action` once, on the first output line that starts with `prefix`.
     void onFirstLine(const QString &prefix, const std::function<void(const QString &)> &action);
 
-    std::unique_ptr<TestFolder> m_folder;
     std::unique_ptr<ToolRun> m_run;
     std::unique_ptr<ToolOutputWindow> m_window;
-    std::unique_ptr<ProcessWarnings> m_warnings;
 };
 
 void TestToolRun::init()
 {
-    m_warnings = std::make_unique<ProcessWarnings>();
-    m_folder = std::make_unique<TestFolder>();
+    FormTestCase::init();
     m_run = std::make_unique<ToolRun>();
     m_window = std::make_unique<ToolOutputWindow>();
     connectToolOutput(*m_run, *m_window);
-    for (const char *name : {"FAKETOOL_EXIT",
-                             "FAKETOOL_HANG",
-                             "FAKETOOL_LINES",
-                             "FAKETOOL_WIDTH",
-                             "FAKETOOL_BLOB_MB",
-                             "FAKETOOL_STDIN",
-                             "FAKETOOL_CHILD",
-                             "FAKETOOL_LOG"})
-        qunsetenv(name);
 }
 
 void TestToolRun::cleanup()
 {
     m_window.reset();
     m_run.reset();
-    m_folder.reset();
-    const QStringList warnings = m_warnings->take();
-    m_warnings.reset();
-    QCOMPARE(warnings, QStringList());
+    FormTestCase::cleanup();
 }
 
 void TestToolRun::onFirstLine(const QString &prefix,
@@ -138,29 +124,16 @@ void TestToolRun::onFirstLine(const QString &prefix,
 
 QString TestToolRun::installTool(const QString &name) const
 {
-    const QString path = m_folder->filePath(name);
+    const QString path = folder().filePath(name);
     QFile::copy(QStringLiteral(FAKETOOL_PATH), path);
     return path;
-}
-
-static QList<QJsonObject> records(const QString &logFile)
-{
-    QList<QJsonObject> out;
-    QFile log(logFile);
-    if (!log.open(QIODevice::ReadOnly))
-        return out;
-    for (const QByteArray &line : log.readAll().split('\n')) {
-        if (!line.isEmpty())
-            out << QJsonDocument::fromJson(line).object();
-    }
-    return out;
 }
 
 void TestToolRun::runsInTheCurrentFolderWithItsArguments()
 {
     const QString tasm = installTool(QStringLiteral("TASM"));
-    m_folder->write(QStringLiteral("src/my prog.asm"), "nop");
-    QVERIFY(QDir::setCurrent(m_folder->filePath(QStringLiteral("src"))));
+    folder().write(QStringLiteral("src/my prog.asm"), "nop");
+    QVERIFY(QDir::setCurrent(folder().filePath(QStringLiteral("src"))));
 
     const ToolCommand command{tasm + QStringLiteral(" /zi my prog.asm"),
                               tasm,
@@ -169,11 +142,11 @@ void TestToolRun::runsInTheCurrentFolderWithItsArguments()
     QVERIFY(result.started);
     QCOMPARE(result.exitCode, 0);
 
-    const auto runs = records(m_folder->filePath(QStringLiteral("src/faketool.log")));
+    const auto runs = fakeToolRuns(folder().filePath(QStringLiteral("src/faketool.log")));
     QCOMPARE(runs.size(), 1);
-    QCOMPARE(runs[0]["cwd"].toString(), m_folder->filePath(QStringLiteral("src")));
-    QCOMPARE(runs[0]["args"].toArray().toVariantList(), (QVariantList{"/zi", "my prog.asm"}));
-    QVERIFY(QFile::exists(m_folder->filePath(QStringLiteral("src/my prog.obj"))));
+    QCOMPARE(runs[0].cwd, folder().filePath(QStringLiteral("src")));
+    QCOMPARE(runs[0].args, (QStringList{"/zi", "my prog.asm"}));
+    QVERIFY(QFile::exists(folder().filePath(QStringLiteral("src/my prog.obj"))));
 
     QVERIFY(m_window->isVisible());
     QCOMPARE(
@@ -201,7 +174,7 @@ void TestToolRun::exitStatus()
 
 void TestToolRun::failedStart()
 {
-    const QString missing = m_folder->filePath(QStringLiteral("no/TASM.EXE"));
+    const QString missing = folder().filePath(QStringLiteral("no/TASM.EXE"));
     const ToolRun::Result result = m_run->run(
         {missing + QStringLiteral(" prog.asm"), missing, {QStringLiteral("prog.asm")}});
     QVERIFY(!result.started);
@@ -227,14 +200,14 @@ void TestToolRun::toolsThatCannotStart_data()
 void TestToolRun::toolsThatCannotStart()
 {
     QFETCH(QString, kind);
-    QString path = m_folder->filePath(kind);
+    QString path = folder().filePath(kind);
     if (kind == QLatin1String("blank")) {
         path = QStringLiteral(" ");
     } else if (kind == QLatin1String("folder")) {
         QDir().mkdir(path);
     } else {
         static const char junk[] = "\x7f\x01\x02 not a program\0\xff";
-        m_folder->write(kind, QByteArray(junk, sizeof junk - 1));
+        folder().write(kind, QByteArray(junk, sizeof junk - 1));
         if (kind == QLatin1String("garbage"))
             QFile::setPermissions(
                 path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -287,7 +260,7 @@ void TestToolRun::stopEndsEverythingTheToolStarted()
         QSKIP("needs /proc to see the child process");
     const QString tool = installTool(QStringLiteral("parent"));
     qputenv("FAKETOOL_HANG", "1");
-    qputenv("FAKETOOL_CHILD", m_folder->filePath(QStringLiteral("release")).toLocal8Bit());
+    qputenv("FAKETOOL_CHILD", folder().filePath(QStringLiteral("release")).toLocal8Bit());
     qint64 child = 0;
     onFirstLine(QStringLiteral("child "), [&](const QString &line) {
         child = line.section(QLatin1Char(' '), 1).toLongLong();
@@ -307,7 +280,7 @@ void TestToolRun::runEndsWithTheToolWhateverItsChildHoldsOpen()
     if (!QFile::exists(QStringLiteral("/proc/self/stat")))
         QSKIP("needs /proc to see the child process");
     const QString tool = installTool(QStringLiteral("parent"));
-    const QString release = m_folder->filePath(QStringLiteral("release"));
+    const QString release = folder().filePath(QStringLiteral("release"));
     qputenv("FAKETOOL_CHILD", release.toLocal8Bit());
     qputenv("FAKETOOL_LINES", "2");
     qputenv("FAKETOOL_EXIT", "4");
@@ -320,7 +293,7 @@ void TestToolRun::runEndsWithTheToolWhateverItsChildHoldsOpen()
     QVERIFY(child > 0);
     // The child that still holds the output was neither waited for nor ended.
     QVERIFY(!processGone(child));
-    m_folder->write(QStringLiteral("release"), "");
+    folder().write(QStringLiteral("release"), "");
     QTRY_VERIFY(processGone(child));
 }
 
@@ -400,11 +373,13 @@ void TestToolRun::keepsABoundedTail_data()
     QTest::addColumn<QByteArray>("width");
     QTest::addColumn<QByteArray>("blobMiB");
     QTest::addColumn<QString>("lastLine");
-    QTest::newRow("many short lines")
-        << QByteArray("60000") << QByteArray() << QByteArray() << "line 60000";
-    QTest::newRow("long lines") << QByteArray("3000") << QByteArray("1000") << QByteArray()
-                                << "line 3000" + QString(991, QLatin1Char('.'));
-    QTest::newRow("no line break") << QByteArray() << QByteArray() << QByteArray("20") << QString();
+    tableRow("many short lines", QByteArray("60000"), QByteArray(), QByteArray(), "line 60000");
+    tableRow("long lines",
+             QByteArray("3000"),
+             QByteArray("1000"),
+             QByteArray(),
+             "line 3000" + QString(991, QLatin1Char('.')));
+    tableRow("no line break", QByteArray(), QByteArray(), QByteArray("20"), QString());
 }
 
 void TestToolRun::keepsABoundedTail()
@@ -454,7 +429,7 @@ void TestToolRun::newestLineShownFromItsStart()
 {
     QFETCH(bool, starts);
     const QString tool = starts ? installTool(QStringLiteral("tool"))
-                                : m_folder->filePath(QStringLiteral("no/TASM.EXE"));
+                                : folder().filePath(QStringLiteral("no/TASM.EXE"));
     qputenv("FAKETOOL_LINES", "200");
     const QString commandLine = tool + QString(400, QLatin1Char('x'));
     m_run->run({commandLine, tool, {}});

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "recordingprinting.h"
 
-#include "platform/zelmarerror.h"
+#include "core/platform/zelmarerror.h"
 
 #include <QFile>
 #include <QPrinter>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "platform/printspooler.h"
-#include "platform/shellopener.h"
+#include "gui/platform/printspooler.h"
+#include "gui/platform/shellopener.h"
 
 #include <QList>
 #include <QPaintEngine>

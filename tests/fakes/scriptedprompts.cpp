@@ -4,7 +4,15 @@
 #include <QDialog>
 #include <QTest>
 
-ScriptedPrompts::~ScriptedPrompts() = default;
+ScriptedPrompts::~ScriptedPrompts()
+{
+    if (!m_answers.empty() && QTest::currentTestFunction() && !QTest::currentTestFailed())
+        QTest::qFail(
+            qPrintable(
+                QStringLiteral("answers queued but never asked for: %1").arg(m_answers.size())),
+            __FILE__,
+            __LINE__);
+}
 
 void ScriptedPrompts::answerMessage(PromptAnswer answer)
 {
@@ -64,6 +72,16 @@ QList<ScriptedPrompts::Asked> ScriptedPrompts::messages() const
     return out;
 }
 
+QStringList ScriptedPrompts::messageTexts() const
+{
+    QStringList out;
+    for (const Asked &a : m_asked) {
+        if (a.kind == Kind::Message)
+            out << a.caption + QLatin1Char('|') + a.text;
+    }
+    return out;
+}
+
 void ScriptedPrompts::clear()
 {
     m_answers.clear();
@@ -73,7 +91,8 @@ void ScriptedPrompts::clear()
 bool ScriptedPrompts::take(Kind kind, Answer *answer, const QString &what)
 {
     if (m_answers.empty() || m_answers.front().kind != kind) {
-        QTest::qFail(qPrintable(QStringLiteral("unexpected question: ") + what), __FILE__, __LINE__);
+        QTest::qFail(
+            qPrintable(QStringLiteral("unexpected question: ") + what), __FILE__, __LINE__);
         return false;
     }
     *answer = m_answers.front();
@@ -133,8 +152,12 @@ bool ScriptedPrompts::choosePrinter(QPrinter &printer)
 
 int ScriptedPrompts::execDialog(QDialog &dialog)
 {
-    m_asked << Asked{Kind::Dialog, dialog.objectName(), dialog.windowTitle(),
-                     PromptIcon::Information, PromptButtons::Ok, {}};
+    m_asked << Asked{Kind::Dialog,
+                     dialog.objectName(),
+                     dialog.windowTitle(),
+                     PromptIcon::Information,
+                     PromptButtons::Ok,
+                     {}};
     Answer a;
     if (!take(Kind::Dialog, &a, QStringLiteral("dialog ") + dialog.objectName()) || !a.dialog)
         return QDialog::Rejected;

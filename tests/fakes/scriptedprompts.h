@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "platform/prompts.h"
+#include "gui/platform/prompts.h"
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <deque>
 #include <functional>
@@ -29,6 +30,7 @@ public:
         QFont font = QFont(); ///< the font a font dialog was opened on
     };
 
+    /// Fails the current test when answers it queued were never asked for.
     ~ScriptedPrompts() override;
 
     void answerMessage(PromptAnswer answer);
@@ -43,6 +45,8 @@ public:
     const QList<Asked> &asked() const { return m_asked; }
     /// The message boxes only.
     QList<Asked> messages() const;
+    /// The message boxes shown, each as "caption|text".
+    QStringList messageTexts() const;
     int pending() const { return int(m_answers.size()); }
     void clear();
 

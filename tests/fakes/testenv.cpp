@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "testenv.h"
 
-#include "app/globals.h"
+#include "gui/app/globals.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QStandardPaths>
 
 TestFolder::TestFolder()
@@ -38,6 +41,38 @@ QByteArray TestFolder::read(const QString &name) const
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return file.readAll();
+}
+
+QList<FakeToolRun> fakeToolRuns(const QString &logFile)
+{
+    QList<FakeToolRun> out;
+    QFile log(logFile);
+    if (!log.open(QIODevice::ReadOnly))
+        return out;
+    for (const QByteArray &line : log.readAll().split('\n')) {
+        if (line.isEmpty())
+            continue;
+        const QJsonObject o = QJsonDocument::fromJson(line).object();
+        QStringList args;
+        for (const QJsonValue &a : o[QStringLiteral("args")].toArray())
+            args << a.toString();
+        out << FakeToolRun{
+            o[QStringLiteral("tool")].toString(), o[QStringLiteral("cwd")].toString(), args};
+    }
+    return out;
+}
+
+void clearFakeToolSettings()
+{
+    for (const char *name : {"FAKETOOL_EXIT",
+                             "FAKETOOL_HANG",
+                             "FAKETOOL_LINES",
+                             "FAKETOOL_WIDTH",
+                             "FAKETOOL_BLOB_MB",
+                             "FAKETOOL_STDIN",
+                             "FAKETOOL_CHILD",
+                             "FAKETOOL_LOG"})
+        qunsetenv(name);
 }
 
 void resetProgramGlobals()

@@ -2,8 +2,12 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
+#include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
 
 /// A clean temporary folder made the working directory for one test; the old working directory
 /// and the program's process-wide values are restored afterwards.
@@ -29,6 +33,48 @@ private:
 /// call. Tests that expect a face or measure lines use it, so that they do not depend on the
 /// fonts a machine has.
 QString testFontFamily();
+
+/// The child of `parent` with that object name; a test that needs a control that is not there
+/// ends the test program with a message instead of going on without it.
+template<typename Control = QWidget>
+Control *control(const QObject &parent, const char *name)
+{
+    auto *found = parent.findChild<Control *>(QLatin1String(name));
+    if (!found)
+        qFatal("no control %s", name);
+    return found;
+}
+
+/// Adds a row to the current data table: its name, then its values in the order of the columns.
+/// One call, one line of the table.
+template<typename... Values>
+void tableRow(const char *name, const Values &...values)
+{
+    (QTest::newRow(name) << ... << values);
+}
+
+/// Stands for "no such file" in tables of settings files' bytes.
+inline const QByteArray NoFile = QByteArrayLiteral("<no file>");
+
+/// The bytes of a literal that may hold NULs.
+template<std::size_t N>
+QByteArray bytes(const char (&literal)[N])
+{
+    return QByteArray(literal, N - 1);
+}
+
+/// One run of the fake tool, as it records it: the name it ran under, its working folder and its
+/// arguments.
+struct FakeToolRun
+{
+    QString tool;
+    QString cwd;
+    QStringList args;
+};
+/// The runs the fake tool recorded in `logFile`, oldest first.
+QList<FakeToolRun> fakeToolRuns(const QString &logFile);
+/// Takes the fake tool's settings (FAKETOOL_*) out of the environment.
+void clearFakeToolSettings();
 
 /// Puts the process-wide values (tool paths, settings file name, window pointers) back to how a
 /// new process has them.

@@ -2,7 +2,7 @@
 // Takes the single-instance marker in a folder the way the program does.
 //   instanceprobe hold FOLDER   takes it, prints "locked", keeps it until standard input closes
 //   instanceprobe try FOLDER    prints "acquired" or "busy"; exits 0 either way
-#include "platform/singleinstance.h"
+#include "core/platform/singleinstance.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,7 +1,0 @@
-// SPDX-License-Identifier: MIT
-#include "app/startup.h"
-
-int main(int argc, char **argv)
-{
-    return runZelmar(argc, argv);
-}

@@ -1,0 +1,26 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QChar>
+#include <QString>
+
+/// True for a character that ends a folder part of a file name on this platform
+/// ("/" everywhere; on Windows also "\" and the drive colon).
+bool isPathSeparator(QChar c);
+
+/// Index of the last separator in the name, or -1 when it has none.
+qsizetype lastSeparator(const QString &name);
+
+/// The part of a file name after its last separator, or the whole name when it has none.
+QString bareName(const QString &fileName);
+
+/// Everything up to and including the last separator; empty when the name has none.
+QString folderPart(const QString &fileName);
+
+/// A file confirmed in any of the program's file dialogs leaves its folder as the process's
+/// current directory: the tools run there, and are given the bare names of files in it.
+void followConfirmedFile(const QString &fileName);
+
+/// True where programs are files without an extension of their own (Linux, macOS), so that
+/// choosers of program files also offer every file.
+bool programsHaveNoExtension();

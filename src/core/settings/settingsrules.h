@@ -1,0 +1,94 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "core/settings/tooloptions.h"
+#include "core/shell/shellrules.h"
+
+#include <QList>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+class TIniFile;
+
+/// The process-wide values that the settings reach, as the parts below the application see
+/// them. The application owns them (TasmPath, TlinkPath, IniFileName, WorkDirReadOnly) and hands
+/// this view to the parts that read or set them, which so need nothing above them.
+struct ProcessValues
+{
+    /// The tool paths the build commands run: set from the settings file at start and from the
+    /// options dialog's path fields each time it closes.
+    QString &tasmPath;
+    QString &tlinkPath;
+    /// The settings file: the start directory followed by "/zelmar.ini".
+    const QString &iniFileName;
+    /// True when no file could be created in the start directory: nothing is written then.
+    const bool &workDirReadOnly;
+};
+
+/// A key of the settings file that holds one of the options dialog's values.
+struct OptionKey
+{
+    enum Kind { Bool, String };
+    QString section;
+    QString key;
+    Kind kind;
+};
+
+/// Every key the options dialog's values are kept under, in the order they are written: the
+/// three paths (section Path), the assembler's and the linker's switches each followed by its
+/// additional parameters, then the run options (section Add).
+QList<OptionKey> optionKeys();
+
+/// A path is read with a single blank as default, which reads as empty.
+inline const QString PathDefault = QStringLiteral(" ");
+
+/// The tool paths: keys Tasm, Tlink and Debug of section Path.
+ToolPaths readToolPaths(const TIniFile &ini);
+void writeToolPaths(TIniFile &ini, const ToolPaths &paths);
+
+/// A tool's switches and additional parameters, in its table's section and order.
+ToolSwitches readToolSwitches(const TIniFile &ini, const SwitchTable &table);
+void writeToolSwitches(TIniFile &ini, const SwitchTable &table, const ToolSwitches &switches);
+
+/// The run options of section Add; the debugger's path is kept with the tool paths.
+RunOptions readRunOptions(const TIniFile &ini);
+void writeRunOptions(TIniFile &ini, const RunOptions &options);
+
+/// The exclusive-group rule. `checked` holds the states of one group's members after member
+/// `changed` changed its state. When that member is now checked and another one is too, every
+/// other member is cleared; otherwise nothing changes.
+QList<bool> exclusiveGroupRule(QList<bool> checked, qsizetype changed);
+
+/// Section Main: the main window, its outer size counted as the resize rule counts it.
+struct StoredWindow
+{
+    int left = 167;
+    int top = 120;
+    int width = MinOuterWidth;
+    int height = MinOuterHeight;
+};
+/// WindowState's values.
+constexpr int WindowStateNormal = 0;
+constexpr int WindowStateMinimised = 1;
+constexpr int WindowStateMaximised = 2;
+
+/// Where the main window goes for the stored place and size: never smaller than its minimum,
+/// never larger than the desktop (`desktop`, the screens' available area; a null rectangle
+/// sets no upper limit), and wholly on the desktop where it fits there.
+struct WindowPlacement
+{
+    QPoint topLeft;
+    QSize outer;
+};
+WindowPlacement placeMainWindow(const StoredWindow &stored, const QRect &desktop);
+
+/// Section Font: the editor font.
+inline const QString FontTypeDefault = QStringLiteral("Fixedsys");
+constexpr int FontSizeDefault = 10;
+/// Largest point size a stored font may have; the font dialog offers no larger one.
+constexpr int FontSizeMax = 512;
+/// The stored point size, or the default when it is no usable size.
+int editorFontSize(int stored);

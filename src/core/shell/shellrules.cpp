@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: MIT
+#include "shellrules.h"
+
+QString clockText(const QTime &time)
+{
+    return QStringLiteral("%1:%2:%3")
+        .arg(time.hour(), 2, 10, QLatin1Char('0'))
+        .arg(time.minute(), 2, 10, QLatin1Char('0'))
+        .arg(time.second(), 2, 10, QLatin1Char('0'));
+}
+
+MainLayout mainLayout(int W, int H)
+{
+    MainLayout l;
+    l.memo = QRect(0, 0, W - MemoExtraWidth, H - MemoExtraHeight);
+    l.pageControl = QRect(0, 0, W - 8, H - 46);
+    l.panel1 = QRect(3, H - 71, 54, 19);
+    l.panel2 = QRect(58, H - 71, 54, 19);
+    l.panel3 = QRect(W - 103, H - 71, 91, 19);
+    l.bitBtn3 = QRect(W / 2 - 105, H - 72, 105, 21);
+    l.bitBtn4 = QRect(W / 2 + 8, H - 72, 105, 21);
+    return l;
+}
+
+QSize outerSizeForMemo(const QSize &memo)
+{
+    return memo + QSize(MemoExtraWidth, MemoExtraHeight);
+}
+
+QString paramFileName(const QStringList &arguments)
+{
+    if (arguments.size() < 2)
+        return {};
+    return arguments.last();
+}

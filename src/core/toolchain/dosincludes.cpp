@@ -1,0 +1,170 @@
+// SPDX-License-Identifier: MIT
+#include "dosincludes.h"
+
+#include "core/platform/codepage.h"
+#include "core/toolchain/dosnames.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <optional>
+
+namespace {
+
+bool isBlank(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
+}
+
+QStringView skipBlanks(QStringView text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && isBlank(text[i]))
+        ++i;
+    return text.mid(i);
+}
+
+// The entry of `folder` that DOS reaches by `part`: DOSBox shows a host name that DOS cannot
+// take only under a made-up short alias, so only entries that are DOS names themselves count.
+QString dosEntry(const QString &folder, const QString &part, bool wantFolder)
+{
+    const QDir dir(folder);
+    const QDir::Filters filters = (wantFolder ? QDir::Dirs : QDir::Files) | QDir::Hidden
+                                  | QDir::System | QDir::NoDotAndDotDot;
+    for (const QString &entry : dir.entryList(filters)) {
+        if (isDosName(entry) && entry.compare(part, Qt::CaseInsensitive) == 0)
+            return dir.filePath(entry);
+    }
+    return {};
+}
+
+struct Found
+{
+    QString file;
+    int climb = 0; ///< how many folders above the base the name went with ".."
+};
+
+std::optional<Found> follow(const QString &base, const QStringList &parts)
+{
+    QString at = base;
+    int level = 0;
+    int lowest = 0;
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const QString &part = parts[i];
+        const bool last = i == parts.size() - 1;
+        if (part == QLatin1String(".") || part == QLatin1String("..")) {
+            if (last)
+                return std::nullopt;
+            if (part == QLatin1String("."))
+                continue;
+            QDir up(at);
+            if (!up.cdUp())
+                return std::nullopt;
+            at = up.path();
+            lowest = std::min(lowest, --level);
+            continue;
+        }
+        at = dosEntry(at, part, !last);
+        if (at.isEmpty())
+            return std::nullopt;
+        ++level;
+    }
+    return Found{at, -lowest};
+}
+
+} // namespace
+
+QString includeDirectiveName(QStringView line)
+{
+    QStringView rest = skipBlanks(line);
+    if (!rest.startsWith(QLatin1String("include"), Qt::CaseInsensitive) || rest.size() < 8
+        || !isBlank(rest[7]))
+        return {};
+    rest = skipBlanks(rest.mid(8));
+    if (rest.startsWith(QLatin1Char('"'))) {
+        const qsizetype end = rest.indexOf(QLatin1Char('"'), 1);
+        return rest.mid(1, end < 0 ? -1 : end - 1).toString();
+    }
+    qsizetype end = 0;
+    while (end < rest.size() && !isBlank(rest[end]) && rest[end] != QLatin1Char(';'))
+        ++end;
+    return rest.left(end).toString();
+}
+
+IncludeScan scanIncludes(const QStringList &sources,
+                         const QString &currentDir,
+                         const QStringList &includeFolders)
+{
+    IncludeScan scan;
+    const QStringList bases = QStringList{currentDir} + includeFolders;
+    scan.climbs.resize(bases.size());
+    QStringList queue = sources;
+    QSet<QString> seen;
+    for (const QString &source : sources)
+        seen.insert(QFileInfo(source).canonicalFilePath());
+
+    for (qsizetype next = 0; next < queue.size(); ++next) {
+        const QString file = queue[next];
+        QFile input(file);
+        // A source that cannot be read is the tool's to report.
+        if (!input.open(QIODevice::ReadOnly))
+            continue;
+        const QList<QByteArray> lines = input.readAll().split('\n');
+        for (qsizetype n = 0; n < lines.size(); ++n) {
+            QByteArrayView line(lines[n]);
+            if (line.endsWith('\r'))
+                line.chop(1);
+            const QString name = includeDirectiveName(decodeWindows1251(line));
+            if (name.isEmpty())
+                continue;
+            const QString what = QStringLiteral("Файл включения «%1» (строка %2 файла «%3»)")
+                                     .arg(name)
+                                     .arg(n + 1)
+                                     .arg(QFileInfo(file).fileName());
+            if ((name.size() >= 2 && name[1] == QLatin1Char(':'))
+                || name.startsWith(QLatin1Char('\\')) || name.startsWith(QLatin1Char('/'))) {
+                scan.error = what
+                             + QStringLiteral(" задан путём от корня диска DOS. Укажите путь "
+                                              "относительно папки исходника.");
+                return scan;
+            }
+            const QStringList parts = name.split(QRegularExpression(QStringLiteral(R"([\\/])")));
+            for (const QString &part : parts) {
+                if (part != QLatin1String(".") && part != QLatin1String("..") && !isDosName(part)) {
+                    scan.error = what
+                                 + QStringLiteral(": имя «%1» недопустимо (%2). Переименуйте "
+                                                  "файл и исправьте директиву include.")
+                                       .arg(part, dosNameRule());
+                    return scan;
+                }
+            }
+            std::optional<Found> found;
+            qsizetype base = 0;
+            for (; base < bases.size() && !found; ++base)
+                found = follow(bases[base], parts);
+            if (!found) {
+                scan.error = what
+                             + (includeFolders.isEmpty()
+                                    ? QStringLiteral(" не найден в папке «%1». Проверьте имя "
+                                                     "файла или укажите его папку в параметре /i.")
+                                    : QStringLiteral(" не найден ни в папке «%1», ни в папках "
+                                                     "/i. Проверьте имя файла и пути /i."))
+                                   .arg(QDir::toNativeSeparators(currentDir));
+                return scan;
+            }
+            IncludeScan::Climb &climb = scan.climbs[base - 1];
+            if (found->climb > climb.levels)
+                climb = {found->climb, name};
+            const QString canonical = QFileInfo(found->file).canonicalFilePath();
+            if (!seen.contains(canonical)) {
+                seen.insert(canonical);
+                queue << found->file;
+                scan.files << found->file;
+            }
+        }
+    }
+    return scan;
+}

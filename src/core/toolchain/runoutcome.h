@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "core/toolchain/toolmessages.h"
+
+#include <QString>
+
+/// How a tool's process ended, as plain values.
+struct ToolExit
+{
+    bool started = true;
+    bool crashed = false; ///< ended by a crash or by the stop button
+    int exitCode = 0;
+    bool exitCodeKnown = true; ///< false where the route cannot pass the tool's code on
+};
+
+/// The outcome of a run, for the end of the output and the output window's title.
+struct RunOutcome
+{
+    bool success = false;
+    QString text;
+};
+
+/// Decides the outcome from the run's messages and its exit status together.
+///
+/// A fatal message counts as an error. The run failed when the tool could not be started, was
+/// stopped or crashed, reported an error (whatever its exit code, and whatever files it left
+/// behind: the linker may write an .EXE and still report an error), or ended with a non-zero
+/// exit code. The text is "Ошибок: N, предупреждений: M" when the run reported errors or
+/// warnings, "Успешно" for a clean run; a non-zero exit code with no error reported reads
+/// "Ошибка: код завершения N", a run that did not start "Не удалось запустить", a stopped one
+/// "Прервано" (with the counts that came before the stop).
+RunOutcome runOutcome(const MessageCounts &counts, const ToolExit &exit);

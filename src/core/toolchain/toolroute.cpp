@@ -1,0 +1,99 @@
+// SPDX-License-Identifier: MIT
+#include "toolroute.h"
+
+#include "core/platform/paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QtEndian>
+
+namespace {
+
+// DOS loads a .COM into one 64 KiB segment after the 256-byte PSP and refuses larger files.
+constexpr qint64 MaxComSize = 0xFF00;
+
+bool hasPeHeader(QFile &file, const QByteArray &head)
+{
+    if (head.size() < 0x40)
+        return false;
+    const quint32 offset = qFromLittleEndian<quint32>(head.constData() + 0x3C);
+    if (qint64(offset) + 4 > file.size() || !file.seek(offset))
+        return false;
+    return file.read(4) == QByteArray("PE\0\0", 4);
+}
+
+} // namespace
+
+ExecutableKind executableKind(const QString &path)
+{
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+        return ExecutableKind::Other;
+    const QByteArray head = file.read(0x40);
+    if (head.startsWith("MZ") || head.startsWith("ZM"))
+        return hasPeHeader(file, head) ? ExecutableKind::Windows : ExecutableKind::Dos;
+    const bool com
+        = QFileInfo(path).suffix().compare(QLatin1String("com"), Qt::CaseInsensitive) == 0;
+    if (!com || head.isEmpty() || file.size() > MaxComSize
+        || head.startsWith("\x7f"
+                           "ELF")
+        || head.startsWith("#!"))
+        return ExecutableKind::Other;
+    return ExecutableKind::Dos;
+}
+
+QString locateTool(const QString &program, const QString &currentDir)
+{
+    if (program.isEmpty())
+        return {};
+    if (lastSeparator(program) < 0) {
+        const QFileInfo here(QDir(currentDir), program);
+        if (here.isFile())
+            return here.absoluteFilePath();
+        return QStandardPaths::findExecutable(program);
+    }
+    const QFileInfo file(QDir(currentDir), program);
+    return file.isFile() ? file.absoluteFilePath() : QString();
+}
+
+QString wineMissingMessage()
+{
+    return QStringLiteral("Для запуска программ Windows нужен Wine. Установите его командой: "
+                          "sudo apt install wine");
+}
+
+RouteChoice chooseRoute(const ToolCommand &command, const QString &currentDir)
+{
+    RouteChoice choice;
+    choice.toolFile = locateTool(command.program, currentDir);
+    choice.launch.program = command.program;
+    choice.launch.arguments = command.arguments;
+    choice.launch.environment = QProcessEnvironment::systemEnvironment();
+    choice.launch.workingDirectory = currentDir;
+    switch (choice.toolFile.isEmpty() ? ExecutableKind::Other : executableKind(choice.toolFile)) {
+    case ExecutableKind::Dos:
+        choice.route = ToolRoute::DosBox;
+        choice.launch = {};
+        break;
+    case ExecutableKind::Windows: {
+        choice.route = ToolRoute::Wine;
+        const QString wine = QStandardPaths::findExecutable(QStringLiteral("wine"));
+        if (wine.isEmpty()) {
+            choice.error = wineMissingMessage();
+            choice.launch = {};
+            break;
+        }
+        choice.launch.program = wine;
+        choice.launch.arguments.prepend(choice.toolFile);
+        // Wine's own diagnostics would fill the tool output window.
+        if (!choice.launch.environment.contains(QStringLiteral("WINEDEBUG")))
+            choice.launch.environment.insert(QStringLiteral("WINEDEBUG"), QStringLiteral("-all"));
+        break;
+    }
+    case ExecutableKind::Other:
+        break;
+    }
+    return choice;
+}

@@ -1,0 +1,53 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "core/toolchain/commandline.h"
+
+#include <QProcessEnvironment>
+
+/// What to start for a run: the program with its arguments (never a shell), its environment and
+/// the folder it runs in.
+struct ProcessLaunch
+{
+    QString program;
+    QStringList arguments;
+    QProcessEnvironment environment;
+    QString workingDirectory;
+};
+
+/// What a program file holds, judged by its content.
+enum class ExecutableKind {
+    Dos,     ///< an MZ executable without a PE header, or a .com file
+    Windows, ///< a PE executable
+    Other,   ///< anything else: a program of this system, a script, no file at all
+};
+
+/// Reads the first bytes of the file: "MZ" (or "ZM") with "PE\0\0" where the header's offset at
+/// 0x3C points is Windows, without it DOS. A file named .com that starts otherwise is DOS too
+/// (a .COM has no header), unless it is empty, larger than DOS loads as a .COM, or starts like
+/// an ELF program or a script.
+ExecutableKind executableKind(const QString &path);
+
+/// The file a tool path names, found as the run finds it: a bare name in the current folder
+/// first, then on the search path; a relative path against the current folder. Empty when there
+/// is no such file.
+QString locateTool(const QString &program, const QString &currentDir);
+
+/// How a tool is started.
+enum class ToolRoute { Direct, Wine, DosBox };
+
+struct RouteChoice
+{
+    ToolRoute route = ToolRoute::Direct;
+    QString toolFile;     ///< the tool's file, empty when none was found
+    ProcessLaunch launch; ///< what to start on the direct and the Wine route
+    QString error;        ///< when not empty, nothing may be started and this says why
+};
+
+/// Chooses the route of a command run in `currentDir` by the content of its program file: DOS
+/// programs go to DOSBox (the caller prepares a DosSession), Windows programs through Wine when
+/// it is on the search path, everything else starts directly as the command says.
+RouteChoice chooseRoute(const ToolCommand &command, const QString &currentDir);
+
+/// The message shown when a Windows program is to be run and Wine is not installed.
+QString wineMissingMessage();

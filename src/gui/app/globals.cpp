@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: MIT
+#include "globals.h"
+
+TMainForm *MainForm = nullptr;
+TfrmAbout *frmAbout = nullptr;
+TfrmOptions *frmOptions = nullptr;
+
+QString TasmPath;
+QString TlinkPath;
+
+QString IniFileName;
+bool WorkDirReadOnly = false;
+
+const QString ApplicationTitle = QStringLiteral("Zelmar");
+QString ApplicationHelpFile;
+
+ProcessValues processValues()
+{
+    return {TasmPath, TlinkPath, IniFileName, WorkDirReadOnly};
+}

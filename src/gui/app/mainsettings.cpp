@@ -1,0 +1,95 @@
+// SPDX-License-Identifier: MIT
+#include "gui/app/mainform.h"
+
+#include "core/settings/inifile.h"
+#include "core/settings/settingsrules.h"
+#include "gui/app/globals.h"
+#include "gui/dialogs/options.h"
+#include "gui/pages/memotext.h"
+#include "gui/pages/pageslots.h"
+
+#include <QGuiApplication>
+#include <QPlainTextEdit>
+#include <QScreen>
+
+namespace {
+
+/// The area the screens offer to windows; a null rectangle when there is no screen.
+QRect desktopArea()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableVirtualGeometry() : QRect();
+}
+
+/// The point size of the editor font; a font set in pixels (the editor's starting font is)
+/// counts at 96 dots per inch, so that the stored size is the one settings files have always held.
+int pointSizeOf(const QFont &font)
+{
+    if (font.pointSize() > 0)
+        return font.pointSize();
+    return qRound(font.pixelSize() * 72.0 / 96.0);
+}
+
+} // namespace
+
+void TMainForm::LoadSettings()
+{
+    const TIniFile ini(IniFileName);
+    const ToolPaths paths = readToolPaths(ini);
+    TasmPath = paths.assembler;
+    TlinkPath = paths.linker;
+
+    const QString main = QStringLiteral("Main");
+    if (ini.ReadInteger(main, QStringLiteral("WindowState"), WindowStateNormal)
+        == WindowStateMaximised) {
+        setWindowState(Qt::WindowMaximized);
+    } else {
+        const StoredWindow defaults;
+        StoredWindow stored;
+        stored.left = ini.ReadInteger(main, QStringLiteral("Left"), defaults.left);
+        stored.top = ini.ReadInteger(main, QStringLiteral("Top"), defaults.top);
+        stored.width = ini.ReadInteger(main, QStringLiteral("Width"), defaults.width);
+        stored.height = ini.ReadInteger(main, QStringLiteral("Height"), defaults.height);
+        // Whatever the file says, the window opens on a screen and at least at its minimum size.
+        const WindowPlacement place = placeMainWindow(stored, desktopArea());
+        move(place.topLeft);
+        setOuterSize(place.outer.width(), place.outer.height());
+    }
+
+    const QString font = QStringLiteral("Font");
+    FontDialog1.Font.setFamily(ini.ReadString(font, QStringLiteral("Type"), FontTypeDefault));
+    FontDialog1.Font.setPointSize(
+        editorFontSize(ini.ReadInteger(font, QStringLiteral("Size"), FontSizeDefault)));
+    for (QPlainTextEdit *memo : m_pages->Memos())
+        setMemoFont(memo, FontDialog1.Font);
+}
+
+void TMainForm::SaveSettings()
+{
+    if (WorkDirReadOnly)
+        return;
+    TIniFile ini(IniFileName);
+    // All keys reach the file in one replacement of it, however large it is.
+    ini.beginBatch();
+    if (m_options) {
+        m_options->writePaths(ini);
+        m_options->writeOptions(ini);
+    }
+
+    const QString main = QStringLiteral("Main");
+    ini.WriteInteger(main, QStringLiteral("Left"), x());
+    ini.WriteInteger(main, QStringLiteral("Top"), y());
+    // The memo follows every resize, so its size gives the window's at its last resize.
+    const QSize outer = outerSizeForMemo(m_pages->Memos()[0]->size());
+    ini.WriteInteger(main, QStringLiteral("Width"), outer.width());
+    ini.WriteInteger(main, QStringLiteral("Height"), outer.height());
+    const int state = isMinimized()   ? WindowStateMinimised
+                      : isMaximized() ? WindowStateMaximised
+                                      : WindowStateNormal;
+    ini.WriteInteger(main, QStringLiteral("WindowState"), state);
+
+    const QString font = QStringLiteral("Font");
+    ini.WriteString(font, QStringLiteral("Type"), FontDialog1.Font.family());
+    ini.WriteInteger(font, QStringLiteral("Size"), pointSizeOf(FontDialog1.Font));
+    ini.commitBatch();
+}

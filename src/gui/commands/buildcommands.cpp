@@ -1,0 +1,184 @@
+// SPDX-License-Identifier: MIT
+#include "buildcommands.h"
+
+#include "core/editor/sourcetext.h"
+#include "core/platform/detachedstart.h"
+#include "core/platform/paths.h"
+#include "core/platform/safefile.h"
+#include "core/platform/zelmarerror.h"
+#include "core/toolchain/commandline.h"
+#include "core/toolchain/toolrun.h"
+#include "gui/commands/filecommands.h"
+#include "gui/pages/memotext.h"
+#include "gui/pages/pageslots.h"
+#include "gui/platform/commandguard.h"
+#include "gui/platform/inputblocker.h"
+#include "gui/platform/prompts.h"
+#include "gui/toolchain/tooloutputwindow.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QPlainTextEdit>
+
+namespace {
+
+/// An entry of that name in the current directory, whatever it is.
+bool existsHere(const QString &name)
+{
+    const QFileInfo entry(QDir::current(), name);
+    return entry.exists() || entry.isSymLink();
+}
+
+/// A widget's place on the screen.
+QRect onScreen(const QWidget *widget)
+{
+    return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+}
+
+} // namespace
+
+BuildCommands::BuildCommands(PageSlots &pages,
+                             FileCommands &files,
+                             const CommandGuard &guard,
+                             const ProcessValues &values,
+                             QWidget *window,
+                             const QWidget *assembleButton,
+                             const QWidget *linkButton)
+    : m_pages(pages)
+    , m_files(files)
+    , m_guard(guard)
+    , m_values(values)
+    , m_window(window)
+    , m_assembleButton(assembleButton)
+    , m_linkButton(linkButton)
+{}
+
+BuildCommands::~BuildCommands() = default;
+
+void BuildCommands::showError(const QString &text, const QString &caption) const
+{
+    m_guard.prompts().message(text, caption, PromptIcon::Error, PromptButtons::Ok);
+}
+
+bool BuildCommands::runTool(const ToolCommand &command)
+{
+    if (!m_toolRun) {
+        m_toolRun = new ToolRun(m_window);
+        m_toolOutput = new ToolOutputWindow(m_window);
+        connectToolOutput(*m_toolRun, *m_toolOutput);
+    }
+    if (m_toolRun->isRunning())
+        return false;
+    // Beside the main window when the screen has room, and never over the tool buttons.
+    m_toolOutput->placeBeside(m_window->frameGeometry(),
+                              onScreen(m_assembleButton).united(onScreen(m_linkButton)));
+    bool started = false;
+    {
+        // The window keeps painting while the tool runs, but takes no input and runs no command;
+        // the output window with its stop button stays usable.
+        InputBlocker blocker(m_window, m_toolOutput);
+        started = m_toolRun->run(command).started;
+    }
+    // Where the user looked at the output or pressed Stop, the keyboard comes back to the main
+    // window, whose page the command then gives it to.
+    if (QApplication::activeWindow() == m_toolOutput)
+        m_window->activateWindow();
+    return started;
+}
+
+void BuildCommands::assemble()
+{
+    if (m_values.tasmPath.isEmpty()) {
+        showError(QStringLiteral("Не указан путь к Транслятору."), QStringLiteral("Ошибка!"));
+        return;
+    }
+    const int current = m_pages.current();
+    if (m_pages.isModified(current))
+        m_files.save();
+
+    // Every bound page reaches its file, as Save writes it; no modified mark changes.
+    for (int i = 0; i < SlotCount; ++i) {
+        const QString &fileName = m_pages.FileNames()[i];
+        if (fileName.isEmpty())
+            continue;
+        if (isReadOnlyFile(fileName))
+            throw ZelmarError(QStringLiteral("Cannot create file \"%1\". Access is denied")
+                                  .arg(QFileInfo(fileName).absoluteFilePath()));
+        writeSourceFile(fileName, memoText(m_pages.Memos()[i]));
+    }
+
+    // The command-line file is named as it was given; any other page by its bare name in the
+    // current directory.
+    const QString &fileName = m_pages.FileNames()[current];
+    const ToolSwitches switches = m_options ? m_options->assemblerSwitches() : ToolSwitches();
+    const ToolCommand command
+        = composeToolCommand(m_values.tasmPath,
+                             switches.switches,
+                             switches.extra,
+                             m_pages.ParamFileLoaded() ? fileName : bareName(fileName));
+    m_cmdLine = command.commandLine;
+    runTool(command);
+    m_pages.Memos()[current]->setFocus();
+}
+
+void BuildCommands::link()
+{
+    const int current = m_pages.current();
+    if (m_values.tlinkPath.isEmpty()) {
+        showError(QStringLiteral("Не указан путь к Компоновщику."), m_guard.title());
+        return;
+    }
+    if (m_pages.FileNames()[current].isEmpty()) {
+        showError(QStringLiteral("Не указан файл или текст в Редакторе не сохранен. "
+                                 "Сохраните его и оттранслируйте файл."),
+                  m_guard.title());
+        m_pages.Memos()[current]->setFocus();
+        return;
+    }
+    const QString source = bareName(m_pages.FileNames()[current]);
+    m_targetFileName = targetFileName(source, QStringLiteral("obj"));
+    if (!existsHere(m_targetFileName)) {
+        showError(QStringLiteral("Объектный файл не найден. Возможно исходник не оттранслирован."),
+                  m_guard.title());
+        return;
+    }
+
+    const ToolSwitches switches = m_options ? m_options->linkerSwitches() : ToolSwitches();
+    const ToolCommand command = composeToolCommand(
+        m_values.tlinkPath, switches.switches, switches.extra, m_targetFileName);
+    m_linkCmdLine = command.commandLine;
+    runTool(command);
+
+    // Each ticked run option starts the program, or says it is missing; the dialog keeps at most
+    // one of them ticked.
+    const RunOptions run = m_options ? m_options->runOptions() : RunOptions();
+    for (const bool underDebugger : {false, true}) {
+        if (!(underDebugger ? run.debug : run.execute))
+            continue;
+        if (startProgram(source, run, underDebugger)) {
+            m_pages.Memos()[current]->setFocus();
+            return;
+        }
+        showError(QStringLiteral("Исполняемый Файл не найден."), m_guard.title());
+    }
+    m_pages.Memos()[current]->setFocus();
+}
+
+bool BuildCommands::startProgram(const QString &source, const RunOptions &run, bool underDebugger)
+{
+    // The program is looked for as .exe first, then as .com, whatever the linker was told.
+    for (const char *extension : {"exe", "com"}) {
+        m_targetFileName = targetFileName(source, QLatin1String(extension));
+        if (!existsHere(m_targetFileName))
+            continue;
+        const ToolCommand command
+            = underDebugger ? composeDebuggerCommand(
+                  run.debuggerPath, run.debuggerParams, m_targetFileName, run.programParams)
+                            : composeProgramCommand(m_targetFileName, run.programParams);
+        m_runCmdLine = command.commandLine;
+        startDetachedProgram(command.program, command.arguments);
+        return true;
+    }
+    return false;
+}

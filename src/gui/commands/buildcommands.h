@@ -1,0 +1,72 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "core/settings/settingsrules.h"
+
+#include <QString>
+
+class CommandGuard;
+class FileCommands;
+class PageSlots;
+class QWidget;
+class ToolOutputWindow;
+class ToolRun;
+struct ToolCommand;
+
+/// The "Транслятор" and "Компоновщик" buttons: assemble the current page, link it and start the
+/// result. The switches and run options are read from the options at the moment of the command.
+class BuildCommands
+{
+public:
+    /// `window` is the main window, which takes no input while a tool runs; the tool output
+    /// window opens beside it and never over `assembleButton` and `linkButton`.
+    BuildCommands(PageSlots &pages,
+                  FileCommands &files,
+                  const CommandGuard &guard,
+                  const ProcessValues &values,
+                  QWidget *window,
+                  const QWidget *assembleButton,
+                  const QWidget *linkButton);
+    ~BuildCommands();
+
+    /// The options dialog, once it exists (it is made after the main window); until then every
+    /// switch and run option is off. Not owned.
+    void setOptions(const ToolOptionsSource *options) { m_options = options; }
+
+    /// BitBtn3Click.
+    void assemble();
+    /// BitBtn4Click.
+    void link();
+    /// Runs the assembler or the linker in the current directory and waits for it, its output
+    /// shown in the tool output window; true when it could be started.
+    bool runTool(const ToolCommand &command);
+
+    /// The last assembler command line, linker command line and program command line.
+    const QString &CmdLine() const { return m_cmdLine; }
+    const QString &LinkCmdLine() const { return m_linkCmdLine; }
+    const QString &RunCmdLine() const { return m_runCmdLine; }
+    /// The object or program file the linker command looked for last.
+    const QString &TargetFileName() const { return m_targetFileName; }
+    /// Null until the first tool run.
+    ToolOutputWindow *toolOutput() const { return m_toolOutput; }
+
+private:
+    void showError(const QString &text, const QString &caption) const;
+    /// Starts the program built from `source` as the run options say; false when there is none.
+    bool startProgram(const QString &source, const RunOptions &run, bool underDebugger);
+
+    PageSlots &m_pages;
+    FileCommands &m_files;
+    const CommandGuard &m_guard;
+    ProcessValues m_values;
+    QWidget *m_window;
+    const QWidget *m_assembleButton;
+    const QWidget *m_linkButton;
+    const ToolOptionsSource *m_options = nullptr;
+    ToolRun *m_toolRun = nullptr;
+    ToolOutputWindow *m_toolOutput = nullptr;
+    QString m_cmdLine;
+    QString m_linkCmdLine;
+    QString m_runCmdLine;
+    QString m_targetFileName;
+};

@@ -1,0 +1,202 @@
+// SPDX-License-Identifier: MIT
+// Open, Save and Save As of the current page, and the two file tests they make.
+#include "filecommands.h"
+
+#include "core/editor/sourcetext.h"
+#include "core/platform/paths.h"
+#include "core/platform/safefile.h"
+#include "gui/pages/memotext.h"
+#include "gui/pages/pageslots.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPlainTextEdit>
+
+namespace {
+
+/// Files larger than this are not opened.
+constexpr qint64 MaxSourceFileSize = 65535;
+
+/// The size test: true when the named file is larger than 65535 bytes. A name that names no
+/// file is not too large.
+bool fileTooLarge(const QString &fileName)
+{
+    const QFileInfo info(fileName);
+    return info.isFile() && info.size() > MaxSourceFileSize;
+}
+
+/// A name confirmed in a file dialog, made absolute against the current directory, so that it
+/// keeps naming the same file after the directory has moved.
+QString confirmedName(const QString &fileName)
+{
+    return QDir::isRelativePath(fileName) ? QDir::current().absoluteFilePath(fileName) : fileName;
+}
+
+} // namespace
+
+FileCommands::FileCommands(PageSlots &pages,
+                           Prompts &prompts,
+                           FileDialogRequest &openDialog,
+                           FileDialogRequest &saveDialog)
+    : m_pages(pages)
+    , m_prompts(prompts)
+    , m_openDialog(openDialog)
+    , m_saveDialog(saveDialog)
+{}
+
+PromptAnswer FileCommands::askUnsavedText()
+{
+    return m_prompts.message(QStringLiteral("В Редакторе не сохраненный текст. Сохранить его?"),
+                             QStringLiteral("Внимание"),
+                             PromptIcon::Warning,
+                             PromptButtons::YesNoCancel);
+}
+
+bool FileCommands::offerToSaveCurrentPage()
+{
+    const int i = m_pages.current();
+    if (m_pages.isModified(i)) {
+        const PromptAnswer answer = askUnsavedText();
+        if (answer == PromptAnswer::Yes)
+            save();
+        else if (answer == PromptAnswer::No)
+            m_pages.setModified(i, false);
+    }
+    return !m_pages.isModified(i);
+}
+
+void FileCommands::OpenDialog1CanClose()
+{
+    m_pages.setModified(m_pages.current(), false);
+}
+
+void FileCommands::OpenDialog1Close()
+{
+    m_pages.setModified(m_pages.current(), false);
+}
+
+void FileCommands::SaveDialog1CanClose()
+{
+    m_pages.setModified(m_pages.current(), false);
+}
+
+void FileCommands::open()
+{
+    const int i = m_pages.current();
+    if (!offerToSaveCurrentPage())
+        return;
+
+    m_openDialog.fileName.clear();
+    const QString chosen = m_prompts.openFileName(m_openDialog);
+    if (chosen.isEmpty()) {
+        OpenDialog1Close();
+        return;
+    }
+    OpenDialog1CanClose();
+    OpenDialog1Close();
+    const QString name = confirmedName(chosen);
+    m_openDialog.fileName = name;
+    followConfirmedFile(name);
+
+    if (fileTooLarge(name)) {
+        m_prompts.message(
+            QStringLiteral("Размер файла больше 65535 байт. Невозможно обработать файл."),
+            QStringLiteral("Внимание"),
+            PromptIcon::Warning,
+            PromptButtons::Ok);
+        return;
+    }
+
+    // Read before the page is bound: a file that cannot be read (a folder, no permission)
+    // leaves the page exactly as it was.
+    const bool exists = QFileInfo::exists(name);
+    const QString text = exists ? readSourceFile(name) : QString();
+
+    m_pages.bind(i, name);
+    m_openDialog.initialDir = folderPart(name);
+    // A name that names no file binds the page without loading anything: a later Save writes
+    // the page's text there.
+    if (!exists)
+        return;
+
+    m_pages.load(i, text);
+    m_pages.setCaption(i, pageCaptionFor(name));
+    m_pages.setParamFileLoaded(false);
+}
+
+void FileCommands::save()
+{
+    const int i = m_pages.current();
+    if (!m_pages.isModified(i))
+        return;
+    if (m_pages.FileNames()[i].isEmpty()) {
+        saveUnderChosenName(false);
+        return;
+    }
+
+    const QString name = m_pages.FileNames()[i];
+    m_saveDialog.fileName = name;
+    m_fileReadOnly = isReadOnlyFile(name);
+    if (m_fileReadOnly) {
+        showReadOnlyRefusal();
+        m_saveDialog.fileName.clear();
+        m_pages.setModified(i, true);
+        return;
+    }
+    // A failed write raises here: the page keeps its modified mark and its binding.
+    writeSourceFile(name, memoText(m_pages.Memos()[i]));
+    m_pages.setCaption(i, pageCaptionFor(name));
+    m_pages.setModified(i, false);
+    m_saveDialog.initialDir = folderPart(name);
+}
+
+void FileCommands::saveAs()
+{
+    saveUnderChosenName(true);
+}
+
+void FileCommands::saveUnderChosenName(bool saveAs)
+{
+    const int i = m_pages.current();
+    const QString chosen = m_prompts.saveFileName(m_saveDialog);
+    if (chosen.isEmpty())
+        return;
+    // The name is bound, tested, written and shown exactly as confirmed: the dialog has already
+    // added the default extension to a name typed without one, and asked before replacing a file.
+    // A name with two dots ("prog.old.asm") keeps both: only the dialog adds an extension.
+    const QString name = confirmedName(chosen);
+    followConfirmedFile(name);
+    m_saveDialog.fileName = name;
+    SaveDialog1CanClose();
+
+    const QString previous = m_pages.FileNames()[i];
+    m_pages.bind(i, name);
+    m_fileReadOnly = isReadOnlyFile(name);
+    if (m_fileReadOnly) {
+        showReadOnlyRefusal();
+        m_pages.bind(i, QString());
+        m_saveDialog.fileName.clear();
+        m_pages.setModified(i, true);
+        return;
+    }
+    try {
+        writeSourceFile(name, memoText(m_pages.Memos()[i]));
+    } catch (...) {
+        // The text is not on disk under the new name: the page keeps the binding and caption
+        // it had, and is marked modified so that nothing is given up unasked.
+        m_pages.bind(i, previous);
+        m_pages.setModified(i, true);
+        throw;
+    }
+    m_pages.setCaption(i, pageCaptionFor(name));
+    if (saveAs)
+        m_saveDialog.initialDir = folderPart(name);
+}
+
+void FileCommands::showReadOnlyRefusal()
+{
+    m_prompts.message(QStringLiteral("Ошибка при сохранении. Файл только для чтения."),
+                      QStringLiteral("Внимание"),
+                      PromptIcon::Warning,
+                      PromptButtons::Ok);
+}

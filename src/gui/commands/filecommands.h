@@ -1,0 +1,53 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "gui/platform/prompts.h"
+
+class PageSlots;
+
+/// Open, Save and Save As of the current page, and the unsaved-text prompt that offers Save.
+/// The open and save dialogs' settings are the main window's; the commands use and update them.
+class FileCommands
+{
+public:
+    FileCommands(PageSlots &pages,
+                 Prompts &prompts,
+                 FileDialogRequest &openDialog,
+                 FileDialogRequest &saveDialog);
+
+    /// The box "В Редакторе не сохраненный текст. Сохранить его?".
+    PromptAnswer askUnsavedText();
+    /// Before the current page's text is replaced: a modified page is offered for saving (Yes
+    /// saves, No gives the changes up). True when the page is no longer modified.
+    bool offerToSaveCurrentPage();
+
+    /// mOpenClick.
+    void open();
+    /// mSaveClick: the one routine that brings a page's text to disk. Callers learn whether it
+    /// did from the page's modified mark.
+    void save();
+    /// mSaveAsClick.
+    void saveAs();
+
+    /// Whether the last Save found its file read-only.
+    bool FileReadOnly() const { return m_fileReadOnly; }
+
+    // The dialogs' close handlers.
+    /// The user confirms a file in the open dialog: clears the current page's modified mark.
+    void OpenDialog1CanClose();
+    /// The open dialog closes, confirmed or not: clears the current page's modified mark.
+    void OpenDialog1Close();
+    /// The user confirms a name in the save dialog: clears the current page's modified mark.
+    void SaveDialog1CanClose();
+
+private:
+    /// Save's and Save As's branch that asks for a name; Save As also moves the dialog's folder.
+    void saveUnderChosenName(bool saveAs);
+    void showReadOnlyRefusal();
+
+    PageSlots &m_pages;
+    Prompts &m_prompts;
+    FileDialogRequest &m_openDialog;
+    FileDialogRequest &m_saveDialog;
+    bool m_fileReadOnly = false;
+};

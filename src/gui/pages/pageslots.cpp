@@ -1,0 +1,167 @@
+// SPDX-License-Identifier: MIT
+#include "pageslots.h"
+
+#include "gui/pages/memoedit.h"
+#include "gui/pages/memotext.h"
+
+#include <QPlainTextEdit>
+#include <QTabWidget>
+
+PageSlots::PageSlots(QTabWidget *pageControl, QObject *parent)
+    : QObject(parent)
+    , m_pageControl(pageControl)
+{
+    for (int k = 1; k <= SlotCount; ++k) {
+        auto *sheet = new QWidget;
+        sheet->setObjectName(QStringLiteral("tsEdit_%1").arg(k));
+        auto *memo = new MemoEdit(sheet);
+        memo->setObjectName(QStringLiteral("Memo%1").arg(k));
+        memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+        memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        memo->setTabChangesFocus(false);
+        memo->setContextMenuPolicy(Qt::CustomContextMenu);
+        m_pageControl->addTab(sheet, defaultPageCaption(k));
+        m_sheets[k - 1] = sheet;
+        m_memos[k - 1] = memo;
+        setShown(k - 1, k == 1);
+    }
+    m_pageControl->setCurrentIndex(0);
+    connect(m_pageControl, &QTabWidget::currentChanged, this, &PageSlots::currentChanged);
+}
+
+int PageSlots::current() const
+{
+    return m_pageControl->currentIndex();
+}
+
+QPlainTextEdit *PageSlots::currentMemo() const
+{
+    return m_memos[current()];
+}
+
+bool PageSlots::isShown(int index) const
+{
+    return m_pageControl->isTabVisible(index);
+}
+
+bool PageSlots::isModified(int index) const
+{
+    return m_memos[index]->document()->isModified();
+}
+
+QString PageSlots::caption(int index) const
+{
+    return m_pageControl->tabText(index);
+}
+
+void PageSlots::setCurrent(int index)
+{
+    if (!isShown(index))
+        return;
+    const bool wasChanging = m_programChangesPage;
+    m_programChangesPage = true;
+    m_pageControl->setCurrentIndex(index);
+    m_programChangesPage = wasChanging;
+}
+
+void PageSlots::setModified(int index, bool modified)
+{
+    if (isShown(index))
+        m_memos[index]->document()->setModified(modified);
+}
+
+void PageSlots::setCaption(int index, const QString &caption)
+{
+    if (isShown(index))
+        m_pageControl->setTabText(index, caption);
+}
+
+void PageSlots::bind(int index, const QString &fileName)
+{
+    if (isShown(index))
+        m_fileNames[index] = fileName;
+}
+
+void PageSlots::load(int index, const QString &text)
+{
+    if (!isShown(index))
+        return;
+    setMemoText(m_memos[index], text);
+    m_memos[index]->document()->setModified(false);
+}
+
+void PageSlots::setParamFileLoaded(bool loaded)
+{
+    m_paramFileLoaded = loaded;
+}
+
+void PageSlots::resetSlot(int index)
+{
+    m_memos[index]->clear();
+    m_memos[index]->document()->setModified(false);
+    m_pageControl->setTabText(index, defaultPageCaption(index + 1));
+    m_fileNames[index].clear();
+}
+
+int PageSlots::showNext()
+{
+    for (int i = 0; i < SlotCount; ++i) {
+        if (isShown(i))
+            continue;
+        setShown(i, true);
+        setCurrent(i);
+        ++m_pageCount;
+        return i;
+    }
+    return -1;
+}
+
+int PageSlots::close(int index)
+{
+    if (m_pageCount <= 1 || !isShown(index))
+        return -1;
+    resetSlot(index);
+    int next = -1;
+    for (int j = index + 1; j < SlotCount && next < 0; ++j) {
+        if (isShown(j))
+            next = j;
+    }
+    for (int j = index - 1; j >= 0 && next < 0; --j) {
+        if (isShown(j))
+            next = j;
+    }
+    setCurrent(next);
+    setShown(index, false);
+    --m_pageCount;
+    return next;
+}
+
+void PageSlots::setShown(int index, bool shown)
+{
+    // Qt's tab bar steps over disabled tabs only: Ctrl+Tab, the wheel and the arrow keys of a
+    // focused tab bar would otherwise select a hidden one.
+    m_pageControl->setTabEnabled(index, shown);
+    m_pageControl->setTabVisible(index, shown);
+}
+
+void PageSlots::currentChanged(int index)
+{
+    if (index >= 0 && !isShown(index)) {
+        // A hidden slot is never current: whatever selected it, the shown page that was current
+        // stays so.
+        int back = isShown(m_shownCurrent) ? m_shownCurrent : -1;
+        for (int i = 0; i < SlotCount && back < 0; ++i) {
+            if (isShown(i))
+                back = i;
+        }
+        setCurrent(back);
+        return;
+    }
+    if (index >= 0)
+        m_shownCurrent = index;
+    if (index == 0)
+        emit firstSheetShown();
+    if (!m_programChangesPage && index >= 0)
+        emit changedByUser();
+}

@@ -1,0 +1,249 @@
+// SPDX-License-Identifier: MIT
+#include "tooloutputwindow.h"
+
+#include "core/toolchain/toolrun.h"
+
+#include <QCloseEvent>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+/// Output lines shown besides the command line and the status line.
+constexpr qsizetype MaxOutputLines = ToolOutputWindow::MaxLines - 2;
+/// How often, at most, newly arrived output reaches the view.
+constexpr int RefreshMs = 50;
+/// The least height the window is given where it has to share the owner's place.
+constexpr int MinPlacedHeight = 120;
+
+} // namespace
+
+ToolOutputWindow::ToolOutputWindow(QWidget *parent)
+    : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("ToolOutput"));
+    setWindowTitle(QStringLiteral("Вывод программы"));
+    // The keyboard stays in the page the user works in.
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    resize(640, 360);
+
+    m_view = new QPlainTextEdit(this);
+    m_view->setObjectName(QStringLiteral("ToolOutputText"));
+    m_view->setReadOnly(true);
+    m_view->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_view->document()->setUndoRedoEnabled(false);
+    m_view->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+
+    m_stop = new QPushButton(QStringLiteral("Остановить"), this);
+    m_stop->setObjectName(QStringLiteral("ToolOutputStop"));
+    m_stop->setEnabled(false);
+    connect(m_stop, &QPushButton::clicked, this, &ToolOutputWindow::stopRequested);
+
+    // The view follows the newest line, also when a scroll bar that appears later takes room
+    // from it, until the user scrolls away from the end.
+    QScrollBar *bar = m_view->verticalScrollBar();
+    connect(bar, &QScrollBar::rangeChanged, this, [this, bar](int, int maximum) {
+        if (m_followEnd)
+            bar->setValue(maximum);
+    });
+    connect(bar, &QScrollBar::actionTriggered, this, [this, bar] {
+        m_followEnd = bar->sliderPosition() >= bar->maximum();
+    });
+
+    m_refresh.setSingleShot(true);
+    m_refresh.setInterval(RefreshMs);
+    connect(&m_refresh, &QTimer::timeout, this, &ToolOutputWindow::showKept);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_stop);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_view);
+    layout->addLayout(buttons);
+}
+
+QRect ToolOutputWindow::placement(const QRect &owner,
+                                  const QRect &keepClear,
+                                  const QSize &frame,
+                                  const QRect &screen)
+{
+    // Slid as little as needed to lie on the screen (as far as it can).
+    auto onScreen = [&](QRect r) {
+        r.moveLeft(std::clamp(
+            r.left(), screen.left(), std::max(screen.left(), screen.right() + 1 - r.width())));
+        r.moveTop(std::clamp(
+            r.top(), screen.top(), std::max(screen.top(), screen.bottom() + 1 - r.height())));
+        return r;
+    };
+    const QRect beside[] = {
+        QRect(QPoint(owner.right() + 1, owner.top()), frame),
+        QRect(QPoint(owner.left(), owner.bottom() + 1), frame),
+        QRect(QPoint(owner.left() - frame.width(), owner.top()), frame),
+        QRect(QPoint(owner.left(), owner.top() - frame.height()), frame),
+    };
+    for (const QRect &candidate : beside) {
+        const QRect r = onScreen(candidate);
+        if (screen.contains(r) && !r.intersects(owner))
+            return r;
+    }
+    // No room beside the owner: where it covers least of it, but never what must stay in view.
+    std::optional<QRect> best;
+    qint64 bestCover = 0;
+    for (const QRect &candidate : beside) {
+        const QRect r = onScreen(candidate);
+        const QRect cover = r.intersected(owner);
+        const qint64 area = qint64(cover.width()) * cover.height();
+        if (!r.intersects(keepClear) && (!best || area < bestCover)) {
+            best = r;
+            bestCover = area;
+        }
+    }
+    if (best)
+        return *best;
+    // Or else over its top right, ending above what must stay in view.
+    QRect r = onScreen(QRect(QPoint(owner.right() + 1 - frame.width(), owner.top()), frame));
+    if (r.intersects(keepClear) && keepClear.top() > r.top())
+        r.setBottom(std::max(r.top() + MinPlacedHeight, keepClear.top()) - 1);
+    return r;
+}
+
+void ToolOutputWindow::placeBeside(const QRect &owner, const QRect &keepClear)
+{
+    if (m_placed)
+        return;
+    m_placed = true;
+    QWidget *ownerWindow = parentWidget() ? parentWidget()->window() : nullptr;
+    const QScreen *screen = ownerWindow ? ownerWindow->screen() : this->screen();
+    if (!screen)
+        return;
+    // The frame is not known before the window is first shown; the owner's is the best guess.
+    const QSize decoration
+        = ownerWindow ? ownerWindow->frameGeometry().size() - ownerWindow->size() : QSize(0, 0);
+    const QRect frame
+        = placement(owner, keepClear, size() + decoration, screen->availableGeometry());
+    move(frame.topLeft());
+    resize(frame.size() - decoration);
+}
+
+void ToolOutputWindow::beginRun(const QString &commandLine)
+{
+    m_refresh.stop();
+    m_commandLine = commandLine;
+    m_kept.clear();
+    m_keptChars = 0;
+    m_arrived = m_shownEnd = m_shown = 0;
+    m_followEnd = true;
+    m_view->setPlainText(commandLine);
+    m_stop->setEnabled(true);
+    show();
+    raise();
+    showEnd();
+}
+
+void ToolOutputWindow::appendLines(const QStringList &lines)
+{
+    // Lines that would scroll away at once are counted, never kept.
+    const qsizetype skipped = std::max<qsizetype>(0, lines.size() - MaxOutputLines);
+    m_arrived += skipped;
+    for (qsizetype i = skipped; i < lines.size(); ++i) {
+        m_kept.push_back(lines.at(i));
+        m_keptChars += lines.at(i).size();
+        ++m_arrived;
+    }
+    while (qsizetype(m_kept.size()) > MaxOutputLines
+           || (m_keptChars > MaxChars && m_kept.size() > 1)) {
+        m_keptChars -= m_kept.front().size();
+        m_kept.pop_front();
+    }
+    if (!m_refresh.isActive())
+        m_refresh.start();
+}
+
+void ToolOutputWindow::showKept()
+{
+    if (m_shownEnd == m_arrived)
+        return;
+    const qint64 firstKept = m_arrived - qint64(m_kept.size());
+    const qint64 stale = firstKept - (m_shownEnd - m_shown);
+    const qint64 fresh = m_arrived - m_shownEnd;
+    QString text;
+    if (stale >= m_shown) {
+        // Nothing in the view is kept any more: it is written afresh.
+        qsizetype size = m_commandLine.size() + m_keptChars + qsizetype(m_kept.size());
+        text.reserve(size);
+        text += m_commandLine;
+        for (const QString &line : m_kept)
+            text += QLatin1Char('\n') + line;
+        m_view->setPlainText(text);
+    } else {
+        QTextCursor cursor(m_view->document());
+        if (stale > 0) {
+            // The lines that scrolled away, below the command line.
+            cursor.movePosition(QTextCursor::NextBlock);
+            cursor.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor, int(stale));
+            cursor.removeSelectedText();
+        }
+        cursor.movePosition(QTextCursor::End);
+        for (auto line = m_kept.end() - fresh; line != m_kept.end(); ++line)
+            text += QLatin1Char('\n') + *line;
+        cursor.insertText(text);
+    }
+    m_shownEnd = m_arrived;
+    m_shown = qint64(m_kept.size());
+    showEnd();
+}
+
+void ToolOutputWindow::showEnd()
+{
+    if (!m_followEnd)
+        return;
+    // The newest line in view from its first column, whatever the width of the lines above it.
+    m_view->setTextCursor(QTextCursor(m_view->document()->lastBlock()));
+    m_view->ensureCursorVisible();
+    m_view->verticalScrollBar()->setValue(m_view->verticalScrollBar()->maximum());
+    m_view->horizontalScrollBar()->setValue(0);
+}
+
+void ToolOutputWindow::endRun(const QString &status)
+{
+    m_refresh.stop();
+    showKept();
+    QTextCursor cursor(m_view->document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(QLatin1Char('\n') + status);
+    m_stop->setEnabled(false);
+    // How the run ended is always in view at its end.
+    m_followEnd = true;
+    showEnd();
+}
+
+QString ToolOutputWindow::text() const
+{
+    return m_view->toPlainText();
+}
+
+void ToolOutputWindow::closeEvent(QCloseEvent *event)
+{
+    // Closing must not leave a tool running behind a main window that waits for it.
+    if (m_stop->isEnabled())
+        emit stopRequested();
+    QWidget::closeEvent(event);
+}
+
+void connectToolOutput(ToolRun &run, ToolOutputWindow &window)
+{
+    QObject::connect(&run, &ToolRun::runStarted, &window, &ToolOutputWindow::beginRun);
+    QObject::connect(&run, &ToolRun::outputLines, &window, &ToolOutputWindow::appendLines);
+    QObject::connect(&run, &ToolRun::runFinished, &window, &ToolOutputWindow::endRun);
+    QObject::connect(&window, &ToolOutputWindow::stopRequested, &run, &ToolRun::stop);
+}

@@ -1,0 +1,7 @@
+// SPDX-License-Identifier: MIT
+#include "gui/app/startup.h"
+
+int main(int argc, char **argv)
+{
+    return runZelmar(argc, argv);
+}

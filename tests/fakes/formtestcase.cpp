@@ -1,0 +1,65 @@
+// SPDX-License-Identifier: MIT
+#include "formtestcase.h"
+
+#include "gui/app/mainform.h"
+#include "gui/app/startup.h"
+#include "gui/pages/pageslots.h"
+
+#include <QTest>
+
+FormTestCase::FormTestCase(bool windows)
+    : m_withWindows(windows)
+{}
+
+FormTestCase::~FormTestCase() = default;
+
+TMainForm &FormTestCase::form() const
+{
+    return *m_windows->main;
+}
+
+TfrmOptions &FormTestCase::options() const
+{
+    return *m_windows->options;
+}
+
+PageSlots &FormTestCase::pages() const
+{
+    return m_windows->main->pages();
+}
+
+void FormTestCase::restart(const QStringList &arguments)
+{
+    m_windows.reset();
+    m_windows = std::make_unique<ZelmarWindows>(*m_prompts, arguments);
+}
+
+void FormTestCase::init()
+{
+    m_warnings = std::make_unique<ProcessWarnings>();
+    clearFakeToolSettings();
+    m_folder = std::make_unique<TestFolder>();
+    m_prompts = std::make_unique<ScriptedPrompts>();
+    if (m_withWindows)
+        restart({QStringLiteral("zelmar")});
+}
+
+void FormTestCase::cleanup()
+{
+    m_windows.reset();
+    m_prompts.reset();
+    m_folder.reset();
+    const QStringList warnings = m_warnings->take();
+    m_warnings.reset();
+    QCOMPARE(warnings, QStringList());
+}
+
+QStringList visibleTabs(const PageSlots &pages)
+{
+    QStringList out;
+    for (int i = 0; i < SlotCount; ++i) {
+        if (pages.isShown(i))
+            out << pages.caption(i);
+    }
+    return out;
+}
