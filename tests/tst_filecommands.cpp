@@ -9,12 +9,15 @@
 #include "gui/pages/memotext.h"
 #include "gui/pages/pageslots.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPlainTextEdit>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 
 #include <optional>
@@ -93,6 +96,9 @@ void TestFileCommands::openLoads_data()
     QTest::newRow("cyrillic keeps its case")
         << "Пример.ASM" << QByteArray("\xcf\xf0\xe8\xec\xe5\xf0") << "Пример.asm"
         << "Пример";
+    QTest::newRow("an ampersand shown as itself")
+        << "R&D notes.asm" << QByteArray("nop") << "r&d notes.asm"
+        << "nop";
 }
 
 void TestFileCommands::openLoads()
@@ -119,6 +125,16 @@ void TestFileCommands::openLoads()
 
     QCOMPARE(memoText(f.pages().Memos()[0]), text);
     QCOMPARE(f.pages().caption(0), caption);
+    // The tab shows the caption as it is: an "&" in a name is no keyboard mnemonic.
+    QAccessibleInterface *bar = QAccessible::queryAccessibleInterface(f.PageControl1->tabBar());
+    QVERIFY(bar);
+    QAccessibleInterface *firstTab = nullptr;
+    for (int i = 0; i < bar->childCount() && !firstTab; ++i) {
+        if (bar->child(i)->role() == QAccessible::PageTab)
+            firstTab = bar->child(i);
+    }
+    QVERIFY(firstTab);
+    QCOMPARE(firstTab->text(QAccessible::Name), caption);
     QCOMPARE(f.pages().FileNames()[0], path);
     QVERIFY(!f.pages().isModified(0));
     QVERIFY(!f.pages().ParamFileLoaded());

@@ -52,7 +52,7 @@ bool PageSlots::isModified(int index) const
 
 QString PageSlots::caption(int index) const
 {
-    return m_pageControl->tabText(index);
+    return QString(m_pageControl->tabText(index)).replace(QLatin1String("&&"), QLatin1String("&"));
 }
 
 void PageSlots::setCurrent(int index)
@@ -73,8 +73,10 @@ void PageSlots::setModified(int index, bool modified)
 
 void PageSlots::setCaption(int index, const QString &caption)
 {
+    // A tab reads "&" as the mark of a keyboard mnemonic; a file name's "&" is shown as it is.
     if (isShown(index))
-        m_pageControl->setTabText(index, caption);
+        m_pageControl->setTabText(index,
+                                  QString(caption).replace(QLatin1Char('&'), QLatin1String("&&")));
 }
 
 void PageSlots::bind(int index, const QString &fileName)
