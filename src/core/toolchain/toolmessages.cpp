@@ -231,14 +231,15 @@ ToolMessageParser::LineRole ToolMessageParser::addLine(const QString &text)
         message.outputLine = index;
         readAssemblerLocation(line.sliced(rest), &message);
         m_echoExpected = message.hasLocation();
-        m_messages.append(message);
+        m_lastKept = keep(message);
         return LineRole::Message;
     }
     if (readSummary(line))
         return LineRole::Summary;
     // Checked before the linker's form: an echoed source line may well begin with "Error:".
     if (echoExpected && !line.trimmed().isEmpty()) {
-        m_messages.last().sourceLine = line.toString();
+        if (m_lastKept)
+            m_messages.last().sourceLine = line.toString();
         return LineRole::SourceEcho;
     }
     if (const std::optional<MessageKind> kind = readLinkerKind(line, &rest)) {
@@ -248,10 +249,23 @@ ToolMessageParser::LineRole ToolMessageParser::addLine(const QString &text)
         message.outputLine = index;
         message.text = line.sliced(rest).toString();
         message.module = linkerModule(message.text);
-        m_messages.append(message);
+        m_lastKept = keep(message);
         return LineRole::Message;
     }
     return LineRole::Other;
+}
+
+bool ToolMessageParser::keep(const ToolMessage &message)
+{
+    if (m_maxKept < 0 || m_messages.size() < m_maxKept) {
+        m_messages.append(message);
+        return true;
+    }
+    if (message.isError())
+        ++m_notKept.errors;
+    else
+        ++m_notKept.warnings;
+    return false;
 }
 
 void ToolMessageParser::addLines(const QStringList &lines)
@@ -262,7 +276,7 @@ void ToolMessageParser::addLines(const QStringList &lines)
 
 MessageCounts ToolMessageParser::counts() const
 {
-    MessageCounts counts;
+    MessageCounts counts = m_notKept;
     for (const ToolMessage &message : m_messages) {
         if (message.isError())
             ++counts.errors;
@@ -276,7 +290,7 @@ MessageCounts ToolMessageParser::counts() const
 
 void ToolMessageParser::clear()
 {
-    *this = ToolMessageParser();
+    *this = ToolMessageParser(m_maxKept);
 }
 
 QList<ToolMessage> parseToolMessages(const QStringList &lines)
