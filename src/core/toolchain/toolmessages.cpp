@@ -52,8 +52,10 @@ std::optional<MessageKind> readStarredKind(QStringView s, qsizetype *rest)
 /// (blanks between allowed) makes it a message, so "Error messages:    4" is none.
 std::optional<MessageKind> readLinkerKind(QStringView s, qsizetype *rest)
 {
+    // No kind's word is longer than "Warning": a line of letters is not scanned to its end.
+    constexpr qsizetype LongestKind = 7;
     qsizetype i = 0;
-    while (i < s.size() && s.at(i).isLetter())
+    while (i < s.size() && i <= LongestKind && s.at(i).isLetter())
         ++i;
     const std::optional<MessageKind> kind = kindFromWord(s.first(i));
     while (i < s.size() && s.at(i) == u' ')
@@ -201,6 +203,9 @@ bool ToolMessageParser::readSummary(QStringView line)
         QStringLiteral("Assembling file:"),
     };
     const QStringView s = line.sliced(skipBlanks(line, 0));
+    // Most lines are told from the labels by their first letter.
+    if (s.isEmpty() || !QStringView(u"EWPRAewpra").contains(s.front()))
+        return false;
     for (int i = 0; i < int(std::size(labels)); ++i) {
         if (!s.startsWith(labels[i], Qt::CaseInsensitive))
             continue;
