@@ -6,13 +6,27 @@
 
 #include <QDir>
 
+namespace {
+
+/// How often, at most, newly read messages become rows.
+constexpr int AnnounceMs = 50;
+
+} // namespace
+
 RunMessages::RunMessages(QObject *parent)
     : QAbstractTableModel(parent)
-{}
+{
+    // A view lays its rows out again for each insertion: rows come in a few large steps rather
+    // than one for every piece of output.
+    m_announce.setSingleShot(true);
+    m_announce.setInterval(AnnounceMs);
+    connect(&m_announce, &QTimer::timeout, this, &RunMessages::flush);
+}
 
 void RunMessages::beginRun(const QString &runFolder)
 {
     beginResetModel();
+    m_announce.stop();
     m_parser.clear();
     m_runFolder = runFolder;
     m_rows = 0;
@@ -24,6 +38,13 @@ void RunMessages::beginRun(const QString &runFolder)
 void RunMessages::addLines(const QStringList &lines)
 {
     m_parser.addLines(lines);
+    if (m_parser.messages().size() > m_rows && !m_announce.isActive())
+        m_announce.start();
+}
+
+void RunMessages::flush()
+{
+    m_announce.stop();
     const int rows = int(m_parser.messages().size());
     if (rows == m_rows)
         return;
@@ -116,10 +137,6 @@ QVariant RunMessages::data(const QModelIndex &index, int role) const
             // With the source line the assembler echoed for it, where it did.
             const QString &source = message(row).sourceLine;
             return source.isEmpty() ? text(row) : text(row) + QLatin1Char('\n') + source;
-        }
-        case ExplanationColumn: {
-            const QString explained = explanation(row);
-            return explained.isEmpty() ? QVariant() : explained;
         }
         }
     } else if (role == Qt::TextAlignmentRole && index.column() == LineColumn) {

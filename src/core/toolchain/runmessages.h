@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 #include <optional>
 #include <vector>
@@ -14,8 +15,9 @@
 /// The messages of the last tool run as a table: a row per message, in the order the tool wrote
 /// them, with its kind, its file as the user knows it, its line, its text and, where the table
 /// of explanations has one, a short Russian explanation. Rows are added as the run's output
-/// arrives. Files and explanations are looked up when a row is first shown, each file name once
-/// per run, so that a long list costs little more than the output it comes from.
+/// arrives, a few times a second at most, as the output window shows the output itself. Files and
+/// explanations are looked up when a row is first shown, each file name once per run, so that a
+/// long list costs little more than the output it comes from.
 class RunMessages : public QAbstractTableModel
 {
     Q_OBJECT
@@ -31,8 +33,10 @@ public:
     /// Forgets the last run (the model is reset); `runFolder` is the folder the next one runs
     /// in, against which the file names of its messages are taken.
     void beginRun(const QString &runFolder);
-    /// Reads the next lines of the run's output.
+    /// Reads the next lines of the run's output; their messages become rows within a moment.
     void addLines(const QStringList &lines);
+    /// Makes every message read so far a row at once, as at the end of a run.
+    void flush();
 
     /// Errors and warnings of the run, those not listed included.
     MessageCounts counts() const { return m_parser.counts(); }
@@ -62,6 +66,7 @@ private:
     const FoundFile &foundFile(const QString &nameAsWritten) const;
 
     ToolMessageParser m_parser{MaxMessages};
+    QTimer m_announce;
     QString m_runFolder;
     int m_rows = 0;
     mutable QHash<QString, FoundFile> m_files;
