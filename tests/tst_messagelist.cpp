@@ -5,7 +5,6 @@
 // the caret, the marked line and when the mark goes.
 #include "core/toolchain/runmessages.h"
 #include "fakes/formtestcase.h"
-#include "fakes/systemfixtures.h"
 #include "gui/app/globals.h"
 #include "gui/app/mainform.h"
 #include "gui/commands/buildcommands.h"
@@ -347,18 +346,19 @@ void TestMessageList::anIncludeThatCannotBeOpened_data()
     tableRow("too large",
              "size",
              "Внимание|Размер файла больше 65535 байт. Невозможно обработать файл.");
-    tableRow("unreadable", "read", "Zelmar|Cannot open file \"%1\". Permission denied.");
+    // A regular file that no user can read from its start, root included.
+    tableRow(
+        "unreadable", "read", "Zelmar|Cannot read file \"/proc/self/mem\". Input/output error.");
 }
 
 void TestMessageList::anIncludeThatCannotBeOpened()
 {
     QFETCH(QString, cause);
     QFETCH(QString, box);
-    const QString include = folder().filePath(QStringLiteral("src/defs.inc"));
     if (cause == QLatin1String("read")) {
-        if (runsAsRoot())
-            QSKIP("root reads every file");
-        QFile::setPermissions(include, QFileDevice::WriteOwner);
+        if (!QFileInfo(QStringLiteral("/proc/self/mem")).isFile())
+            QSKIP("this system has no such file");
+        qputenv("FAKETOOL_MESSAGES", "/proc/self/mem");
     } else if (cause == QLatin1String("size")) {
         folder().write(QStringLiteral("src/defs.inc"), QByteArray(65536, ';'));
     }
@@ -372,8 +372,6 @@ void TestMessageList::anIncludeThatCannotBeOpened()
     assemble();
     prompts().answerMessage(PromptAnswer::Ok);
     doubleClick(1);
-    if (box.contains(QLatin1String("%1")))
-        box = box.arg(include);
     QCOMPARE(prompts().messageTexts(), QStringList{box});
     QCOMPARE(visibleTabs(pages()), tabs);
     QCOMPARE(pages().current(), 0);
