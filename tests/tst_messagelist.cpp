@@ -140,9 +140,13 @@ void TestMessageList::click(int row, bool twice) const
     // Through the output window, as the window system delivers the clicks: the double-click
     // is two quick clicks.
     QWidget *out = form().buildCommands().toolOutput();
-    const QRect cell = list()->visualRect(list()->model()->index(row, RunMessages::TextColumn));
-    QVERIFY(!cell.isEmpty() && out->windowHandle());
-    const QPoint at = list()->viewport()->mapTo(out, cell.center());
+    const QModelIndex index = list()->model()->index(row, RunMessages::TextColumn);
+    // The list, shown with the run's first message, has its place once the window's layout has
+    // been brought up to date.
+    QTRY_VERIFY(list()->isVisible()
+                && list()->viewport()->rect().contains(list()->visualRect(index).center()));
+    QVERIFY(out->windowHandle());
+    const QPoint at = list()->viewport()->mapTo(out, list()->visualRect(index).center());
     if (twice)
         QTest::mouseDClick(out->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
     else
@@ -162,6 +166,7 @@ void TestMessageList::listsTheMessagesWithTheOutcome()
     const QString undefined = QStringLiteral("Имя нигде не определено: ");
     const QString illegal = QStringLiteral("Ассемблер не знает такой команды или директивы. ");
     QCOMPARE(list()->model()->rowCount(), 3);
+    QVERIFY(list()->isVisibleTo(&out));
     QVERIFY(row(0).startsWith(QStringLiteral("Ошибка|prog.asm|3|Undefined symbol: COUNT|")
                               + undefined));
     // The include as the file is named, not as the tool wrote it.
@@ -180,11 +185,11 @@ void TestMessageList::listsTheMessagesWithTheOutcome()
                        "код завершения 0\nОшибок: 2, предупреждений: 1")));
     QCOMPARE(out.windowTitle(), QStringLiteral("Вывод программы — Ошибок: 2, предупреждений: 1"));
 
-    // A clean run says so, and lists nothing.
+    // A clean run says so, and leaves the whole window to the output.
     qunsetenv("FAKETOOL_MESSAGES");
     assemble();
     QCOMPARE(list()->model()->rowCount(), 0);
-    QVERIFY(!out.explanation()->isVisibleTo(&out));
+    QVERIFY(!list()->isVisibleTo(&out));
     QVERIFY(out.text().endsWith(QStringLiteral("код завершения 0\nУспешно")));
     QCOMPARE(out.windowTitle(), QStringLiteral("Вывод программы — Успешно"));
 }

@@ -79,14 +79,16 @@ ToolOutputWindow::ToolOutputWindow(QWidget *parent, RunMessages *messages)
     auto *layout = new QVBoxLayout(this);
     if (messages) {
         createMessageList(messages);
-        auto *listPart = new QWidget;
-        auto *listLayout = new QVBoxLayout(listPart);
+        m_listPart = new QWidget;
+        auto *listLayout = new QVBoxLayout(m_listPart);
         listLayout->setContentsMargins(0, 0, 0, 0);
         listLayout->addWidget(m_list);
         listLayout->addWidget(m_explanation);
+        // A run without messages leaves the whole window to the output.
+        m_listPart->hide();
         auto *splitter = new QSplitter(Qt::Vertical, this);
         splitter->setChildrenCollapsible(false);
-        splitter->addWidget(listPart);
+        splitter->addWidget(m_listPart);
         splitter->addWidget(m_view);
         splitter->setStretchFactor(0, 3);
         splitter->setStretchFactor(1, 2);
@@ -134,10 +136,14 @@ void ToolOutputWindow::createMessageList(RunMessages *messages)
         messages, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &, int first) {
             if (first != 0)
                 return;
+            m_listPart->show();
             fitColumns();
             showExplanation(currentMessage());
         });
-    connect(messages, &QAbstractItemModel::modelReset, this, [this] { showExplanation(-1); });
+    connect(messages, &QAbstractItemModel::modelReset, this, [this] {
+        m_listPart->hide();
+        showExplanation(-1);
+    });
 
     m_explanation = new QLabel;
     m_explanation->setObjectName(QStringLiteral("ToolMessageExplanation"));

@@ -23,10 +23,11 @@ struct RunOutcome;
 /// reaches the view, a few times a second at most: a tool that floods its output costs little
 /// more than reading it.
 ///
-/// Given the run's messages, the window lists them above the output, as they arrive, with the
-/// current one's whole text and explanation below the list (the first one's until the user
-/// picks another); a double-click or Enter on a message asks for it to be shown in its page. At the
-/// end of a run the outcome follows the output's last line and stands in the window's title.
+/// Given the run's messages, the window lists them above the output as they arrive (a run
+/// without any shows no list), with the current one's whole text and explanation below the list
+/// (the first one's until the user picks another); a double-click or Enter on a message asks for
+/// it to be shown in its page. At the end of a run the outcome follows the output's last line and
+/// stands in the window's title.
 class ToolOutputWindow : public QWidget
 {
     Q_OBJECT
@@ -90,6 +91,7 @@ private:
     QPlainTextEdit *m_view = nullptr;
     QPushButton *m_stop = nullptr;
     RunMessages *m_messages = nullptr;
+    QWidget *m_listPart = nullptr; ///< the list with the explanation below it
     QTreeView *m_list = nullptr;
     QLabel *m_explanation = nullptr;
     bool m_columnsResizedByUser = false;
