@@ -420,7 +420,7 @@ int flood(int iterations, const QString &tool)
     auto press = [&] {
         const double us = timeUs([&] { z.form.BitBtn3->click(); });
         const QString text = z.form.buildCommands().toolOutput()->text();
-        if (!text.endsWith(QStringLiteral("\nкод завершения 0")))
+        if (!text.endsWith(QStringLiteral("\nкод завершения 0\nУспешно")))
             fail(QStringLiteral("the flood did not end well: %1").arg(text.right(80)));
         QCoreApplication::processEvents();
         return us;

@@ -150,8 +150,8 @@ void TestBuildCommands::oneRequestEndToEnd()
     QVERIFY(form().buildCommands().toolOutput()->isVisible());
     QVERIFY(form().buildCommands().toolOutput()->text().startsWith(form().buildCommands().CmdLine()
                                                                    + QLatin1Char('\n')));
-    QVERIFY(
-        form().buildCommands().toolOutput()->text().endsWith(QStringLiteral("код завершения 0")));
+    QVERIFY(form().buildCommands().toolOutput()->text().endsWith(
+        QStringLiteral("код завершения 0\nУспешно")));
 
     tick("CheckBox22"); // /v
     tick("CheckBox17"); // /3
@@ -305,9 +305,10 @@ void TestBuildCommands::aToolThatCannotStartIsReportedInTheOutputWindow()
     form().BitBtn3->click();
     QVERIFY(prompts().messageTexts().isEmpty());
     const QStringList lines = form().buildCommands().toolOutput()->text().split(QLatin1Char('\n'));
-    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines.size(), 3);
     QCOMPARE(lines[0], TasmPath + QStringLiteral(" prog.asm"));
     QVERIFY(lines[1].startsWith(QStringLiteral("Не удалось запустить программу: ")));
+    QCOMPARE(lines[2], QStringLiteral("Не удалось запустить"));
 }
 
 void TestBuildCommands::linkerChecks_data()
@@ -457,8 +458,8 @@ void TestBuildCommands::mainWindowTakesNoInputWhileAToolRuns()
     QVERIFY(!memoText(form().pages().Memos()[0]).contains(QStringLiteral("zz")));
     QVERIFY(prompts().messageTexts().isEmpty()); // the linker button did nothing
     QCOMPARE(runs().size(), 1);
-    QVERIFY(
-        form().buildCommands().toolOutput()->text().endsWith(QStringLiteral("Программа прервана")));
+    QVERIFY(form().buildCommands().toolOutput()->text().endsWith(
+        QStringLiteral("Программа прервана\nПрервано")));
 }
 
 void TestBuildCommands::commandsAreRefusedWhileAToolRuns_data()
@@ -511,7 +512,7 @@ void TestBuildCommands::commandsAreRefusedWhileAToolRuns()
     QCOMPARE(form().buildCommands().toolOutput()->text(),
              form().buildCommands().CmdLine()
                  + QStringLiteral("\nАссемблирование\nAssembling file: prog.asm\nline 1\n"
-                                  "Программа прервана"));
+                                  "Программа прервана\nПрервано"));
 }
 
 void TestBuildCommands::theKeyboardStaysWithThePage()

@@ -46,6 +46,7 @@ private slots:
     void sourceEcho();
     void countsOfRuns_data();
     void countsOfRuns();
+    void keepsAtMostItsLimit();
     void outcome_data();
     void outcome();
 };
@@ -249,6 +250,34 @@ void TestToolMessages::countsOfRuns()
     parser.clear();
     QVERIFY(parser.messages().isEmpty());
     QCOMPARE(parser.counts().errors, 0);
+}
+
+void TestToolMessages::keepsAtMostItsLimit()
+{
+    using Role = ToolMessageParser::LineRole;
+    ToolMessageParser parser(2);
+    const QStringList lines{
+        "**Error** p.asm(1) Illegal instruction",
+        "**Error** p.asm(2) Illegal instruction",
+        "**Error** p.asm(3) Illegal instruction",
+        "  movv ax, bx", // the echo of a message that is not kept
+        "Warning: No stack",
+    };
+    for (int round = 0; round < 2; ++round) {
+        QList<Role> roles;
+        for (const QString &line : lines)
+            roles << parser.addLine(line);
+        QCOMPARE(
+            roles,
+            (QList<Role>{
+                Role::Message, Role::Message, Role::Message, Role::SourceEcho, Role::Message}));
+        QCOMPARE(parser.messages().size(), 2);
+        QCOMPARE(parser.messages().last().line, 2);
+        QCOMPARE(parser.messages().last().sourceLine, QString());
+        QCOMPARE(parser.counts().errors, 3);
+        QCOMPARE(parser.counts().warnings, 1);
+        parser.clear(); // the limit stays
+    }
 }
 
 void TestToolMessages::outcome_data()

@@ -8,7 +8,10 @@
 // with dots to $FAKETOOL_WIDTH characters), $FAKETOOL_BLOB_MB prints that many MiB with no line
 // break (ending in "END"), $FAKETOOL_STDIN=1 reads its standard input to the end and says how
 // much it got, $FAKETOOL_CHILD=FILE starts a copy of itself that keeps the output open until FILE
-// exists (and prints "child PID"), $FAKETOOL_HANG=1 waits until killed.
+// exists (and prints "child PID"), $FAKETOOL_HANG=1 waits until killed. $FAKETOOL_MESSAGES=FILE
+// prints messages in the tools' own forms: as the assembler an error at line 3 of its source
+// (with the source line echoed after it), an error at line 2 of FILE, a warning at line 5 of its
+// source and its summary; as the linker, which still writes its program, an error and a warning.
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -96,6 +99,20 @@ int main(int argc, char **argv)
         std::printf("Linking %s\n", qPrintable(args.last()));
     }
 
+    if (qEnvironmentVariableIsSet("FAKETOOL_MESSAGES") && !args.isEmpty()) {
+        const QByteArray source = QFile::encodeName(args.last());
+        const QByteArray include = qgetenv("FAKETOOL_MESSAGES");
+        if (self.contains(QLatin1String("tasm"))) {
+            std::printf("**Error** %s(3) Undefined symbol: COUNT\r\n", source.constData());
+            std::printf("      mov cx, count\r\n");
+            std::printf("**Error** %s(2) Illegal instruction\r\n", include.constData());
+            std::printf("*Warning* %s(5) Argument needs type override\r\n", source.constData());
+            std::printf("Error messages:    2\r\nWarning messages:  1\r\nPasses:            1\r\n");
+        } else if (self.contains(QLatin1String("tlink"))) {
+            std::printf("Error: Undefined symbol PRINTNUMBER in module %s\r\n", source.constData());
+            std::printf("Warning: No stack\r\n");
+        }
+    }
     if (qEnvironmentVariableIntValue("FAKETOOL_STDIN") == 1) {
         long long got = 0;
         char buffer[4096];

@@ -60,11 +60,11 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
     by=$((Y + H - 26))
     xdotool mousemove --sync $((bx + 52)) $((by + 10)) click 1
     for _ in $(seq 200); do
-        [ -f prog.obj ] && wmctrl -l | grep -q "Вывод программы$" && break
+        [ -f prog.obj ] && wmctrl -l | grep -q " Вывод программы" && break
         sleep 0.05
     done
     [ -f prog.obj ] || fail "the assembler did not run"
-    out=$(wmctrl -l | awk "/Вывод программы\$/ {print \$1}")
+    out=$(wmctrl -l | awk "/ Вывод программы/ {print \$1}")
     [ -n "$out" ] || fail "no output window"
     read -r OX OY OW OH <<<"$(geometry "$out")"
     if [ "$OX" -lt $((bx + 218)) ] && [ $((OX + OW)) -gt "$bx" ] \

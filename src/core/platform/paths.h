@@ -21,6 +21,12 @@ QString folderPart(const QString &fileName);
 /// current directory: the tools run there, and are given the bare names of files in it.
 void followConfirmedFile(const QString &fileName);
 
+/// Whether two names name the same file, as the file system compares names: where names are
+/// case-sensitive (Linux) the same file on the same device, however it is reached (another
+/// spelling of its folder, a link); on Windows the same path without regard to letter case. A
+/// name of no existing file is compared as its clean absolute path.
+bool isSameFile(const QString &a, const QString &b);
+
 /// True where programs are files without an extension of their own (Linux, macOS), so that
 /// choosers of program files also offer every file.
 bool programsHaveNoExtension();

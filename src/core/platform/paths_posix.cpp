@@ -1,6 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "paths.h"
 
+#include <QDir>
+#include <QFile>
+
+#include <sys/stat.h>
+
 bool isPathSeparator(QChar c)
 {
     return c == QLatin1Char('/');
@@ -9,4 +14,15 @@ bool isPathSeparator(QChar c)
 bool programsHaveNoExtension()
 {
     return true;
+}
+
+bool isSameFile(const QString &a, const QString &b)
+{
+    struct stat first;
+    struct stat second;
+    if (::stat(QFile::encodeName(a).constData(), &first) == 0
+        && ::stat(QFile::encodeName(b).constData(), &second) == 0)
+        return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+    return QDir::cleanPath(QDir::current().absoluteFilePath(a))
+           == QDir::cleanPath(QDir::current().absoluteFilePath(b));
 }

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "paths.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 bool isPathSeparator(QChar c)
 {
     return c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':');
@@ -9,4 +12,15 @@ bool isPathSeparator(QChar c)
 bool programsHaveNoExtension()
 {
     return false;
+}
+
+bool isSameFile(const QString &a, const QString &b)
+{
+    // The real path where the file exists (links resolved), else the clean absolute one.
+    const auto path = [](const QString &name) {
+        const QFileInfo info(name);
+        const QString canonical = info.canonicalFilePath();
+        return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+    };
+    return path(a).compare(path(b), Qt::CaseInsensitive) == 0;
 }

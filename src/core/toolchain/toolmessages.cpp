@@ -52,8 +52,10 @@ std::optional<MessageKind> readStarredKind(QStringView s, qsizetype *rest)
 /// (blanks between allowed) makes it a message, so "Error messages:    4" is none.
 std::optional<MessageKind> readLinkerKind(QStringView s, qsizetype *rest)
 {
+    // No kind's word is longer than "Warning": a line of letters is not scanned to its end.
+    constexpr qsizetype LongestKind = 7;
     qsizetype i = 0;
-    while (i < s.size() && s.at(i).isLetter())
+    while (i < s.size() && i <= LongestKind && s.at(i).isLetter())
         ++i;
     const std::optional<MessageKind> kind = kindFromWord(s.first(i));
     while (i < s.size() && s.at(i) == u' ')
@@ -201,6 +203,9 @@ bool ToolMessageParser::readSummary(QStringView line)
         QStringLiteral("Assembling file:"),
     };
     const QStringView s = line.sliced(skipBlanks(line, 0));
+    // Most lines are told from the labels by their first letter.
+    if (s.isEmpty() || !QStringView(u"EWPRAewpra").contains(s.front()))
+        return false;
     for (int i = 0; i < int(std::size(labels)); ++i) {
         if (!s.startsWith(labels[i], Qt::CaseInsensitive))
             continue;
@@ -231,14 +236,15 @@ ToolMessageParser::LineRole ToolMessageParser::addLine(const QString &text)
         message.outputLine = index;
         readAssemblerLocation(line.sliced(rest), &message);
         m_echoExpected = message.hasLocation();
-        m_messages.append(message);
+        m_lastKept = keep(message);
         return LineRole::Message;
     }
     if (readSummary(line))
         return LineRole::Summary;
     // Checked before the linker's form: an echoed source line may well begin with "Error:".
     if (echoExpected && !line.trimmed().isEmpty()) {
-        m_messages.last().sourceLine = line.toString();
+        if (m_lastKept)
+            m_messages.last().sourceLine = line.toString();
         return LineRole::SourceEcho;
     }
     if (const std::optional<MessageKind> kind = readLinkerKind(line, &rest)) {
@@ -248,10 +254,23 @@ ToolMessageParser::LineRole ToolMessageParser::addLine(const QString &text)
         message.outputLine = index;
         message.text = line.sliced(rest).toString();
         message.module = linkerModule(message.text);
-        m_messages.append(message);
+        m_lastKept = keep(message);
         return LineRole::Message;
     }
     return LineRole::Other;
+}
+
+bool ToolMessageParser::keep(const ToolMessage &message)
+{
+    if (m_maxKept < 0 || m_messages.size() < m_maxKept) {
+        m_messages.append(message);
+        return true;
+    }
+    if (message.isError())
+        ++m_notKept.errors;
+    else
+        ++m_notKept.warnings;
+    return false;
 }
 
 void ToolMessageParser::addLines(const QStringList &lines)
@@ -262,7 +281,7 @@ void ToolMessageParser::addLines(const QStringList &lines)
 
 MessageCounts ToolMessageParser::counts() const
 {
-    MessageCounts counts;
+    MessageCounts counts = m_notKept;
     for (const ToolMessage &message : m_messages) {
         if (message.isError())
             ++counts.errors;
@@ -276,7 +295,7 @@ MessageCounts ToolMessageParser::counts() const
 
 void ToolMessageParser::clear()
 {
-    *this = ToolMessageParser();
+    *this = ToolMessageParser(m_maxKept);
 }
 
 QList<ToolMessage> parseToolMessages(const QStringList &lines)

@@ -57,6 +57,13 @@ public:
     /// What a line of output turned out to be.
     enum class LineRole { Other, Message, SourceEcho, Summary };
 
+    /// Keeps at most `maxKept` messages (all of them when negative); the ones after are still
+    /// read and counted, but not kept, so that a tool that floods its output with messages
+    /// costs no more memory than its output window does.
+    explicit ToolMessageParser(int maxKept = -1)
+        : m_maxKept(maxKept)
+    {}
+
     /// Reads the next line (its line end may still be on it). A message is appended to
     /// messages(); a source echo is stored in the last message.
     LineRole addLine(const QString &line);
@@ -68,17 +75,23 @@ public:
     /// where they are higher (a message in a form this parser does not know still counts).
     MessageCounts counts() const;
 
-    /// Forgets everything, for the next run.
+    /// Forgets everything but the limit, for the next run.
     void clear();
 
 private:
     bool readSummary(QStringView line);
 
+    /// Counts a message and keeps it while there is room; true when it was kept.
+    bool keep(const ToolMessage &message);
+
     QList<ToolMessage> m_messages;
+    int m_maxKept = -1;
+    MessageCounts m_notKept;
     int m_lines = 0;
     int m_summaryErrors = 0;
     int m_summaryWarnings = 0;
     bool m_echoExpected = false;
+    bool m_lastKept = false;
 };
 
 /// Every message in a run's output lines.

@@ -26,6 +26,8 @@ public:
         bool crashed = false; ///< stopped, or ended by a signal
         int exitCode = 0;
         QString error; ///< why the tool could not be started
+        /// False where the route cannot pass the tool's exit code on.
+        bool exitCodeKnown = true;
     };
 
     /// Starts the command and returns when it has ended (or could not be started). The run ends

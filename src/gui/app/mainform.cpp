@@ -6,6 +6,7 @@
 #include "gui/commands/buildcommands.h"
 #include "gui/commands/filecommands.h"
 #include "gui/commands/helpcommands.h"
+#include "gui/commands/messagecommands.h"
 #include "gui/commands/pagecommands.h"
 #include "gui/commands/printcommand.h"
 #include "gui/dialogs/about.h"
@@ -50,6 +51,7 @@ TMainForm::TMainForm(Prompts &prompts, const QStringList &arguments, QWidget *pa
     createControls();
     createCommands();
     createMenus();
+    createMessageKeys();
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -151,6 +153,10 @@ void TMainForm::createCommands()
     m_print = std::make_unique<PrintCommand>(*m_pages, m_guard.prompts(), RichEdit1);
     m_build = std::make_unique<BuildCommands>(
         *m_pages, *m_files, m_guard, processValues(), this, BitBtn3, BitBtn4);
+    m_messages = std::make_unique<MessageCommands>(
+        *m_pages, *m_pageCommands, *m_files, m_guard, *m_caret, *m_build, this);
+    m_build->setMessageActivated(
+        [this](int row) { m_guard.run([this, row] { ToolMessagesActivate(row); }); });
     m_help = std::make_unique<HelpCommands>(m_guard.prompts(), *this);
 }
 
@@ -379,6 +385,21 @@ void TMainForm::BitBtn3Click()
 void TMainForm::BitBtn4Click()
 {
     m_build->link();
+}
+
+void TMainForm::ToolMessagesActivate(int row)
+{
+    m_messages->goToMessage(row);
+}
+
+void TMainForm::NextMessageClick()
+{
+    m_messages->nextMessage();
+}
+
+void TMainForm::PreviousMessageClick()
+{
+    m_messages->previousMessage();
 }
 
 void TMainForm::mMainClick()

@@ -14,6 +14,7 @@ class BuildCommands;
 class CaretPanels;
 class FileCommands;
 class HelpCommands;
+class MessageCommands;
 class PageCommands;
 class PageSlots;
 class PrintCommand;
@@ -51,6 +52,7 @@ public:
     FileCommands &fileCommands() const { return *m_files; }
     EditingAids &editingAids() const { return *m_aids; }
     BuildCommands &buildCommands() const { return *m_build; }
+    MessageCommands &messageCommands() const { return *m_messages; }
     PrintCommand &printCommand() const { return *m_print; }
     HelpCommands &helpCommands() const { return *m_help; }
 
@@ -83,6 +85,9 @@ public:
     // Pop-up menu items of the memos and of the page tabs.
     QAction *pmUndo = nullptr, *pmCut = nullptr, *pmCopy = nullptr, *pmPaste = nullptr,
             *pmSelAll = nullptr, *pmOpenFile = nullptr, *pmClear = nullptr, *pmClose = nullptr;
+    // Keys of the window that no menu shows: F8 and F7, the next and the previous message of
+    // the last tool run.
+    QAction *NextMessage = nullptr, *PreviousMessage = nullptr;
 
     // Lifecycle.
     void FormCreate();
@@ -140,6 +145,10 @@ public:
     // Build pipeline.
     void BitBtn3Click();
     void BitBtn4Click();
+    /// A double-click or Enter on a message in the tool output window's list.
+    void ToolMessagesActivate(int row);
+    void NextMessageClick();
+    void PreviousMessageClick();
 
     // Options dialog.
     void mMainClick();
@@ -163,6 +172,7 @@ private:
     void createControls();
     void createCommands();
     void createMenus();
+    void createMessageKeys();
     /// The memo that `watched` is, or whose viewport it is; null for anything else.
     const QWidget *memoOf(const QObject *watched) const;
     /// The memos' shared event handlers; true when the event was consumed.
@@ -181,5 +191,6 @@ private:
     std::unique_ptr<EditingAids> m_aids;
     std::unique_ptr<PrintCommand> m_print;
     std::unique_ptr<BuildCommands> m_build;
+    std::unique_ptr<MessageCommands> m_messages;
     std::unique_ptr<HelpCommands> m_help;
 };

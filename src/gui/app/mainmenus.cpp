@@ -250,3 +250,29 @@ void TMainForm::createMenus()
         PopupMenu2->popup(PageControl1->mapToGlobal(pos));
     });
 }
+
+void TMainForm::createMessageKeys()
+{
+    // F7 for the previous message: Shift+F8, with any other modifier, is the key of page 8.
+    const struct
+    {
+        QAction *TMainForm::*action;
+        const char *name;
+        Qt::Key key;
+        void (TMainForm::*handler)();
+    } keys[] = {
+        {&TMainForm::NextMessage, "NextMessage", Qt::Key_F8, &TMainForm::NextMessageClick},
+        {&TMainForm::PreviousMessage,
+         "PreviousMessage",
+         Qt::Key_F7,
+         &TMainForm::PreviousMessageClick},
+    };
+    for (const auto &key : keys) {
+        auto *action = new QAction(this);
+        action->setObjectName(QLatin1String(key.name));
+        action->setShortcut(QKeySequence(key.key));
+        m_guard.bind(action, this, [this, handler = key.handler] { (this->*handler)(); });
+        addAction(action);
+        this->*key.action = action;
+    }
+}

@@ -7,6 +7,7 @@
 #include "core/platform/safefile.h"
 #include "core/platform/zelmarerror.h"
 #include "core/toolchain/commandline.h"
+#include "core/toolchain/runoutcome.h"
 #include "core/toolchain/toolrun.h"
 #include "gui/commands/filecommands.h"
 #include "gui/pages/memotext.h"
@@ -65,21 +66,33 @@ bool BuildCommands::runTool(const ToolCommand &command)
 {
     if (!m_toolRun) {
         m_toolRun = new ToolRun(m_window);
-        m_toolOutput = new ToolOutputWindow(m_window);
+        m_toolOutput = new ToolOutputWindow(m_window, &m_messages);
         connectToolOutput(*m_toolRun, *m_toolOutput);
+        QObject::connect(m_toolRun, &ToolRun::outputLines, &m_messages, &RunMessages::addLines);
+        QObject::connect(
+            m_toolOutput, &ToolOutputWindow::messageActivated, m_window, [this](int row) {
+                if (m_messageActivated)
+                    m_messageActivated(row);
+            });
     }
     if (m_toolRun->isRunning())
         return false;
     // Beside the main window when the screen has room, and never over the tool buttons.
     m_toolOutput->placeBeside(m_window->frameGeometry(),
                               onScreen(m_assembleButton).united(onScreen(m_linkButton)));
-    bool started = false;
+    // The tool runs in the current directory; its messages name files from there.
+    m_messages.beginRun(QDir::currentPath());
+    ToolRun::Result result;
     {
         // The window keeps painting while the tool runs, but takes no input and runs no command;
         // the output window with its stop button stays usable.
         InputBlocker blocker(m_window, m_toolOutput);
-        started = m_toolRun->run(command).started;
+        result = m_toolRun->run(command);
     }
+    m_messages.flush();
+    const ToolExit exit{result.started, result.crashed, result.exitCode, result.exitCodeKnown};
+    m_toolOutput->showOutcome(runOutcome(m_messages.counts(), exit));
+    const bool started = result.started;
     // Where the user looked at the output or pressed Stop, the keyboard comes back to the main
     // window, whose page the command then gives it to.
     if (QApplication::activeWindow() == m_toolOutput)

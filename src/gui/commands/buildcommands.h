@@ -2,8 +2,11 @@
 #pragma once
 
 #include "core/settings/settingsrules.h"
+#include "core/toolchain/runmessages.h"
 
 #include <QString>
+
+#include <functional>
 
 class CommandGuard;
 class FileCommands;
@@ -38,8 +41,17 @@ public:
     /// BitBtn4Click.
     void link();
     /// Runs the assembler or the linker in the current directory and waits for it, its output
-    /// shown in the tool output window; true when it could be started.
+    /// shown in the tool output window, its messages listed there, and its outcome (from the
+    /// messages and how it ended) at the output's end; true when it could be started.
     bool runTool(const ToolCommand &command);
+
+    /// The messages of the last run.
+    RunMessages &messages() { return m_messages; }
+    /// What a double-click or Enter on a message of the output window's list does.
+    void setMessageActivated(std::function<void(int row)> activated)
+    {
+        m_messageActivated = std::move(activated);
+    }
 
     /// The last assembler command line, linker command line and program command line.
     const QString &CmdLine() const { return m_cmdLine; }
@@ -65,6 +77,8 @@ private:
     const ToolOptionsSource *m_options = nullptr;
     ToolRun *m_toolRun = nullptr;
     ToolOutputWindow *m_toolOutput = nullptr;
+    RunMessages m_messages;
+    std::function<void(int row)> m_messageActivated;
     QString m_cmdLine;
     QString m_linkCmdLine;
     QString m_runCmdLine;

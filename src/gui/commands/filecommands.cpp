@@ -98,14 +98,8 @@ void FileCommands::open()
     m_openDialog.fileName = name;
     followConfirmedFile(name);
 
-    if (fileTooLarge(name)) {
-        m_prompts.message(
-            QStringLiteral("Размер файла больше 65535 байт. Невозможно обработать файл."),
-            QStringLiteral("Внимание"),
-            PromptIcon::Warning,
-            PromptButtons::Ok);
+    if (refuseTooLarge(name))
         return;
-    }
 
     // Read before the page is bound: a file that cannot be read (a folder, no permission)
     // leaves the page exactly as it was.
@@ -122,6 +116,17 @@ void FileCommands::open()
     m_pages.load(i, text);
     m_pages.setCaption(i, pageCaptionFor(name));
     m_pages.setParamFileLoaded(false);
+}
+
+bool FileCommands::refuseTooLarge(const QString &fileName)
+{
+    if (!fileTooLarge(fileName))
+        return false;
+    m_prompts.message(QStringLiteral("Размер файла больше 65535 байт. Невозможно обработать файл."),
+                      QStringLiteral("Внимание"),
+                      PromptIcon::Warning,
+                      PromptButtons::Ok);
+    return true;
 }
 
 void FileCommands::save()

@@ -29,6 +29,10 @@ public:
     /// mSaveAsClick.
     void saveAs();
 
+    /// Open's size test with its box: true, after the box "Размер файла больше 65535 байт.
+    /// Невозможно обработать файл.", when the named file is larger than 65535 bytes.
+    bool refuseTooLarge(const QString &fileName);
+
     /// Whether the last Save found its file read-only.
     bool FileReadOnly() const { return m_fileReadOnly; }
 

@@ -1,17 +1,24 @@
 // SPDX-License-Identifier: MIT
 #include "tooloutputwindow.h"
 
+#include "core/toolchain/runmessages.h"
+#include "core/toolchain/runoutcome.h"
 #include "core/toolchain/toolrun.h"
 
 #include <QCloseEvent>
 #include <QFontDatabase>
 #include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSplitter>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -26,13 +33,15 @@ constexpr int RefreshMs = 50;
 /// The least height the window is given where it has to share the owner's place.
 constexpr int MinPlacedHeight = 120;
 
+const QString Title = QStringLiteral("Вывод программы");
+
 } // namespace
 
-ToolOutputWindow::ToolOutputWindow(QWidget *parent)
+ToolOutputWindow::ToolOutputWindow(QWidget *parent, RunMessages *messages)
     : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("ToolOutput"));
-    setWindowTitle(QStringLiteral("Вывод программы"));
+    setWindowTitle(Title);
     // The keyboard stays in the page the user works in.
     setAttribute(Qt::WA_ShowWithoutActivating);
     resize(640, 360);
@@ -68,8 +77,148 @@ ToolOutputWindow::ToolOutputWindow(QWidget *parent)
     buttons->addStretch();
     buttons->addWidget(m_stop);
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(m_view);
+    if (messages) {
+        createMessageList(messages);
+        m_listPart = new QWidget;
+        auto *listLayout = new QVBoxLayout(m_listPart);
+        listLayout->setContentsMargins(0, 0, 0, 0);
+        listLayout->addWidget(m_list);
+        listLayout->addWidget(m_explanation);
+        // A run without messages leaves the whole window to the output.
+        m_listPart->hide();
+        auto *splitter = new QSplitter(Qt::Vertical, this);
+        splitter->setChildrenCollapsible(false);
+        splitter->addWidget(m_listPart);
+        splitter->addWidget(m_view);
+        splitter->setStretchFactor(0, 3);
+        splitter->setStretchFactor(1, 2);
+        layout->addWidget(splitter);
+    } else {
+        layout->addWidget(m_view);
+    }
     layout->addLayout(buttons);
+}
+
+void ToolOutputWindow::createMessageList(RunMessages *messages)
+{
+    m_messages = messages;
+    m_list = new QTreeView;
+    m_list->setObjectName(QStringLiteral("ToolMessages"));
+    m_list->setModel(messages);
+    m_list->setRootIsDecorated(false);
+    m_list->setItemsExpandable(false);
+    m_list->setUniformRowHeights(true);
+    m_list->setAllColumnsShowFocus(true);
+    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_list->setTextElideMode(Qt::ElideRight);
+    m_list->header()->setStretchLastSection(true);
+    m_list->header()->setSectionsMovable(false);
+    // Columns fit the messages in view and a hundred more, not every one of a long list.
+    m_list->header()->setResizeContentsPrecision(100);
+    m_list->installEventFilter(this);
+    connect(m_list, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
+        emit messageActivated(index.row());
+    });
+    connect(m_list->selectionModel(),
+            &QItemSelectionModel::currentRowChanged,
+            this,
+            [this](const QModelIndex &current) { showExplanation(current.row()); });
+    // The last column takes what is left of the width whenever the window is resized; only
+    // the others are the user's to resize.
+    connect(m_list->header(), &QHeaderView::sectionResized, this, [this](int section) {
+        if (!m_fittingColumns && section != RunMessages::ExplanationColumn)
+            m_columnsResizedByUser = true;
+    });
+    // The columns fit the first messages as soon as they are listed, and all of them at the end.
+    connect(
+        messages, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &, int first) {
+            if (first != 0)
+                return;
+            m_listPart->show();
+            fitColumns();
+            showExplanation(currentMessage());
+        });
+    connect(messages, &QAbstractItemModel::modelReset, this, [this] {
+        m_listPart->hide();
+        showExplanation(-1);
+    });
+
+    m_explanation = new QLabel;
+    m_explanation->setObjectName(QStringLiteral("ToolMessageExplanation"));
+    m_explanation->setWordWrap(true);
+    m_explanation->setTextFormat(Qt::RichText);
+    m_explanation->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_explanation->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_explanation->setContentsMargins(2, 0, 2, 0);
+    m_explanation->hide();
+}
+
+void ToolOutputWindow::fitColumns()
+{
+    if (!m_list || m_columnsResizedByUser)
+        return;
+    m_fittingColumns = true;
+    for (int column : {RunMessages::KindColumn, RunMessages::FileColumn, RunMessages::LineColumn})
+        m_list->resizeColumnToContents(column);
+    // The message's text as far as it goes, but the explanation keeps a part of the width.
+    m_list->resizeColumnToContents(RunMessages::TextColumn);
+    const int most = std::max(m_list->viewport()->width() / 2, 120);
+    if (m_list->columnWidth(RunMessages::TextColumn) > most)
+        m_list->setColumnWidth(RunMessages::TextColumn, most);
+    m_fittingColumns = false;
+}
+
+void ToolOutputWindow::showExplanation(int row)
+{
+    if (!m_explanation)
+        return;
+    // Until the user picks a message, the first one: the one to fix first.
+    if (row < 0 && m_messages->rowCount() > 0)
+        row = 0;
+    if (row < 0) {
+        m_explanation->clear();
+        m_explanation->hide();
+        return;
+    }
+    // The message's whole text, which the list may have to cut, and its explanation.
+    QString text = QStringLiteral("<b>%1</b>").arg(m_messages->text(row).toHtmlEscaped());
+    const QString explanation = m_messages->explanation(row);
+    if (!explanation.isEmpty())
+        text += QStringLiteral("<br>") + explanation.toHtmlEscaped();
+    m_explanation->setText(text);
+    m_explanation->show();
+}
+
+int ToolOutputWindow::currentMessage() const
+{
+    if (!m_list)
+        return -1;
+    const QModelIndex current = m_list->currentIndex();
+    return current.isValid() ? current.row() : -1;
+}
+
+void ToolOutputWindow::setCurrentMessage(int row)
+{
+    if (!m_list || row < 0 || row >= m_messages->rowCount())
+        return;
+    const QModelIndex index = m_messages->index(row, 0);
+    m_list->setCurrentIndex(index);
+    m_list->scrollTo(index);
+}
+
+bool ToolOutputWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_list && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (m_list->currentIndex().isValid())
+                emit messageActivated(m_list->currentIndex().row());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QRect ToolOutputWindow::placement(const QRect &owner,
@@ -145,6 +294,7 @@ void ToolOutputWindow::beginRun(const QString &commandLine)
     m_followEnd = true;
     m_view->setPlainText(commandLine);
     m_stop->setEnabled(true);
+    setWindowTitle(Title);
     show();
     raise();
     showEnd();
@@ -224,6 +374,16 @@ void ToolOutputWindow::endRun(const QString &status)
     m_stop->setEnabled(false);
     // How the run ended is always in view at its end.
     m_followEnd = true;
+    showEnd();
+}
+
+void ToolOutputWindow::showOutcome(const RunOutcome &outcome)
+{
+    QTextCursor cursor(m_view->document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(QLatin1Char('\n') + outcome.text);
+    setWindowTitle(Title + QStringLiteral(" — ") + outcome.text);
+    fitColumns();
     showEnd();
 }
 

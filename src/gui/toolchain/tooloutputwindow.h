@@ -6,9 +6,13 @@
 
 #include <deque>
 
+class QLabel;
 class QPlainTextEdit;
 class QPushButton;
+class QTreeView;
+class RunMessages;
 class ToolRun;
+struct RunOutcome;
 
 /// The tool output window: the command line at its top, the tool's output as it arrives, then
 /// how it ended. It opens on every tool run without taking the keyboard from the page, stays open
@@ -18,6 +22,12 @@ class ToolRun;
 /// Only a bounded tail of the output is kept, by lines and by characters, and only what is kept
 /// reaches the view, a few times a second at most: a tool that floods its output costs little
 /// more than reading it.
+///
+/// Given the run's messages, the window lists them above the output as they arrive (a run
+/// without any shows no list), with the current one's whole text and explanation below the list
+/// (the first one's until the user picks another); a double-click or Enter on a message asks for
+/// it to be shown in its page. At the end of a run the outcome follows the output's last line and
+/// stands in the window's title.
 class ToolOutputWindow : public QWidget
 {
     Q_OBJECT
@@ -28,7 +38,8 @@ public:
     /// At most this many characters of output are kept; older lines scroll away.
     static constexpr qsizetype MaxChars = 1024 * 1024;
 
-    explicit ToolOutputWindow(QWidget *parent = nullptr);
+    /// `messages`, when given, is the model of the run's messages, which the window lists.
+    explicit ToolOutputWindow(QWidget *parent = nullptr, RunMessages *messages = nullptr);
 
     /// Before the window is first shown: puts it beside `owner` (a window's frame, in screen
     /// coordinates) where the screen has room, or else over the owner clear of `keepClear`.
@@ -41,25 +52,50 @@ public:
     void beginRun(const QString &commandLine);
     void appendLines(const QStringList &lines);
     void endRun(const QString &status);
+    /// After endRun: the run's outcome as the output's last line and in the title.
+    void showOutcome(const RunOutcome &outcome);
 
     /// The whole text shown.
     QString text() const;
     QPushButton *stopButton() const { return m_stop; }
     QPlainTextEdit *view() const { return m_view; }
+    /// The message list; null without messages.
+    QTreeView *messageList() const { return m_list; }
+    /// The current message's text and explanation; null without messages.
+    QLabel *explanation() const { return m_explanation; }
+
+    /// The list's current message, or -1 when none is.
+    int currentMessage() const;
+    /// Makes a message the list's current one and scrolls it into view.
+    void setCurrentMessage(int row);
 
 signals:
     void stopRequested();
+    /// The user double-clicked a message or pressed Enter on it.
+    void messageActivated(int row);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void createMessageList(RunMessages *messages);
+    /// Widens the list's first columns to what they hold, unless the user has resized them.
+    void fitColumns();
+    void showExplanation(int row);
+
     /// Brings the view up to the kept tail and shows its newest line from its start.
     void showKept();
     void showEnd();
 
     QPlainTextEdit *m_view = nullptr;
     QPushButton *m_stop = nullptr;
+    RunMessages *m_messages = nullptr;
+    QWidget *m_listPart = nullptr; ///< the list with the explanation below it
+    QTreeView *m_list = nullptr;
+    QLabel *m_explanation = nullptr;
+    bool m_columnsResizedByUser = false;
+    bool m_fittingColumns = false;
     QTimer m_refresh;
     bool m_placed = false;
     bool m_followEnd = true;

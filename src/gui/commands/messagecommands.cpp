@@ -1,0 +1,140 @@
+// SPDX-License-Identifier: MIT
+#include "messagecommands.h"
+
+#include "core/editor/pagerules.h"
+#include "core/editor/sourcetext.h"
+#include "core/platform/paths.h"
+#include "core/toolchain/runmessages.h"
+#include "gui/commands/buildcommands.h"
+#include "gui/commands/filecommands.h"
+#include "gui/commands/pagecommands.h"
+#include "gui/pages/caretpanels.h"
+#include "gui/pages/pageslots.h"
+#include "gui/platform/commandguard.h"
+#include "gui/platform/prompts.h"
+#include "gui/toolchain/tooloutputwindow.h"
+
+#include <QPlainTextEdit>
+#include <QTextBlock>
+
+#include <algorithm>
+
+namespace {
+
+// The marked line's colours: soft enough to read the text on, whatever the editor's palette.
+const QColor ErrorLine(255, 214, 214);
+const QColor WarningLine(255, 240, 176);
+const QColor MarkedText(Qt::black);
+
+} // namespace
+
+MessageCommands::MessageCommands(PageSlots &pages,
+                                 PageCommands &pageCommands,
+                                 FileCommands &files,
+                                 const CommandGuard &guard,
+                                 const CaretPanels &caret,
+                                 BuildCommands &build,
+                                 QWidget *window)
+    : m_pages(pages)
+    , m_pageCommands(pageCommands)
+    , m_files(files)
+    , m_guard(guard)
+    , m_caret(caret)
+    , m_build(build)
+    , m_window(window)
+{
+    // A new run forgets the last one's messages, and with them the mark.
+    QObject::connect(&build.messages(), &QAbstractItemModel::modelReset, &m_mark, &LineMark::clear);
+}
+
+void MessageCommands::goToMessage(int row)
+{
+    const RunMessages &messages = m_build.messages();
+    if (row < 0 || row >= messages.rowCount())
+        return;
+    if (ToolOutputWindow *out = m_build.toolOutput())
+        out->setCurrentMessage(row);
+    const ToolMessage &message = messages.message(row);
+    const QString file = message.hasLocation() ? messages.file(row) : QString();
+    if (file.isEmpty())
+        return;
+    int page = boundPage(file);
+    if (page < 0)
+        page = openInNextPage(file);
+    if (page < 0)
+        return;
+
+    m_pages.setCurrent(page);
+    QPlainTextEdit *memo = m_pages.Memos()[page];
+    // A page shorter than the line (its text changed since the run) is shown at its last line.
+    const int line = std::min(message.line, memo->document()->blockCount()) - 1;
+    memo->setTextCursor(QTextCursor(memo->document()->findBlockByNumber(line)));
+    memo->centerCursor();
+    m_mark.mark(memo, line, message.isError() ? ErrorLine : WarningLine, MarkedText);
+    // The student types at once: the keyboard goes to the page, also from the output window.
+    m_window->raise();
+    m_window->activateWindow();
+    memo->setFocus();
+    m_caret.show();
+}
+
+void MessageCommands::nextMessage()
+{
+    step(1);
+}
+
+void MessageCommands::previousMessage()
+{
+    step(-1);
+}
+
+void MessageCommands::step(int delta)
+{
+    ToolOutputWindow *out = m_build.toolOutput();
+    const int count = m_build.messages().rowCount();
+    if (!out || count == 0)
+        return;
+    const int current = out->currentMessage();
+    const int row
+        = current < 0 ? (delta > 0 ? 0 : count - 1) : std::clamp(current + delta, 0, count - 1);
+    // The list shows which message this is, also after the user closed its window.
+    if (!out->isVisible())
+        out->show();
+    goToMessage(row);
+}
+
+int MessageCommands::boundPage(const QString &file) const
+{
+    const int current = m_pages.current();
+    if (!m_pages.FileNames()[current].isEmpty() && isSameFile(m_pages.FileNames()[current], file))
+        return current;
+    for (int i = 0; i < SlotCount; ++i) {
+        const QString &bound = m_pages.FileNames()[i];
+        if (m_pages.isShown(i) && !bound.isEmpty() && isSameFile(bound, file))
+            return i;
+    }
+    return -1;
+}
+
+int MessageCommands::openInNextPage(const QString &file)
+{
+    if (m_pages.PageCount() >= SlotCount) {
+        m_guard.prompts().message(QStringLiteral("Не хватает страницы для открытия файла"),
+                                  m_guard.title(),
+                                  PromptIcon::Error,
+                                  PromptButtons::Ok);
+        return -1;
+    }
+    if (m_files.refuseTooLarge(file))
+        return -1;
+    // Read before a page is taken: a file that cannot be read leaves the pages as they were.
+    const QString text = readSourceFile(file);
+    m_pageCommands.newPage();
+    const int page = m_pages.current();
+    m_pages.load(page, text);
+    // Bound and captioned as Open does it, so that the fix can be saved and the next jump to
+    // this file finds the page.
+    m_pages.bind(page, file);
+    m_pages.setCaption(page, pageCaptionFor(file));
+    return page;
+}
