@@ -82,6 +82,7 @@ void resetProgramGlobals()
     frmOptions = nullptr;
     TasmPath.clear();
     TlinkPath.clear();
+    DosBoxPath = DosBoxDefault;
     IniFileName.clear();
     WorkDirReadOnly = false;
 }
