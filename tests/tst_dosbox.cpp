@@ -6,6 +6,7 @@
 #include "core/toolchain/dosboxrun.h"
 #include "core/toolchain/dossession.h"
 #include "fakes/testenv.h"
+#include "fakes/xvfbserver.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,39 +23,6 @@ QStringList filesIn(const QString &folder)
 {
     return QDir(folder).entryList(QDir::Files, QDir::Name);
 }
-
-// An X server of the test's own: xvfb-run picks displays racily when tests run in parallel.
-class Xvfb
-{
-public:
-    bool start()
-    {
-        m_process.start(QStringLiteral("Xvfb"),
-                        {QStringLiteral("-displayfd"),
-                         QStringLiteral("1"),
-                         QStringLiteral("-nolisten"),
-                         QStringLiteral("tcp"),
-                         QStringLiteral("-screen"),
-                         QStringLiteral("0"),
-                         QStringLiteral("800x600x24")});
-        while (!m_process.canReadLine() && m_process.waitForReadyRead(15000)) {
-        }
-        m_display = QString::fromLatin1(m_process.readLine().trimmed());
-        return !m_display.isEmpty();
-    }
-    ~Xvfb()
-    {
-        m_process.terminate();
-        if (!m_process.waitForFinished(5000))
-            m_process.kill();
-        m_process.waitForFinished(5000);
-    }
-    QString display() const { return QLatin1Char(':') + m_display; }
-
-private:
-    QProcess m_process;
-    QString m_display;
-};
 
 } // namespace
 
@@ -208,8 +176,8 @@ void TestDosBox::buildsAndRunsAProgramWithALongName()
     QCOMPARE(sessionFolders(), QStringList());
 
     // The built program in a window, in its folder, with its parameters.
-    Xvfb xvfb;
-    QVERIFY2(xvfb.start(), "Xvfb did not start");
+    XvfbServer xvfb;
+    QVERIFY2(xvfb.start(), qPrintable(xvfb.error()));
     qputenv("DISPLAY", xvfb.display().toLatin1());
     DosSession window;
     DosSession::Options options;
