@@ -87,6 +87,7 @@ private:
 
     std::unique_ptr<TestFolder> m_folder;
     QByteArray m_tmpdir;
+    QByteArray m_searchPath;
     QString m_dosbox;
     QString m_tool;
 };
@@ -95,6 +96,7 @@ void TestDosSession::init()
 {
     m_folder = std::make_unique<TestFolder>();
     m_tmpdir = qgetenv("TMPDIR");
+    m_searchPath = qgetenv("PATH");
     qputenv("FAKETOOL_LOG", QFile::encodeName(path(QStringLiteral("faketool.log"))));
     QDir().mkpath(path(QStringLiteral("tmp")));
     qputenv("TMPDIR", QFile::encodeName(path(QStringLiteral("tmp"))));
@@ -109,6 +111,7 @@ void TestDosSession::init()
 void TestDosSession::cleanup()
 {
     qputenv("TMPDIR", m_tmpdir);
+    qputenv("PATH", m_searchPath);
     qunsetenv("FAKETOOL_LOG");
     m_folder.reset();
 }
@@ -466,14 +469,29 @@ void TestDosSession::tailLimit()
 
 void TestDosSession::dosboxMissing()
 {
-    for (const QString &dosbox : {path("bin/nodosbox"), QStringLiteral("no-such-dosbox-here")}) {
+    const QString install = QStringLiteral("Для запуска программ DOS нужен DOSBox. Установите его "
+                                           "командой: sudo apt install dosbox");
+    QDir().mkpath(path("empty"));
+    qputenv("PATH", QFile::encodeName(path("empty")));
+    // The default DOSBox off the search path, then another one the settings file names.
+    const QList<std::pair<QString, QString>> cases{
+        {QStringLiteral("dosbox"), install},
+        {path("bin/nodosbox"),
+         install
+             + QStringLiteral(". Программа «%1», указанная в файле настроек (раздел Path, ключ "
+                              "DosBox), не найдена.")
+                   .arg(path("bin/nodosbox"))},
+        {QStringLiteral("no-such-dosbox-here"),
+         install
+             + QStringLiteral(". Программа «no-such-dosbox-here», указанная в файле настроек "
+                              "(раздел Path, ключ DosBox), не найдена.")},
+    };
+    for (const auto &[dosbox, message] : cases) {
         DosSession session;
         DosSession::Options options;
         options.dosbox = dosbox;
         QVERIFY(!session.prepare({QString(), m_tool, {}}, path("src"), options));
-        QCOMPARE(session.error(),
-                 QStringLiteral("Для запуска программ DOS нужен DOSBox. Установите его командой: "
-                                "sudo apt install dosbox"));
+        QCOMPARE(session.error(), message);
         QCOMPARE(sessionFolders(), QStringList());
     }
 }

@@ -249,10 +249,17 @@ DosSession::~DosSession()
     removeFolder();
 }
 
-QString DosSession::dosboxMissingMessage()
+QString DosSession::dosboxMissingMessage(const QString &dosbox)
 {
-    return QStringLiteral("Для запуска программ DOS нужен DOSBox. Установите его командой: "
-                          "sudo apt install dosbox");
+    const QString install = QStringLiteral("Для запуска программ DOS нужен DOSBox. Установите его "
+                                           "командой: sudo apt install dosbox");
+    if (dosbox == QLatin1String("dosbox"))
+        return install;
+    // Another DOSBox named in the settings file: say which one is missing.
+    return install
+           + QStringLiteral(". Программа «%1», указанная в файле настроек (раздел Path, ключ "
+                            "DosBox), не найдена.")
+                 .arg(QDir::toNativeSeparators(dosbox));
 }
 
 bool DosSession::fail(const QString &message)
@@ -305,7 +312,7 @@ bool DosSession::prepare(const ToolCommand &command,
 
     const QString dosbox = locateDosBox(options.dosbox);
     if (dosbox.isEmpty())
-        return fail(dosboxMissingMessage());
+        return fail(dosboxMissingMessage(options.dosbox));
     const QString tool = locateTool(command.program, m_currentDir);
     if (tool.isEmpty())
         return fail(QStringLiteral("Программа «%1» не найдена.").arg(command.program));

@@ -75,7 +75,9 @@ public:
     /// that was closed after its key) or were left a day ago or longer.
     static void sweep(const QString &root = QDir::tempPath());
 
-    static QString dosboxMissingMessage();
+    /// The message shown when `dosbox` (the default, or the one the settings file names) cannot
+    /// be found.
+    static QString dosboxMissingMessage(const QString &dosbox = QStringLiteral("dosbox"));
 
 private:
     struct Copy

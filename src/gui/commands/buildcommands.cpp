@@ -2,7 +2,6 @@
 #include "buildcommands.h"
 
 #include "core/editor/sourcetext.h"
-#include "core/platform/detachedstart.h"
 #include "core/platform/paths.h"
 #include "core/platform/safefile.h"
 #include "core/platform/zelmarerror.h"
@@ -73,18 +72,23 @@ bool BuildCommands::runTool(const ToolCommand &command)
     // Beside the main window when the screen has room, and never over the tool buttons.
     m_toolOutput->placeBeside(m_window->frameGeometry(),
                               onScreen(m_assembleButton).united(onScreen(m_linkButton)));
-    bool started = false;
+    m_toolRun->setDosBox(m_values.dosboxPath);
+    ToolRun::Result result;
     {
         // The window keeps painting while the tool runs, but takes no input and runs no command;
         // the output window with its stop button stays usable.
         InputBlocker blocker(m_window, m_toolOutput);
-        started = m_toolRun->run(command).started;
+        result = m_toolRun->run(command);
     }
+    // A tool that cannot run on its route (DOSBox or Wine missing, a name DOS cannot take) is
+    // refused before anything starts, with the reason and what to do.
+    if (result.refused)
+        showError(result.error, m_guard.title());
     // Where the user looked at the output or pressed Stop, the keyboard comes back to the main
     // window, whose page the command then gives it to.
     if (QApplication::activeWindow() == m_toolOutput)
         m_window->activateWindow();
-    return started;
+    return result.started;
 }
 
 void BuildCommands::assemble()
@@ -177,7 +181,9 @@ bool BuildCommands::startProgram(const QString &source, const RunOptions &run, b
                   run.debuggerPath, run.debuggerParams, m_targetFileName, run.programParams)
                             : composeProgramCommand(m_targetFileName, run.programParams);
         m_runCmdLine = command.commandLine;
-        startDetachedProgram(command.program, command.arguments);
+        const DetachedStart start = startDetachedTool(command, m_values.dosboxPath);
+        if (!start.message.isEmpty())
+            showError(start.message, m_guard.title());
         return true;
     }
     return false;

@@ -38,7 +38,8 @@ public:
     /// BitBtn4Click.
     void link();
     /// Runs the assembler or the linker in the current directory and waits for it, its output
-    /// shown in the tool output window; true when it could be started.
+    /// shown in the tool output window; true when it could be started. A tool that cannot run
+    /// on its route is refused with a message box before anything starts.
     bool runTool(const ToolCommand &command);
 
     /// The last assembler command line, linker command line and program command line.
