@@ -56,6 +56,7 @@ private slots:
     void outputNamesTheRealFiles_data();
     void outputNamesTheRealFiles();
     void visibleSessions();
+    void aDebuggedProgramBringsItsSource();
     void sweepRemovesEndedAndOldSessions();
 
 private:
@@ -600,6 +601,32 @@ void TestDosSession::visibleSessions()
         QVERIFY(config(session).split('\n').contains("cycles=auto"));
         QVERIFY(!session.launch().environment.contains("SDL_VIDEODRIVER"));
     }
+}
+
+void TestDosSession::aDebuggedProgramBringsItsSource()
+{
+    write(QStringLiteral("src/my prog.asm"), "nop\r\n");
+    write(QStringLiteral("src/my prog.exe"), QByteArray("MZ") + QByteArray(62, '\0'));
+    DosSession assembly;
+    QVERIFY2(prepare(assembly, {"/zi", "my prog.asm"}), qPrintable(assembly.error()));
+    const QString source = shortBase(assembly);
+    QVERIFY(!source.isEmpty());
+    assembly.finish();
+
+    // The debug information names the source as the assembler read it; the debugger's session
+    // holds a copy under that name, beside the program's own short-named copy.
+    DosSession debugger;
+    QVERIFY2(prepare(debugger, {"my prog.exe", "a"}, "src", DosSession::Mode::Visible),
+             qPrintable(debugger.error()));
+    const QString program = shortBase(debugger);
+    QCOMPARE(debugger.dosCommandLine(), "E:\\TASM.EXE D:\\" + program + ".EXE a");
+    QVERIFY(program != source);
+    QStringList files{"ZELMAR.BAT", "dosbox.conf", program + ".EXE", source + ".ASM"};
+    files.sort();
+    QCOMPARE(QDir(debugger.folder()).entryList(QDir::Files, QDir::Name), files);
+    QCOMPARE(
+        m_folder->read("tmp/" + QFileInfo(debugger.folder()).fileName() + "/" + source + ".ASM"),
+        QByteArray("nop\r\n"));
 }
 
 void TestDosSession::sweepRemovesEndedAndOldSessions()
