@@ -54,6 +54,7 @@ private slots:
     void stopsAToolThatHangs();
     void refusedBeforeAnythingStarts_data();
     void refusedBeforeAnythingStarts();
+    void aDosBoxThatCannotStartIsReported();
 
 private:
     QString path(const QString &name) const { return folder().filePath(name); }
@@ -72,6 +73,8 @@ private:
     {
         return QDir(path(QStringLiteral("tmp"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     }
+    /// The program started again with a settings file whose key DosBox names `dosbox`.
+    void restartWithDosBox(const QString &dosbox);
     /// Presses a key in the DOSBox window, as the user does to close it.
     bool pressKeyInDosBox() const;
 
@@ -128,6 +131,15 @@ void TestDosRoute::open(const QString &name, const QByteArray &text) const
     prompts().answerOpen(path(name));
     form().mOpenClick();
     QCOMPARE(QDir::currentPath(), QFileInfo(path(name)).absolutePath());
+}
+
+void TestDosRoute::restartWithDosBox(const QString &dosbox)
+{
+    folder().write(QStringLiteral("zelmar.ini"), "[Path]\r\nDosBox=" + dosbox.toUtf8() + "\r\n");
+    const QString tasm = TasmPath;
+    restart({QStringLiteral("zelmar")});
+    QCOMPARE(DosBoxPath, dosbox);
+    TasmPath = tasm;
 }
 
 bool TestDosRoute::pressKeyInDosBox() const
@@ -341,6 +353,26 @@ void TestDosRoute::refusedBeforeAnythingStarts()
     QCOMPARE(filesIn(path(QStringLiteral("src"))),
              QStringList({"my prog.asm", "verylongname.inc"}));
     QCOMPARE(folder().read(QStringLiteral("src/my prog.asm")), source);
+    QCOMPARE(sessionFolders(), QStringList());
+}
+
+void TestDosRoute::aDosBoxThatCannotStartIsReported()
+{
+    // The settings file names a DOSBox that is there but is no program.
+    const QString dosbox = path(QStringLiteral("broken/dosbox"));
+    folder().write(QStringLiteral("broken/dosbox"), QByteArray());
+    QVERIFY(QFile::setPermissions(dosbox, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    restartWithDosBox(dosbox);
+    open(QStringLiteral("src/prog.asm"), "nop\r\n");
+    form().BitBtn3->click();
+    QVERIFY(prompts().messageTexts().isEmpty());
+    const QStringList lines = output();
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines[0], TasmPath + QStringLiteral(" prog.asm"));
+    QVERIFY2(lines[1].startsWith(
+                 QStringLiteral("Не удалось запустить программу: DOSBox «%1»: ").arg(dosbox)),
+             qPrintable(lines[1]));
+    QCOMPARE(filesIn(path(QStringLiteral("src"))), QStringList{"prog.asm"});
     QCOMPARE(sessionFolders(), QStringList());
 }
 
