@@ -19,11 +19,6 @@ namespace {
 
 constexpr int RunTimeoutMs = 60000;
 
-QStringList filesIn(const QString &folder)
-{
-    return QDir(folder).entryList(QDir::Files, QDir::Name);
-}
-
 } // namespace
 
 class TestDosBox : public QObject
@@ -142,7 +137,7 @@ void TestDosBox::buildsAndRunsAProgramWithALongName()
                           "Warning messages:  2",
                           "Passes:            1"}));
     QCOMPARE(
-        filesIn(work),
+        fileNamesIn(work),
         QStringList({"RECORD.TXT", "macros.inc", "my prog.asm", "my prog.lst", "my prog.obj"}));
     QCOMPARE(m_folder->read(QStringLiteral("Мои программы/лаба 1/my prog.obj")),
              QByteArray("FAKEOBJ\r\n"));
@@ -164,7 +159,7 @@ void TestDosBox::buildsAndRunsAProgramWithALongName()
     QCOMPARE(linked.exitCode, 0);
     QVERIFY2(lines.contains(QStringLiteral("Linking to my prog.exe")),
              qPrintable(lines.join('\n')));
-    QCOMPARE(filesIn(work),
+    QCOMPARE(fileNamesIn(work),
              QStringList({"RECORD.TXT",
                           "macros.inc",
                           "my prog.asm",
@@ -195,7 +190,7 @@ void TestDosBox::buildsAndRunsAProgramWithALongName()
                               RunTimeoutMs);
     // Once the window has closed, the next sweep takes its private folder.
     QTRY_VERIFY_WITH_TIMEOUT((DosSession::sweep(), sessionFolders().isEmpty()), RunTimeoutMs);
-    QCOMPARE(filesIn(work).size(), 8);
+    QCOMPARE(fileNamesIn(work).size(), 8);
 }
 
 void TestDosBox::exitCodes_data()
@@ -231,7 +226,7 @@ void TestDosBox::exitCodes()
     QCOMPARE(result.exitCode, code);
     QVERIFY2(lines.contains(line), qPrintable(lines.join('\n')));
     // DOS writes PROG.OBJ; the linker looks for prog.obj.
-    QCOMPARE(filesIn(path(QStringLiteral("src"))), files);
+    QCOMPARE(fileNamesIn(path(QStringLiteral("src"))), files);
 }
 
 void TestDosBox::stopsAToolThatHangs()
@@ -258,7 +253,7 @@ void TestDosBox::stopsAToolThatHangs()
     QVERIFY(!dosbox.isRunning());
     // What the tool printed before it was stopped still arrives.
     QVERIFY2(lines.contains(QStringLiteral("Hanging until stopped")), qPrintable(lines.join('\n')));
-    QCOMPARE(filesIn(path(QStringLiteral("src"))), QStringList({"RECORD.TXT", "my prog.asm"}));
+    QCOMPARE(fileNamesIn(path(QStringLiteral("src"))), QStringList({"RECORD.TXT", "my prog.asm"}));
     QCOMPARE(sessionFolders(), QStringList());
 }
 
@@ -296,7 +291,7 @@ void TestDosBox::refusesBeforeAnythingStarts()
     QVERIFY(!dosbox.isRunning());
     QCOMPARE(finished.count(), 0);
     QCOMPARE(sessionFolders(), QStringList());
-    QCOMPARE(filesIn(path(QStringLiteral("src"))),
+    QCOMPARE(fileNamesIn(path(QStringLiteral("src"))),
              QStringList({"my prog.asm", "verylongname.inc"}));
 }
 

@@ -30,11 +30,6 @@ namespace {
 
 constexpr int RunTimeoutMs = 60000;
 
-QStringList filesIn(const QString &folder)
-{
-    return QDir(folder).entryList(QDir::Files, QDir::Name);
-}
-
 } // namespace
 
 class TestDosRoute : public FormTestCase
@@ -183,7 +178,7 @@ void TestDosRoute::buildsRunsAndDebugsAProgramWithALongName()
     QVERIFY2(lines.contains(QStringLiteral("**Warning** my prog.asm(3) Fake warning in this line")),
              qPrintable(lines.join('\n')));
     QCOMPARE(lines.last(), QStringLiteral("код завершения 0"));
-    QCOMPARE(filesIn(work), QStringList({"macros.inc", "my prog.asm", "my prog.obj"}));
+    QCOMPARE(fileNamesIn(work), QStringList({"macros.inc", "my prog.asm", "my prog.obj"}));
     QCOMPARE(folder().read(QStringLiteral("Мои программы/лаба 1/my prog.obj")),
              QByteArray("FAKEOBJ\r\n"));
     QCOMPARE(sessionFolders(), QStringList());
@@ -228,7 +223,7 @@ void TestDosRoute::buildsRunsAndDebugsAProgramWithALongName()
              tail.constData());
     QVERIFY(pressKeyInDosBox());
     QTRY_VERIFY_WITH_TIMEOUT((DosSession::sweep(), sessionFolders().isEmpty()), RunTimeoutMs);
-    QCOMPARE(filesIn(work),
+    QCOMPARE(fileNamesIn(work),
              QStringList({"TAIL.TXT",
                           "macros.inc",
                           "my prog.asm",
@@ -289,7 +284,7 @@ void TestDosRoute::stopsAToolThatHangs()
     QVERIFY(acted);
     QCOMPARE(output().last(), QStringLiteral("Программа прервана"));
     QCOMPARE(form().buildCommands().toolOutput()->isVisible(), !closeWindow);
-    QCOMPARE(filesIn(path(QStringLiteral("src"))), QStringList({"RECORD.TXT", "my prog.asm"}));
+    QCOMPARE(fileNamesIn(path(QStringLiteral("src"))), QStringList({"RECORD.TXT", "my prog.asm"}));
     QCOMPARE(sessionFolders(), QStringList());
 }
 
@@ -350,7 +345,7 @@ void TestDosRoute::refusedBeforeAnythingStarts()
     QCOMPARE(prompts().messages()[0].icon, PromptIcon::Error);
     ToolOutputWindow *out = form().buildCommands().toolOutput();
     QVERIFY(!out || !out->isVisible());
-    QCOMPARE(filesIn(path(QStringLiteral("src"))),
+    QCOMPARE(fileNamesIn(path(QStringLiteral("src"))),
              QStringList({"my prog.asm", "verylongname.inc"}));
     QCOMPARE(folder().read(QStringLiteral("src/my prog.asm")), source);
     QCOMPARE(sessionFolders(), QStringList());
@@ -372,7 +367,7 @@ void TestDosRoute::aDosBoxThatCannotStartIsReported()
     QVERIFY2(lines[1].startsWith(
                  QStringLiteral("Не удалось запустить программу: DOSBox «%1»: ").arg(dosbox)),
              qPrintable(lines[1]));
-    QCOMPARE(filesIn(path(QStringLiteral("src"))), QStringList{"prog.asm"});
+    QCOMPARE(fileNamesIn(path(QStringLiteral("src"))), QStringList{"prog.asm"});
     QCOMPARE(sessionFolders(), QStringList());
 }
 

@@ -136,3 +136,8 @@ QByteArray peExecutable()
 {
     return mzExecutable(0x40, QByteArray("PE\0\0", 4));
 }
+
+QStringList fileNamesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files, QDir::Name);
+}

@@ -76,6 +76,9 @@ QList<FakeToolRun> fakeToolRuns(const QString &logFile);
 /// Takes the fake tool's settings (FAKETOOL_*) out of the environment.
 void clearFakeToolSettings();
 
+/// The names of the files in a folder, sorted.
+QStringList fileNamesIn(const QString &folder);
+
 /// Sets an environment variable while it lives (a null value takes it away) and puts back what
 /// it was afterwards, also when a test fails half-way.
 class ScopedEnvironment
