@@ -82,8 +82,10 @@ bool BuildCommands::runTool(const ToolCommand &command)
     }
     // A tool that cannot run on its route (DOSBox or Wine missing, a name DOS cannot take) is
     // refused before anything starts, with the reason and what to do.
-    if (result.refused)
+    if (result.refused) {
         showError(result.error, m_guard.title());
+        return false;
+    }
     // Where the user looked at the output or pressed Stop, the keyboard comes back to the main
     // window, whose page the command then gives it to.
     if (QApplication::activeWindow() == m_toolOutput)
