@@ -12,9 +12,10 @@
 //               QProcess starting and waiting for the same program;
 //   flood       the "Транслятор" button with the tests' fake tool printing 100 MiB (in lines,
 //               then with no line break) against a bare QProcess reading and dropping it.
-//   dosbox      the fake DOS assembler run through the DOS route's runner against the same
-//               DOSBox command started by hand, and DOSBox's own headless start (dosbench).
-// The in-process cases are run by workbench (dosbox by dosbench), which times both sides
+//   dosbox      the "Транслятор" button with the fake DOS assembler against the same DOSBox
+//               command started by hand (workbench), the same through the DOS route's runner
+//               alone, and DOSBox's own headless start (dosbench).
+// The in-process cases are run by workbench (and dosbench), which times both sides
 // alternately.
 //
 // Plain C++ without Qt on purpose: a forked child's peak resident size counts the parent's
@@ -731,12 +732,16 @@ bool dosboxCase(const Options &options, const fs::path &base, std::vector<Row> &
         return true;
     }
     std::vector<WorkResult> r;
-    return workCase(options,
-                    base,
-                    {"dosbox", "--dosbox", DOSBOX_PATH, "--standins", DOS_STANDINS},
-                    r,
-                    DOSBENCH_PATH)
-           && addRow(rows, r, "dosbox.assemble", "assembly in DOSBox, ms", 1000, Goal::Ratio, 1.1)
+    return workCase(
+               options, base, {"dosbutton", "--dosbox", DOSBOX_PATH, "--standins", DOS_STANDINS}, r)
+           && workCase(options,
+                       base,
+                       {"dosbox", "--dosbox", DOSBOX_PATH, "--standins", DOS_STANDINS},
+                       r,
+                       DOSBENCH_PATH)
+           && addRow(
+               rows, r, "dosbox.button", "assembler button in DOSBox, ms", 1000, Goal::Ratio, 1.1)
+           && addRow(rows, r, "dosbox.assemble", "  the route's runner alone, ms", 1000)
            && addRow(rows, r, "dosbox.start", "  start alone / quick DOS program, ms", 1000);
 }
 

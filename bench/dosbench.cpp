@@ -14,6 +14,7 @@
 // Prints lines "result ID us N BASELINE_MEDIAN BASELINE_MIN BASELINE_MAX ZELMAR_MEDIAN
 // ZELMAR_MIN ZELMAR_MAX", as workbench does.
 #include "benchresult.h"
+#include "dosbenchsupport.h"
 
 #include "core/toolchain/dosboxrun.h"
 #include "core/toolchain/dossession.h"
@@ -44,21 +45,12 @@ void writeBytes(const QString &path, const QByteArray &bytes)
         fail(QStringLiteral("cannot write %1").arg(path));
 }
 
-// The prepared session's DOSBox, started and waited for as one would by hand.
 double byHand(const ProcessLaunch &launch)
 {
-    QElapsedTimer timer;
-    timer.start();
-    QProcess process;
-    process.setProcessEnvironment(launch.environment);
-    process.setWorkingDirectory(launch.workingDirectory);
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
-    process.start(launch.program, launch.arguments);
-    if (!process.waitForFinished(60000))
+    const double us = dosboxByHand(launch);
+    if (us < 0)
         fail(QStringLiteral("DOSBox by hand did not end"));
-    return double(timer.nsecsElapsed()) / 1000.0;
+    return us;
 }
 
 double throughZelmar(const ToolCommand &command, const QString &folder, const QString &dosbox)
@@ -104,20 +96,14 @@ int main(int argc, char **argv)
     if (dosbox.isEmpty() || standins.isEmpty() || iterations < 1)
         fail(QStringLiteral("usage: dosbench --dosbox PATH --standins DIR [--iterations N]"));
 
-    const QDir here = QDir::current();
-    here.mkpath(QStringLiteral("tmp"));
-    qputenv("TMPDIR", QFile::encodeName(here.filePath(QStringLiteral("tmp"))));
-    here.mkpath(QStringLiteral("tools"));
-    here.mkpath(QStringLiteral("src"));
-    const QString src = here.filePath(QStringLiteral("src"));
-    const QString tasm = here.filePath(QStringLiteral("tools/TASM.EXE"));
-    if (!QFile::copy(standins + QStringLiteral("/FAKEASM.EXE"), tasm))
-        fail(QStringLiteral("no FAKEASM.EXE in %1").arg(standins));
+    const DosBenchFolder made = makeDosBenchFolder(standins);
+    if (!made.error.isEmpty())
+        fail(made.error);
+    const QString &tasm = made.tasm;
+    const QString &src = made.src;
     // RET at the start of a .COM returns to the PSP's INT 20h: a program that ends at once.
-    const QString quick = here.filePath(QStringLiteral("tools/QUICK.COM"));
+    const QString quick = QDir::current().filePath(QStringLiteral("tools/QUICK.COM"));
     writeBytes(quick, "\xc3");
-    writeBytes(src + QStringLiteral("/my prog.asm"), "include macros.inc\r\nnop\r\n");
-    writeBytes(src + QStringLiteral("/macros.inc"), "nop\r\n");
 
     const ToolCommand quickCommand{quick, quick, {}};
     const ToolCommand assemble{

@@ -16,6 +16,11 @@
 //                                          assembler printing 100 MiB, in lines of 100 bytes
 //                                          and then with no line break, against QProcess
 //                                          reading the same output and dropping it
+//   workbench dosbutton [--iterations N] --dosbox PATH --standins DIR
+//                                          "Транслятор" with the tests' fake DOS assembler on
+//                                          "my prog.asm" with an include file, through DOSBox,
+//                                          against the DOSBox command the route prepares for it,
+//                                          started by hand and waited for
 //   workbench pages N                      N pages each holding a 65535-byte file; prints the
 //                                          process's memory once they are shown
 //
@@ -26,8 +31,11 @@
 // An unexpected message box or a failed step ends the case with exit code 1 and the reason on
 // standard error.
 #include "benchresult.h"
+#include "dosbenchsupport.h"
 
 #include "core/editor/sourcetext.h"
+#include "core/toolchain/commandline.h"
+#include "core/toolchain/dossession.h"
 #include "gui/app/globals.h"
 #include "gui/app/mainform.h"
 #include "gui/app/startup.h"
@@ -49,6 +57,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
@@ -454,6 +463,77 @@ int flood(int iterations, const QString &tool)
 
 // ---------------------------------------------------------------------------------------------
 
+int dosButton(int iterations, const QString &dosbox, const QString &standins)
+{
+    if (dosbox.isEmpty() || standins.isEmpty())
+        fail(QStringLiteral("dosbutton needs --dosbox PATH and --standins DIR"));
+    const DosBenchFolder made = makeDosBenchFolder(standins);
+    if (!made.error.isEmpty())
+        fail(made.error);
+    const QString &tasm = made.tasm;
+    const QString &src = made.src;
+    const QString source = src + QStringLiteral("/my prog.asm");
+
+    Zelmar z;
+    TasmPath = tasm;
+    DosBoxPath = dosbox;
+    z.open(source);
+
+    // The baseline: the very DOSBox command the route generates, prepared once.
+    DosSession byHand;
+    DosSession::Options options;
+    options.dosbox = dosbox;
+    if (!byHand.prepare(
+            composeToolCommand(tasm, {}, {}, QStringLiteral("my prog.asm")), src, options))
+        fail(byHand.error());
+    const QString shortBase = QRegularExpression(QStringLiteral("ZS[0-9A-F]{6}"))
+                                  .match(byHand.dosCommandLine())
+                                  .captured();
+    auto hand = [&] {
+        const double us = dosboxByHand(byHand.launch());
+        if (us < 0)
+            fail(QStringLiteral("DOSBox by hand did not end"));
+        // What the hand run left under the short name is not the user's.
+        if (!QFile::remove(src + QLatin1Char('/') + shortBase + QStringLiteral(".OBJ")))
+            fail(QStringLiteral("the hand run left no %1.OBJ").arg(shortBase));
+        return us;
+    };
+    auto press = [&] {
+        QFile::remove(src + QStringLiteral("/my prog.obj"));
+        const double us = timeUs([&] { z.form.BitBtn3->click(); });
+        const QString text = z.form.buildCommands().toolOutput()->text();
+        if (!text.endsWith(QStringLiteral("\nкод завершения 0")))
+            fail(QStringLiteral("the assembly did not end well: %1").arg(text.right(200)));
+        if (!QFile::exists(src + QStringLiteral("/my prog.obj")))
+            fail(QStringLiteral("the assembly left no my prog.obj"));
+        QCoreApplication::processEvents();
+        return us;
+    };
+
+    Pair pair;
+    const int warmup = 2;
+    for (int i = 0; i < warmup + iterations; ++i) {
+        // The sides take turns going first.
+        double zelmar = 0;
+        double baseline = 0;
+        if (i % 2 == 0) {
+            baseline = hand();
+            zelmar = press();
+        } else {
+            zelmar = press();
+            baseline = hand();
+        }
+        if (i < warmup)
+            continue;
+        pair.zelmar.push_back(zelmar);
+        pair.baseline.push_back(baseline);
+    }
+    report("dosbox.button", pair);
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+
 long statusKiB(const char *field)
 {
     std::ifstream in("/proc/self/status");
@@ -520,23 +600,27 @@ int main(int argc, char **argv)
         return openSave(intArgument(args, QStringLiteral("--iterations"), 60));
     if (mode == QLatin1String("keystroke"))
         return keystroke(intArgument(args, QStringLiteral("--iterations"), 200));
-    if (mode == QLatin1String("toolrun")) {
-        const qsizetype at = args.indexOf(QStringLiteral("--tool"));
-        const qsizetype other = args.indexOf(QStringLiteral("--other-tool"));
+    // The text after an option, or an empty text without it.
+    auto text = [&args](const char *name) {
+        const qsizetype at = args.indexOf(QLatin1String(name));
+        return at >= 0 ? args.value(at + 1) : QString();
+    };
+    if (mode == QLatin1String("toolrun"))
         return toolRun(intArgument(args, QStringLiteral("--iterations"), 60),
-                       at >= 0 ? args.value(at + 1) : QString(),
-                       other >= 0 ? args.value(other + 1) : QString());
-    }
-    if (mode == QLatin1String("flood")) {
-        const qsizetype at = args.indexOf(QStringLiteral("--tool"));
-        return flood(intArgument(args, QStringLiteral("--iterations"), 5),
-                     at >= 0 ? args.value(at + 1) : QString());
-    }
+                       text("--tool"),
+                       text("--other-tool"));
+    if (mode == QLatin1String("flood"))
+        return flood(intArgument(args, QStringLiteral("--iterations"), 5), text("--tool"));
+    if (mode == QLatin1String("dosbutton"))
+        return dosButton(intArgument(args, QStringLiteral("--iterations"), 10),
+                         text("--dosbox"),
+                         text("--standins"));
     if (mode == QLatin1String("pages"))
         return pages(args.value(2).toInt());
     std::fputs("usage: workbench opensave|keystroke [--iterations N]\n"
                "       workbench toolrun --tool PATH [--other-tool PATH] [--iterations N]\n"
                "       workbench flood --tool PATH [--iterations N]\n"
+               "       workbench dosbutton --dosbox PATH --standins DIR [--iterations N]\n"
                "       workbench pages N\n",
                stderr);
     return 2;

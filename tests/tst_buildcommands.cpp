@@ -60,6 +60,9 @@ private slots:
     void theKeyboardStaysWithThePage();
     void fileNamesReachTheToolsLiterally_data();
     void fileNamesReachTheToolsLiterally();
+    void windowsToolsGoThroughWine();
+    void windowsToolsNeedWine_data();
+    void windowsToolsNeedWine();
 
 private:
     QString tool(const QString &name) const;
@@ -562,6 +565,80 @@ void TestBuildCommands::fileNamesReachTheToolsLiterally()
     QCOMPARE(runs().size(), 2);
     QCOMPARE(runs()[1].args, QStringList{object});
     QVERIFY(!QFile::exists(folder().filePath(QStringLiteral("src/pwned"))));
+}
+
+void TestBuildCommands::windowsToolsGoThroughWine()
+{
+    openProgram();
+    const QString src = folder().filePath(QStringLiteral("src"));
+    const QString bin = folder().filePath(QStringLiteral("bin"));
+    QDir().mkpath(bin);
+    QVERIFY(QFile::copy(QStringLiteral(FAKETOOL_PATH), bin + QStringLiteral("/wine")));
+    const ScopedEnvironment path("PATH",
+                                 QFile::encodeName(bin + QDir::listSeparator()) + qgetenv("PATH"));
+    folder().write(QStringLiteral("tools/TASM32.EXE"), peExecutable());
+    TasmPath = folder().filePath(QStringLiteral("tools/TASM32.EXE"));
+
+    form().BitBtn3->click();
+    QVERIFY(prompts().messageTexts().isEmpty());
+    QCOMPARE(runs().size(), 1);
+    QCOMPARE(runs()[0].tool, QStringLiteral("wine"));
+    QCOMPARE(runs()[0].cwd, src);
+    QCOMPARE(runs()[0].args, (QStringList{TasmPath, "prog.asm"}));
+    // The output window shows the command as the user composed it.
+    QVERIFY(form().buildCommands().toolOutput()->text().startsWith(
+        TasmPath + QStringLiteral(" prog.asm\nкод завершения 0")));
+
+    // A Windows program built by the linker starts through Wine too, and is not waited for.
+    folder().write(QStringLiteral("src/prog.obj"), "OBJ");
+    folder().write(QStringLiteral("src/prog.exe"), peExecutable());
+    TlinkPath = tool(QStringLiteral("td")); // links nothing
+    tick("cbExecute");
+    setText("Edit6", QStringLiteral("a \"b c\""));
+    form().BitBtn4->click();
+    QVERIFY(prompts().messageTexts().isEmpty());
+    QVERIFY(waitForRuns(3));
+    QCOMPARE(runs()[2].tool, QStringLiteral("wine"));
+    QCOMPARE(runs()[2].cwd, src);
+    QCOMPARE(runs()[2].args, (QStringList{src + QStringLiteral("/prog.exe"), "a", "b c"}));
+}
+
+void TestBuildCommands::windowsToolsNeedWine_data()
+{
+    QTest::addColumn<bool>("program"); // else the assembler is the Windows program
+    QTest::newRow("assembler") << false;
+    QTest::newRow("built program") << true;
+}
+
+void TestBuildCommands::windowsToolsNeedWine()
+{
+    QFETCH(bool, program);
+    openProgram();
+    QDir().mkpath(folder().filePath(QStringLiteral("empty")));
+    const ScopedEnvironment path("PATH", QFile::encodeName(folder().filePath("empty")));
+    prompts().answerMessage(PromptAnswer::Ok);
+    if (program) {
+        folder().write(QStringLiteral("src/prog.obj"), "OBJ");
+        folder().write(QStringLiteral("src/prog.exe"), peExecutable());
+        TlinkPath = tool(QStringLiteral("td"));
+        tick("cbExecute");
+        form().BitBtn4->click();
+    } else {
+        folder().write(QStringLiteral("tools/TASM32.EXE"), peExecutable());
+        TasmPath = folder().filePath(QStringLiteral("tools/TASM32.EXE"));
+        form().BitBtn3->click();
+    }
+    QCOMPARE(prompts().messageTexts(),
+             QStringList{"Zelmar|Для запуска программ Windows нужен Wine. Установите его "
+                         "командой: sudo apt install wine"});
+    QCOMPARE(prompts().messages()[0].icon, PromptIcon::Error);
+    // Nothing started: only the linker ran, and the output window shows its run alone.
+    QCOMPARE(runs().size(), program ? 1 : 0);
+    ToolOutputWindow *out = form().buildCommands().toolOutput();
+    if (program)
+        QVERIFY(out->text().startsWith(TlinkPath + QStringLiteral(" prog.obj\n")));
+    else
+        QVERIFY(!out || !out->isVisible());
 }
 
 QTEST_MAIN(TestBuildCommands)

@@ -6,6 +6,7 @@
 #include "core/toolchain/dosboxrun.h"
 #include "core/toolchain/dossession.h"
 #include "fakes/testenv.h"
+#include "fakes/xvfbserver.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,44 +18,6 @@
 namespace {
 
 constexpr int RunTimeoutMs = 60000;
-
-QStringList filesIn(const QString &folder)
-{
-    return QDir(folder).entryList(QDir::Files, QDir::Name);
-}
-
-// An X server of the test's own: xvfb-run picks displays racily when tests run in parallel.
-class Xvfb
-{
-public:
-    bool start()
-    {
-        m_process.start(QStringLiteral("Xvfb"),
-                        {QStringLiteral("-displayfd"),
-                         QStringLiteral("1"),
-                         QStringLiteral("-nolisten"),
-                         QStringLiteral("tcp"),
-                         QStringLiteral("-screen"),
-                         QStringLiteral("0"),
-                         QStringLiteral("800x600x24")});
-        while (!m_process.canReadLine() && m_process.waitForReadyRead(15000)) {
-        }
-        m_display = QString::fromLatin1(m_process.readLine().trimmed());
-        return !m_display.isEmpty();
-    }
-    ~Xvfb()
-    {
-        m_process.terminate();
-        if (!m_process.waitForFinished(5000))
-            m_process.kill();
-        m_process.waitForFinished(5000);
-    }
-    QString display() const { return QLatin1Char(':') + m_display; }
-
-private:
-    QProcess m_process;
-    QString m_display;
-};
 
 } // namespace
 
@@ -174,7 +137,7 @@ void TestDosBox::buildsAndRunsAProgramWithALongName()
                           "Warning messages:  2",
                           "Passes:            1"}));
     QCOMPARE(
-        filesIn(work),
+        fileNamesIn(work),
         QStringList({"RECORD.TXT", "macros.inc", "my prog.asm", "my prog.lst", "my prog.obj"}));
     QCOMPARE(m_folder->read(QStringLiteral("Мои программы/лаба 1/my prog.obj")),
              QByteArray("FAKEOBJ\r\n"));
@@ -196,7 +159,7 @@ void TestDosBox::buildsAndRunsAProgramWithALongName()
     QCOMPARE(linked.exitCode, 0);
     QVERIFY2(lines.contains(QStringLiteral("Linking to my prog.exe")),
              qPrintable(lines.join('\n')));
-    QCOMPARE(filesIn(work),
+    QCOMPARE(fileNamesIn(work),
              QStringList({"RECORD.TXT",
                           "macros.inc",
                           "my prog.asm",
@@ -208,8 +171,8 @@ void TestDosBox::buildsAndRunsAProgramWithALongName()
     QCOMPARE(sessionFolders(), QStringList());
 
     // The built program in a window, in its folder, with its parameters.
-    Xvfb xvfb;
-    QVERIFY2(xvfb.start(), "Xvfb did not start");
+    XvfbServer xvfb;
+    QVERIFY2(xvfb.start(), qPrintable(xvfb.error()));
     qputenv("DISPLAY", xvfb.display().toLatin1());
     DosSession window;
     DosSession::Options options;
@@ -227,7 +190,7 @@ void TestDosBox::buildsAndRunsAProgramWithALongName()
                               RunTimeoutMs);
     // Once the window has closed, the next sweep takes its private folder.
     QTRY_VERIFY_WITH_TIMEOUT((DosSession::sweep(), sessionFolders().isEmpty()), RunTimeoutMs);
-    QCOMPARE(filesIn(work).size(), 8);
+    QCOMPARE(fileNamesIn(work).size(), 8);
 }
 
 void TestDosBox::exitCodes_data()
@@ -263,7 +226,7 @@ void TestDosBox::exitCodes()
     QCOMPARE(result.exitCode, code);
     QVERIFY2(lines.contains(line), qPrintable(lines.join('\n')));
     // DOS writes PROG.OBJ; the linker looks for prog.obj.
-    QCOMPARE(filesIn(path(QStringLiteral("src"))), files);
+    QCOMPARE(fileNamesIn(path(QStringLiteral("src"))), files);
 }
 
 void TestDosBox::stopsAToolThatHangs()
@@ -290,7 +253,7 @@ void TestDosBox::stopsAToolThatHangs()
     QVERIFY(!dosbox.isRunning());
     // What the tool printed before it was stopped still arrives.
     QVERIFY2(lines.contains(QStringLiteral("Hanging until stopped")), qPrintable(lines.join('\n')));
-    QCOMPARE(filesIn(path(QStringLiteral("src"))), QStringList({"RECORD.TXT", "my prog.asm"}));
+    QCOMPARE(fileNamesIn(path(QStringLiteral("src"))), QStringList({"RECORD.TXT", "my prog.asm"}));
     QCOMPARE(sessionFolders(), QStringList());
 }
 
@@ -328,7 +291,7 @@ void TestDosBox::refusesBeforeAnythingStarts()
     QVERIFY(!dosbox.isRunning());
     QCOMPARE(finished.count(), 0);
     QCOMPARE(sessionFolders(), QStringList());
-    QCOMPARE(filesIn(path(QStringLiteral("src"))),
+    QCOMPARE(fileNamesIn(path(QStringLiteral("src"))),
              QStringList({"my prog.asm", "verylongname.inc"}));
 }
 

@@ -56,6 +56,7 @@ private slots:
     void outputNamesTheRealFiles_data();
     void outputNamesTheRealFiles();
     void visibleSessions();
+    void aDebuggedProgramBringsItsSource();
     void sweepRemovesEndedAndOldSessions();
 
 private:
@@ -87,6 +88,7 @@ private:
 
     std::unique_ptr<TestFolder> m_folder;
     QByteArray m_tmpdir;
+    QByteArray m_searchPath;
     QString m_dosbox;
     QString m_tool;
 };
@@ -95,6 +97,7 @@ void TestDosSession::init()
 {
     m_folder = std::make_unique<TestFolder>();
     m_tmpdir = qgetenv("TMPDIR");
+    m_searchPath = qgetenv("PATH");
     qputenv("FAKETOOL_LOG", QFile::encodeName(path(QStringLiteral("faketool.log"))));
     QDir().mkpath(path(QStringLiteral("tmp")));
     qputenv("TMPDIR", QFile::encodeName(path(QStringLiteral("tmp"))));
@@ -109,6 +112,7 @@ void TestDosSession::init()
 void TestDosSession::cleanup()
 {
     qputenv("TMPDIR", m_tmpdir);
+    qputenv("PATH", m_searchPath);
     qunsetenv("FAKETOOL_LOG");
     m_folder.reset();
 }
@@ -466,14 +470,29 @@ void TestDosSession::tailLimit()
 
 void TestDosSession::dosboxMissing()
 {
-    for (const QString &dosbox : {path("bin/nodosbox"), QStringLiteral("no-such-dosbox-here")}) {
+    const QString install = QStringLiteral("Для запуска программ DOS нужен DOSBox. Установите его "
+                                           "командой: sudo apt install dosbox");
+    QDir().mkpath(path("empty"));
+    qputenv("PATH", QFile::encodeName(path("empty")));
+    // The default DOSBox off the search path, then another one the settings file names.
+    const QList<std::pair<QString, QString>> cases{
+        {QStringLiteral("dosbox"), install},
+        {path("bin/nodosbox"),
+         install
+             + QStringLiteral(". Программа «%1», указанная в файле настроек (раздел Path, ключ "
+                              "DosBox), не найдена.")
+                   .arg(path("bin/nodosbox"))},
+        {QStringLiteral("no-such-dosbox-here"),
+         install
+             + QStringLiteral(". Программа «no-such-dosbox-here», указанная в файле настроек "
+                              "(раздел Path, ключ DosBox), не найдена.")},
+    };
+    for (const auto &[dosbox, message] : cases) {
         DosSession session;
         DosSession::Options options;
         options.dosbox = dosbox;
         QVERIFY(!session.prepare({QString(), m_tool, {}}, path("src"), options));
-        QCOMPARE(session.error(),
-                 QStringLiteral("Для запуска программ DOS нужен DOSBox. Установите его командой: "
-                                "sudo apt install dosbox"));
+        QCOMPARE(session.error(), message);
         QCOMPARE(sessionFolders(), QStringList());
     }
 }
@@ -582,6 +601,32 @@ void TestDosSession::visibleSessions()
         QVERIFY(config(session).split('\n').contains("cycles=auto"));
         QVERIFY(!session.launch().environment.contains("SDL_VIDEODRIVER"));
     }
+}
+
+void TestDosSession::aDebuggedProgramBringsItsSource()
+{
+    write(QStringLiteral("src/my prog.asm"), "nop\r\n");
+    write(QStringLiteral("src/my prog.exe"), QByteArray("MZ") + QByteArray(62, '\0'));
+    DosSession assembly;
+    QVERIFY2(prepare(assembly, {"/zi", "my prog.asm"}), qPrintable(assembly.error()));
+    const QString source = shortBase(assembly);
+    QVERIFY(!source.isEmpty());
+    assembly.finish();
+
+    // The debug information names the source as the assembler read it; the debugger's session
+    // holds a copy under that name, beside the program's own short-named copy.
+    DosSession debugger;
+    QVERIFY2(prepare(debugger, {"my prog.exe", "a"}, "src", DosSession::Mode::Visible),
+             qPrintable(debugger.error()));
+    const QString program = shortBase(debugger);
+    QCOMPARE(debugger.dosCommandLine(), "E:\\TASM.EXE D:\\" + program + ".EXE a");
+    QVERIFY(program != source);
+    QStringList files{"ZELMAR.BAT", "dosbox.conf", program + ".EXE", source + ".ASM"};
+    files.sort();
+    QCOMPARE(QDir(debugger.folder()).entryList(QDir::Files, QDir::Name), files);
+    QCOMPARE(
+        m_folder->read("tmp/" + QFileInfo(debugger.folder()).fileName() + "/" + source + ".ASM"),
+        QByteArray("nop\r\n"));
 }
 
 void TestDosSession::sweepRemovesEndedAndOldSessions()

@@ -37,6 +37,8 @@ private slots:
     void freshSave();
     void saveOverExistingFile();
     void savedSettingsComeBack();
+    void dosboxKey_data();
+    void dosboxKey();
     void oddFileSurvivesSave();
     void readOnlyWorkDirWritesNothing();
     void refusedWriteAtTheEnd_data();
@@ -376,6 +378,38 @@ void TestSettings::savedSettingsComeBack()
     for (const QPlainTextEdit *memo : windows.main->pages().Memos()) {
         QCOMPARE(memo->font().family(), QStringLiteral("DejaVu Sans Mono"));
         QCOMPARE(memo->font().pointSize(), 13);
+    }
+}
+
+void TestSettings::dosboxKey_data()
+{
+    QTest::addColumn<QByteArray>("stored"); // the Path section's DosBox line, or nothing
+    QTest::addColumn<QString>("dosbox");
+    tableRow("another DOSBox",
+             QByteArray("DosBox=/opt/dosbox-x/bin/dosbox-x\r\n"),
+             QStringLiteral("/opt/dosbox-x/bin/dosbox-x"));
+    tableRow("the default, stored", QByteArray("dosbox = dosbox\r\n"), QStringLiteral("dosbox"));
+    tableRow("empty", QByteArray("DosBox=\r\n"), QStringLiteral("dosbox"));
+}
+
+void TestSettings::dosboxKey()
+{
+    QFETCH(QByteArray, stored);
+    QFETCH(QString, dosbox);
+    TestFolder folder;
+    const QByteArray file = "[Path]\r\n" + stored + "Tasm=t\r\n";
+    folder.write(QStringLiteral("zelmar.ini"), file);
+    for (int run = 0; run < 2; ++run) {
+        ScriptedPrompts prompts;
+        ZelmarWindows windows(prompts, {QStringLiteral("zelmar")});
+        QCOMPARE(DosBoxPath, dosbox);
+        QVERIFY(windows.main->close());
+        QVERIFY(prompts.asked().isEmpty());
+        // The line stays where and as it was, and reads the same at the next start.
+        const QByteArray saved = folder.read(QStringLiteral("zelmar.ini"));
+        QVERIFY2(
+            saved.startsWith(QByteArray("[Path]\r\n" + stored + "Tasm=t\r\nTlink=\r\nDebug=\r\n[")),
+            saved.left(120).constData());
     }
 }
 

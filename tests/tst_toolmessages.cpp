@@ -302,9 +302,12 @@ void TestToolMessages::outcome_data()
         << 0 << 0 << true << false << 2 << true << false << "Ошибка: код завершения 2";
     QTest::newRow("failing code, warnings") << 0 << 1 << true << false << 1 << true << false
                                             << "Ошибка: код завершения 1, предупреждений: 1";
-    QTest::newRow("code not passed on")
-        << 0 << 0 << true << false << 255 << false << true << "Успешно";
-    QTest::newRow("code not passed on, errors")
+    QTest::newRow("code not learnt")
+        << 0 << 0 << true << false << 0 << false << false << "Ошибка: код завершения неизвестен";
+    QTest::newRow("code not learnt, warnings") << 0 << 1 << true << false << 0 << false << false
+                                               << "Ошибка: код завершения неизвестен, "
+                                                  "предупреждений: 1";
+    QTest::newRow("code not learnt, errors")
         << 2 << 0 << true << false << 0 << false << false << "Ошибок: 2, предупреждений: 0";
     QTest::newRow("not started") << 0 << 0 << false << false << 0 << true << false
                                  << "Не удалось запустить";

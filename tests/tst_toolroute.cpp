@@ -11,19 +11,8 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTest>
-#include <QtEndian>
 
 namespace {
-
-// An MZ header whose pointer at 0x3C names `offset`, followed by `tail`.
-QByteArray mzFile(quint32 offset, const QByteArray &tail = {})
-{
-    QByteArray bytes(0x40, '\0');
-    bytes[0] = 'M';
-    bytes[1] = 'Z';
-    qToLittleEndian<quint32>(offset, bytes.data() + 0x3C);
-    return bytes + tail;
-}
 
 const QByteArray PeSignature("PE\0\0", 4);
 
@@ -66,20 +55,22 @@ void TestToolRoute::kindByContent_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<ExecutableKind>("kind");
 
-    QTest::newRow("MZ without PE") << "TASM.EXE" << mzFile(0) << ExecutableKind::Dos;
+    QTest::newRow("MZ without PE") << "TASM.EXE" << mzExecutable(0) << ExecutableKind::Dos;
     QTest::newRow("ZM") << "OLD.EXE" << QByteArray("ZM\x90\x01", 4) << ExecutableKind::Dos;
     QTest::newRow("MZ header cut short") << "CUT.EXE" << QByteArray("MZ") << ExecutableKind::Dos;
-    QTest::newRow("PE") << "TASM32.EXE" << mzFile(0x40, PeSignature) << ExecutableKind::Windows;
+    QTest::newRow("PE") << "TASM32.EXE" << mzExecutable(0x40, PeSignature)
+                        << ExecutableKind::Windows;
     QTest::newRow("PE signature at the very end")
-        << "END.EXE" << mzFile(0x44, QByteArray(4, 'x') + PeSignature) << ExecutableKind::Windows;
+        << "END.EXE" << mzExecutable(0x44, QByteArray(4, 'x') + PeSignature)
+        << ExecutableKind::Windows;
     QTest::newRow("header pointer past the end")
-        << "FAR.EXE" << mzFile(0x1000, PeSignature) << ExecutableKind::Dos;
+        << "FAR.EXE" << mzExecutable(0x1000, PeSignature) << ExecutableKind::Dos;
     QTest::newRow("header pointer near 4 GiB")
-        << "HUGE.EXE" << mzFile(0xFFFFFFFE, PeSignature) << ExecutableKind::Dos;
+        << "HUGE.EXE" << mzExecutable(0xFFFFFFFE, PeSignature) << ExecutableKind::Dos;
     QTest::newRow("NE header (a DOS stub of its own)")
-        << "NE.EXE" << mzFile(0x40, "NE\x05\x0a") << ExecutableKind::Dos;
+        << "NE.EXE" << mzExecutable(0x40, "NE\x05\x0a") << ExecutableKind::Dos;
     QTest::newRow("PE named .com")
-        << "more.com" << mzFile(0x40, PeSignature) << ExecutableKind::Windows;
+        << "more.com" << mzExecutable(0x40, PeSignature) << ExecutableKind::Windows;
     QTest::newRow(".com") << "prog.com" << QByteArray("\xb4\x4c\xcd\x21") << ExecutableKind::Dos;
     QTest::newRow(".COM") << "PROG.COM" << QByteArray("\xc3") << ExecutableKind::Dos;
     QTest::newRow(".com of the largest size")
@@ -112,8 +103,8 @@ void TestToolRoute::kindByContent()
 
 void TestToolRoute::locatesToolsAsTheRunFindsThem()
 {
-    m_folder->write(QStringLiteral("work/TASM.EXE"), mzFile(0));
-    m_folder->write(QStringLiteral("work/tools/TLINK.EXE"), mzFile(0));
+    m_folder->write(QStringLiteral("work/TASM.EXE"), mzExecutable(0));
+    m_folder->write(QStringLiteral("work/tools/TLINK.EXE"), mzExecutable(0));
     m_folder->write(QStringLiteral("bin/onpath"), "#!/bin/sh\n");
     QFile::setPermissions(m_folder->filePath(QStringLiteral("bin/onpath")),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -135,7 +126,7 @@ void TestToolRoute::locatesToolsAsTheRunFindsThem()
 
 void TestToolRoute::dosAndOtherRoutes()
 {
-    m_folder->write(QStringLiteral("TASM.EXE"), mzFile(0));
+    m_folder->write(QStringLiteral("TASM.EXE"), mzExecutable(0));
     const ToolCommand dos{QStringLiteral("TASM.EXE /l prog.asm"),
                           QStringLiteral("TASM.EXE"),
                           {QStringLiteral("/l"), QStringLiteral("prog.asm")}};
@@ -165,7 +156,7 @@ void TestToolRoute::windowsToolsGoThroughWine()
     QDir().mkpath(bin);
     QVERIFY(QFile::copy(QStringLiteral(FAKETOOL_PATH), bin + QStringLiteral("/wine")));
     qputenv("PATH", QFile::encodeName(bin));
-    m_folder->write(QStringLiteral("tools/TASM32.EXE"), mzFile(0x40, PeSignature));
+    m_folder->write(QStringLiteral("tools/TASM32.EXE"), mzExecutable(0x40, PeSignature));
     m_folder->write(QStringLiteral("src/my prog.asm"), "nop");
     const QString tool = m_folder->filePath(QStringLiteral("tools/TASM32.EXE"));
     const QString src = m_folder->filePath(QStringLiteral("src"));
@@ -202,7 +193,7 @@ void TestToolRoute::windowsToolsWithoutWine()
 {
     QDir().mkpath(m_folder->filePath(QStringLiteral("empty")));
     qputenv("PATH", QFile::encodeName(m_folder->filePath(QStringLiteral("empty"))));
-    m_folder->write(QStringLiteral("TLINK32.EXE"), mzFile(0x40, PeSignature));
+    m_folder->write(QStringLiteral("TLINK32.EXE"), mzExecutable(0x40, PeSignature));
     const ToolCommand command{QStringLiteral("TLINK32.EXE prog.obj"),
                               QStringLiteral("TLINK32.EXE"),
                               {QStringLiteral("prog.obj")}};

@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStandardPaths>
+#include <QtEndian>
 
 TestFolder::TestFolder()
     : m_previous(QDir::currentPath())
@@ -82,6 +83,7 @@ void resetProgramGlobals()
     frmOptions = nullptr;
     TasmPath.clear();
     TlinkPath.clear();
+    DosBoxPath = DosBoxDefault;
     IniFileName.clear();
     WorkDirReadOnly = false;
 }
@@ -100,4 +102,42 @@ QString testFontFamily()
         return name;
     }();
     return family;
+}
+
+ScopedEnvironment::ScopedEnvironment(const char *name, const QByteArray &value)
+    : m_name(name)
+    , m_old(qgetenv(name))
+    , m_was(qEnvironmentVariableIsSet(name))
+{
+    if (value.isNull())
+        qunsetenv(name);
+    else
+        qputenv(name, value);
+}
+
+ScopedEnvironment::~ScopedEnvironment()
+{
+    if (m_was)
+        qputenv(m_name, m_old);
+    else
+        qunsetenv(m_name);
+}
+
+QByteArray mzExecutable(quint32 headerOffset, const QByteArray &tail)
+{
+    QByteArray bytes(0x40, '\0');
+    bytes[0] = 'M';
+    bytes[1] = 'Z';
+    qToLittleEndian<quint32>(headerOffset, bytes.data() + 0x3C);
+    return bytes + tail;
+}
+
+QByteArray peExecutable()
+{
+    return mzExecutable(0x40, QByteArray("PE\0\0", 4));
+}
+
+QStringList fileNamesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files, QDir::Name);
 }

@@ -76,6 +76,31 @@ QList<FakeToolRun> fakeToolRuns(const QString &logFile);
 /// Takes the fake tool's settings (FAKETOOL_*) out of the environment.
 void clearFakeToolSettings();
 
+/// The names of the files in a folder, sorted.
+QStringList fileNamesIn(const QString &folder);
+
+/// Sets an environment variable while it lives (a null value takes it away) and puts back what
+/// it was afterwards, also when a test fails half-way.
+class ScopedEnvironment
+{
+public:
+    ScopedEnvironment(const char *name, const QByteArray &value);
+    ~ScopedEnvironment();
+    ScopedEnvironment(const ScopedEnvironment &) = delete;
+    ScopedEnvironment &operator=(const ScopedEnvironment &) = delete;
+
+private:
+    const char *m_name;
+    QByteArray m_old;
+    bool m_was;
+};
+
+/// An MZ executable's first bytes with the header pointer at 0x3C set to `headerOffset`, then
+/// `tail`: with "PE\0\0" at that offset it is a Windows program, without it a DOS one.
+QByteArray mzExecutable(quint32 headerOffset, const QByteArray &tail = {});
+/// A Windows program's first bytes, as the route decides by them.
+QByteArray peExecutable();
+
 /// Puts the process-wide values (tool paths, settings file name, window pointers) back to how a
 /// new process has them.
 void resetProgramGlobals();

@@ -11,6 +11,7 @@ const QString PathSection = QStringLiteral("Path");
 const QString AssemblerPathKey = QStringLiteral("Tasm");
 const QString LinkerPathKey = QStringLiteral("Tlink");
 const QString DebuggerPathKey = QStringLiteral("Debug");
+const QString DosBoxKey = QStringLiteral("DosBox");
 
 const QString RunSection = QStringLiteral("Add");
 const QString ExecuteKey = QStringLiteral("Execute");
@@ -82,6 +83,18 @@ void writeToolPaths(TIniFile &ini, const ToolPaths &paths)
     ini.WriteString(PathSection, AssemblerPathKey, paths.assembler);
     ini.WriteString(PathSection, LinkerPathKey, paths.linker);
     ini.WriteString(PathSection, DebuggerPathKey, paths.debugger);
+}
+
+QString readDosBox(const TIniFile &ini)
+{
+    const QString dosbox = ini.ReadString(PathSection, DosBoxKey, QString());
+    return dosbox.isEmpty() ? DosBoxDefault : dosbox;
+}
+
+void writeDosBox(TIniFile &ini, const QString &dosbox)
+{
+    if (dosbox != DosBoxDefault)
+        ini.WriteString(PathSection, DosBoxKey, dosbox);
 }
 
 ToolSwitches readToolSwitches(const TIniFile &ini, const SwitchTable &table)

@@ -22,6 +22,8 @@ struct ProcessValues
     /// options dialog's path fields each time it closes.
     QString &tasmPath;
     QString &tlinkPath;
+    /// The DOSBox that runs DOS tools, read from the settings file at start.
+    QString &dosboxPath;
     /// The settings file: the start directory followed by "/zelmar.ini".
     const QString &iniFileName;
     /// True when no file could be created in the start directory: nothing is written then.
@@ -48,6 +50,14 @@ inline const QString PathDefault = QStringLiteral(" ");
 /// The tool paths: keys Tasm, Tlink and Debug of section Path.
 ToolPaths readToolPaths(const TIniFile &ini);
 void writeToolPaths(TIniFile &ini, const ToolPaths &paths);
+
+/// The DOSBox that runs the DOS tools and programs: key DosBox of section Path, a bare name looked
+/// up on the search path or a path. An empty or missing value means the default.
+inline const QString DosBoxDefault = QStringLiteral("dosbox");
+QString readDosBox(const TIniFile &ini);
+/// Writes the key only when the value differs from its default, so that a settings file without
+/// it stays as it is.
+void writeDosBox(TIniFile &ini, const QString &dosbox);
 
 /// A tool's switches and additional parameters, in its table's section and order.
 ToolSwitches readToolSwitches(const TIniFile &ini, const SwitchTable &table);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "dosboxrun.h"
 
+#include <QDir>
 #include <QFile>
 
 namespace {
@@ -119,6 +120,7 @@ void DosBoxRun::failedToStart(QProcess::ProcessError error)
     m_poll.stop();
     m_session.finish();
     Result result;
-    result.error = QStringLiteral("Не удалось запустить DOSBox: %1").arg(m_process.errorString());
+    result.error = QStringLiteral("DOSBox «%1»: %2")
+                       .arg(QDir::toNativeSeparators(m_process.program()), m_process.errorString());
     emit finished(result);
 }

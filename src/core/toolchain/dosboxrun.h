@@ -24,7 +24,8 @@ public:
         bool started = false; ///< DOSBox ran
         bool stopped = false; ///< ended by stop()
         int exitCode = -1;    ///< the tool's exit code, 0–255, or -1 when none was recorded
-        QString error;        ///< why DOSBox did not start, or why no exit code came
+        /// Why DOSBox did not start (which DOSBox, the system's reason), or why no exit code came.
+        QString error;
     };
 
     explicit DosBoxRun(QObject *parent = nullptr);

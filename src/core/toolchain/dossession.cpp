@@ -5,6 +5,7 @@
 #include "core/toolchain/dosincludes.h"
 #include "core/toolchain/dosnames.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -249,10 +250,17 @@ DosSession::~DosSession()
     removeFolder();
 }
 
-QString DosSession::dosboxMissingMessage()
+QString DosSession::dosboxMissingMessage(const QString &dosbox)
 {
-    return QStringLiteral("Для запуска программ DOS нужен DOSBox. Установите его командой: "
-                          "sudo apt install dosbox");
+    const QString install = QStringLiteral("Для запуска программ DOS нужен DOSBox. Установите его "
+                                           "командой: sudo apt install dosbox");
+    if (dosbox == QLatin1String("dosbox"))
+        return install;
+    // Another DOSBox named in the settings file: say which one is missing.
+    return install
+           + QStringLiteral(". Программа «%1», указанная в файле настроек (раздел Path, ключ "
+                            "DosBox), не найдена.")
+                 .arg(QDir::toNativeSeparators(dosbox));
 }
 
 bool DosSession::fail(const QString &message)
@@ -269,16 +277,17 @@ void DosSession::removeFolder()
     m_folder.clear();
 }
 
-QString DosSession::stagedName(const QString &extension)
+QString DosSession::stagedName(const QString &realFile, const QString &extension)
 {
     const QStringList taken
         = QDir(m_currentDir)
               .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    // The same file gets the same short name in every session where the name is free, so that
+    // a debugger finds the source under the name the assembler was given.
+    const QByteArray digest
+        = QCryptographicHash::hash(QFile::encodeName(realFile), QCryptographicHash::Sha1);
+    QString base = QStringLiteral("ZS") + QString::fromLatin1(digest.toHex().left(6)).toUpper();
     for (;;) {
-        const QString base
-            = QStringLiteral("ZS%1")
-                  .arg(QRandomGenerator::global()->bounded(0x1000000), 6, 16, QLatin1Char('0'))
-                  .toUpper();
         const auto clash = [&base](const QString &name) {
             return QFileInfo(name).completeBaseName().compare(base, Qt::CaseInsensitive) == 0;
         };
@@ -286,6 +295,31 @@ QString DosSession::stagedName(const QString &extension)
             m_copies.begin(), m_copies.end(), [&](const Copy &c) { return c.shortBase == base; });
         if (!used && std::none_of(taken.begin(), taken.end(), clash))
             return extension.isEmpty() ? base : base + QLatin1Char('.') + extension.toUpper();
+        base = QStringLiteral("ZS%1")
+                   .arg(QRandomGenerator::global()->bounded(0x1000000), 6, 16, QLatin1Char('0'))
+                   .toUpper();
+    }
+}
+
+void DosSession::stageSourceOf(const QFileInfo &program)
+{
+    const QString suffix = program.suffix().toLower();
+    if (suffix != QLatin1String("exe") && suffix != QLatin1String("com"))
+        return;
+    const QFileInfoList siblings = QDir(program.absolutePath()).entryInfoList(QDir::Files);
+    for (const QFileInfo &source : siblings) {
+        if (source.completeBaseName() != program.completeBaseName()
+            || source.suffix().compare(QLatin1String("asm"), Qt::CaseInsensitive) != 0
+            || isDosName(source.fileName()))
+            continue;
+        const QString name = stagedName(source.absoluteFilePath(), source.suffix());
+        m_copies.append({QFileInfo(name).completeBaseName(),
+                         name,
+                         source.fileName(),
+                         source.absoluteFilePath(),
+                         source.completeBaseName(),
+                         source.absolutePath(),
+                         {}});
     }
 }
 
@@ -305,7 +339,7 @@ bool DosSession::prepare(const ToolCommand &command,
 
     const QString dosbox = locateDosBox(options.dosbox);
     if (dosbox.isEmpty())
-        return fail(dosboxMissingMessage());
+        return fail(dosboxMissingMessage(options.dosbox));
     const QString tool = locateTool(command.program, m_currentDir);
     if (tool.isEmpty())
         return fail(QStringLiteral("Программа «%1» не найдена.").arg(command.program));
@@ -378,7 +412,7 @@ bool DosSession::prepare(const ToolCommand &command,
                           .arg(userText, dosNameRule());
             return {};
         }
-        const QString name = stagedName(file.suffix());
+        const QString name = stagedName(file.absoluteFilePath(), file.suffix());
         m_copies.append({QFileInfo(name).completeBaseName(),
                          name,
                          userText,
@@ -432,6 +466,8 @@ bool DosSession::prepare(const ToolCommand &command,
                     m_inputs.append({file.completeBaseName()});
             } else if (file.isFile()) {
                 dos = stage(argument.host, argument.text);
+                if (options.mode == Mode::Visible)
+                    stageSourceOf(file);
             } else {
                 return fail(QStringLiteral("Имя «%1» недопустимо: %2. Переименуйте файл.")
                                 .arg(argument.text, dosNameRule()));

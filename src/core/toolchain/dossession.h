@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QHash>
 #include <QList>
 #include <QRegularExpression>
@@ -20,7 +21,8 @@
 /// name are put back under the real name once it has ended; files that DOS could name but came
 /// out in capitals (PROG.OBJ for prog.asm) get the case the build commands look for (prog.obj).
 /// The private folder holds the generated DOSBox configuration and batch file, the program's
-/// redirected output and its exit code.
+/// redirected output and its exit code. A file gets the same short name in every session where
+/// that name is free.
 class DosSession
 {
 public:
@@ -75,7 +77,9 @@ public:
     /// that was closed after its key) or were left a day ago or longer.
     static void sweep(const QString &root = QDir::tempPath());
 
-    static QString dosboxMissingMessage();
+    /// The message shown when `dosbox` (the default, or the one the settings file names) cannot
+    /// be found.
+    static QString dosboxMissingMessage(const QString &dosbox = QStringLiteral("dosbox"));
 
 private:
     struct Copy
@@ -100,7 +104,11 @@ private:
 
     bool fail(const QString &message);
     void removeFolder();
-    QString stagedName(const QString &extension);
+    QString stagedName(const QString &realFile, const QString &extension);
+    /// For a program the debugger gets under a short name: its source (the same base name,
+    /// extension .asm) under the short name the assembler read it by, so that the debugger can
+    /// show it.
+    void stageSourceOf(const QFileInfo &program);
 
     QString m_error;
     QString m_currentDir;

@@ -21,8 +21,10 @@ RunOutcome runOutcome(const MessageCounts &counts, const ToolExit &exit)
     }
     if (counts.errors > 0)
         return {false, countsText(counts)};
-    if (exit.exitCodeKnown && exit.exitCode != 0) {
-        QString text = QStringLiteral("Ошибка: код завершения %1").arg(exit.exitCode);
+    if (!exit.exitCodeKnown || exit.exitCode != 0) {
+        QString text = exit.exitCodeKnown
+                           ? QStringLiteral("Ошибка: код завершения %1").arg(exit.exitCode)
+                           : QStringLiteral("Ошибка: код завершения неизвестен");
         if (counts.warnings > 0)
             text += QStringLiteral(", предупреждений: %1").arg(counts.warnings);
         return {false, text};

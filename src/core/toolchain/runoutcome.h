@@ -11,7 +11,9 @@ struct ToolExit
     bool started = true;
     bool crashed = false; ///< ended by a crash or by the stop button
     int exitCode = 0;
-    bool exitCodeKnown = true; ///< false where the route cannot pass the tool's code on
+    /// False where the route could not learn the code (DOS did not find the tool, or DOSBox
+    /// ended before the tool did): the run did not end as it should.
+    bool exitCodeKnown = true;
 };
 
 /// The outcome of a run, for the end of the output and the output window's title.
@@ -28,6 +30,7 @@ struct RunOutcome
 /// behind: the linker may write an .EXE and still report an error), or ended with a non-zero
 /// exit code. The text is "Ошибок: N, предупреждений: M" when the run reported errors or
 /// warnings, "Успешно" for a clean run; a non-zero exit code with no error reported reads
-/// "Ошибка: код завершения N", a run that did not start "Не удалось запустить", a stopped one
-/// "Прервано" (with the counts that came before the stop).
+/// "Ошибка: код завершения N" (or "Ошибка: код завершения неизвестен" where the code could not
+/// be learnt), a run that did not start "Не удалось запустить", a stopped one "Прервано" (with
+/// the counts that came before the stop).
 RunOutcome runOutcome(const MessageCounts &counts, const ToolExit &exit);

@@ -3,6 +3,7 @@
 
 #include "core/platform/processgroup.h"
 #include "core/toolchain/commandline.h"
+#include "core/toolchain/dosboxrun.h"
 #include "core/toolchain/tooloutputdecoder.h"
 
 #include <QObject>
@@ -11,6 +12,11 @@
 /// Runs the assembler or the linker: the program with its argument list (never a shell) in the
 /// current directory, its standard input the null device, waited for without a time limit while
 /// events are still handled, its output passed on line by line as it arrives.
+///
+/// How the tool is started follows its program file's content (chooseRoute): a DOS program runs
+/// in DOSBox without a window (DosBoxRun: its output read from the file DOS writes, its exit code
+/// from ERRORLEVEL), a Windows program through Wine, anything else directly in its own process
+/// group. Every route gives the same signals.
 class ToolRun : public QObject
 {
     Q_OBJECT
@@ -25,10 +31,17 @@ public:
         bool started = false;
         bool crashed = false; ///< stopped, or ended by a signal
         int exitCode = 0;
-        QString error; ///< why the tool could not be started
-        /// False where the route cannot pass the tool's exit code on.
+        QString error; ///< why the tool could not be started, or why its exit code is unknown
+        /// The tool cannot run on its route (DOSBox or Wine missing, a name DOS cannot take, a
+        /// command line DOS cannot hold): nothing was started, no signal was sent, and `error`
+        /// is the whole message for the user.
+        bool refused = false;
+        /// False where the route could not learn the tool's exit code; `error` says why.
         bool exitCodeKnown = true;
     };
+
+    /// The DOSBox that runs DOS tools: a bare name looked up on the search path, or a path.
+    void setDosBox(const QString &dosbox) { m_dosbox = dosbox; }
 
     /// Starts the command and returns when it has ended (or could not be started). The run ends
     /// when the tool itself has ended and its output is read, whatever a process it started
@@ -48,12 +61,32 @@ signals:
     void runFinished(const QString &status);
 
 private:
+    Result runProcess(const ToolCommand &command, const ProcessLaunch &launch);
+    Result runInDosBox(const ToolCommand &command, const QString &currentDir);
     void readOutput();
     void kill();
 
     QProcess m_process;
     ProcessGroup m_group;
     ToolOutputDecoder m_decoder;
+    DosBoxRun m_dos;
+    QString m_dosbox = QStringLiteral("dosbox");
     bool m_running = false;
     bool m_stopped = false;
 };
+
+/// How a start of the built program or the debugger went.
+struct DetachedStart
+{
+    bool started = false;
+    /// When not empty, nothing was started and this says why, for a message box to the user.
+    QString message;
+};
+
+/// Starts the built program or the debugger in the current directory and returns at once; it is
+/// never waited for. The route follows the program file's content as for a tool run: a DOS
+/// program opens in a DOSBox window of its own (`dosbox`), in the current folder, which stays
+/// open after the program has ended until a key is pressed; a Windows program starts through
+/// Wine; anything else starts directly, a bare name found in the current directory first. A
+/// direct start that fails says nothing, as before.
+DetachedStart startDetachedTool(const ToolCommand &command, const QString &dosbox);

@@ -7,6 +7,7 @@ TfrmOptions *frmOptions = nullptr;
 
 QString TasmPath;
 QString TlinkPath;
+QString DosBoxPath = DosBoxDefault;
 
 QString IniFileName;
 bool WorkDirReadOnly = false;
@@ -16,5 +17,5 @@ QString ApplicationHelpFile;
 
 ProcessValues processValues()
 {
-    return {TasmPath, TlinkPath, IniFileName, WorkDirReadOnly};
+    return {TasmPath, TlinkPath, DosBoxPath, IniFileName, WorkDirReadOnly};
 }

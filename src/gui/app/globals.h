@@ -18,6 +18,8 @@ extern TfrmOptions *frmOptions;
 /// options dialog's path fields each time it closes.
 extern QString TasmPath;
 extern QString TlinkPath;
+/// The DOSBox that runs the DOS tools and programs: read from the settings file at start.
+extern QString DosBoxPath;
 
 /// The settings file: the start directory followed by "/zelmar.ini"; never changes afterwards.
 extern QString IniFileName;
@@ -30,6 +32,6 @@ extern const QString ApplicationTitle;
 /// The application's help file setting, set at start.
 extern QString ApplicationHelpFile;
 
-/// TasmPath, TlinkPath, IniFileName and WorkDirReadOnly, as the parts below the application get
-/// them.
+/// TasmPath, TlinkPath, DosBoxPath, IniFileName and WorkDirReadOnly, as the parts below the
+/// application get them.
 ProcessValues processValues();

@@ -38,6 +38,7 @@ void TMainForm::LoadSettings()
     const ToolPaths paths = readToolPaths(ini);
     TasmPath = paths.assembler;
     TlinkPath = paths.linker;
+    DosBoxPath = readDosBox(ini);
 
     const QString main = QStringLiteral("Main");
     if (ini.ReadInteger(main, QStringLiteral("WindowState"), WindowStateNormal)
@@ -73,6 +74,7 @@ void TMainForm::SaveSettings()
     ini.beginBatch();
     if (m_options) {
         m_options->writePaths(ini);
+        writeDosBox(ini, DosBoxPath);
         m_options->writeOptions(ini);
     }
 

@@ -2,7 +2,6 @@
 #include "buildcommands.h"
 
 #include "core/editor/sourcetext.h"
-#include "core/platform/detachedstart.h"
 #include "core/platform/paths.h"
 #include "core/platform/safefile.h"
 #include "core/platform/zelmarerror.h"
@@ -82,6 +81,7 @@ bool BuildCommands::runTool(const ToolCommand &command)
                               onScreen(m_assembleButton).united(onScreen(m_linkButton)));
     // The tool runs in the current directory; its messages name files from there.
     m_messages.beginRun(QDir::currentPath());
+    m_toolRun->setDosBox(m_values.dosboxPath);
     ToolRun::Result result;
     {
         // The window keeps painting while the tool runs, but takes no input and runs no command;
@@ -89,15 +89,20 @@ bool BuildCommands::runTool(const ToolCommand &command)
         InputBlocker blocker(m_window, m_toolOutput);
         result = m_toolRun->run(command);
     }
+    // A tool that cannot run on its route (DOSBox or Wine missing, a name DOS cannot take) is
+    // refused before anything starts, with the reason and what to do.
+    if (result.refused) {
+        showError(result.error, m_guard.title());
+        return false;
+    }
     m_messages.flush();
     const ToolExit exit{result.started, result.crashed, result.exitCode, result.exitCodeKnown};
     m_toolOutput->showOutcome(runOutcome(m_messages.counts(), exit));
-    const bool started = result.started;
     // Where the user looked at the output or pressed Stop, the keyboard comes back to the main
     // window, whose page the command then gives it to.
     if (QApplication::activeWindow() == m_toolOutput)
         m_window->activateWindow();
-    return started;
+    return result.started;
 }
 
 void BuildCommands::assemble()
@@ -190,7 +195,9 @@ bool BuildCommands::startProgram(const QString &source, const RunOptions &run, b
                   run.debuggerPath, run.debuggerParams, m_targetFileName, run.programParams)
                             : composeProgramCommand(m_targetFileName, run.programParams);
         m_runCmdLine = command.commandLine;
-        startDetachedProgram(command.program, command.arguments);
+        const DetachedStart start = startDetachedTool(command, m_values.dosboxPath);
+        if (!start.message.isEmpty())
+            showError(start.message, m_guard.title());
         return true;
     }
     return false;

@@ -42,7 +42,8 @@ public:
     void link();
     /// Runs the assembler or the linker in the current directory and waits for it, its output
     /// shown in the tool output window, its messages listed there, and its outcome (from the
-    /// messages and how it ended) at the output's end; true when it could be started.
+    /// messages and how it ended) at the output's end; true when it could be started. A tool
+    /// that cannot run on its route is refused with a message box before anything starts.
     bool runTool(const ToolCommand &command);
 
     /// The messages of the last run.
