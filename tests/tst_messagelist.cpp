@@ -68,6 +68,7 @@ private slots:
     void anIncludeThatCannotBeOpened();
     void aPageBoundThroughALinkIsFound();
     void linkerMessagesNameNoPage();
+    void aRefusedRunKeepsTheLastRunsMessages();
 
 private:
     QString tool(const QString &name) const;
@@ -418,6 +419,28 @@ void TestMessageList::linkerMessagesNameNoPage()
     QCOMPARE(visibleTabs(pages()), QStringList{"prog.asm"});
     QCOMPARE(caretAndMark(pages().Memos()[0]), QStringLiteral("line 20, column 8, mark 0"));
     QCOMPARE(out.currentMessage(), 0);
+}
+
+void TestMessageList::aRefusedRunKeepsTheLastRunsMessages()
+{
+    openProgram();
+    ToolOutputWindow &out = assemble();
+    const QString text = out.text();
+    // A Windows assembler with no Wine to run it: refused before anything starts.
+    folder().write(QStringLiteral("tools/TASM32.EXE"), peExecutable());
+    TasmPath = tool(QStringLiteral("TASM32.EXE"));
+    QDir().mkpath(folder().filePath(QStringLiteral("empty")));
+    const ScopedEnvironment path("PATH", QFile::encodeName(folder().filePath("empty")));
+    prompts().answerMessage(PromptAnswer::Ok);
+    form().BitBtn3->click();
+    QCOMPARE(prompts().messageTexts().size(), 1);
+    // The window still shows the last run, its list with it, and F8 goes to its first message.
+    QCOMPARE(out.text(), text);
+    QCOMPARE(list()->model()->rowCount(), 3);
+    QVERIFY(row(0).startsWith(QStringLiteral("Ошибка|prog.asm|3|")));
+    pressKey(Qt::Key_F8);
+    QCOMPARE(out.currentMessage(), 0);
+    QCOMPARE(pages().currentMemo()->textCursor().blockNumber() + 1, 3);
 }
 
 QTEST_MAIN(TestMessageList)

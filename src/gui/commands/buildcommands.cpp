@@ -66,6 +66,12 @@ bool BuildCommands::runTool(const ToolCommand &command)
     if (!m_toolRun) {
         m_toolRun = new ToolRun(m_window);
         m_toolOutput = new ToolOutputWindow(m_window, &m_messages);
+        // The list starts afresh only when a tool really starts (before the window clears its
+        // output), so that a refused run leaves the last run's messages beside its output. The
+        // tool runs in the current directory; its messages name files from there.
+        QObject::connect(m_toolRun, &ToolRun::runStarted, &m_messages, [this] {
+            m_messages.beginRun(QDir::currentPath());
+        });
         connectToolOutput(*m_toolRun, *m_toolOutput);
         QObject::connect(m_toolRun, &ToolRun::outputLines, &m_messages, &RunMessages::addLines);
         QObject::connect(
@@ -79,8 +85,6 @@ bool BuildCommands::runTool(const ToolCommand &command)
     // Beside the main window when the screen has room, and never over the tool buttons.
     m_toolOutput->placeBeside(m_window->frameGeometry(),
                               onScreen(m_assembleButton).united(onScreen(m_linkButton)));
-    // The tool runs in the current directory; its messages name files from there.
-    m_messages.beginRun(QDir::currentPath());
     m_toolRun->setDosBox(m_values.dosboxPath);
     ToolRun::Result result;
     {
