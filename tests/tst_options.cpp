@@ -566,8 +566,8 @@ void TestOptions::browse()
     QCOMPARE(asked.filter, filter);
     QCOMPARE(asked.defaultExt, defaultExt);
     QCOMPARE(edit->text(), answer.isEmpty() ? before : chosen);
-    // A confirmed file leaves its folder as the working folder.
-    QCOMPARE(QDir::currentPath(), answer.isEmpty() ? folder.path() : folder.filePath("tools"));
+    // The working folder stays where the sources are, whatever the chooser confirmed.
+    QCOMPARE(QDir::currentPath(), folder.path());
 }
 
 void TestOptions::realChooserTakesProgramsAsNamed_data()

@@ -416,8 +416,9 @@ void TfrmOptions::browse(QLineEdit *field, FileDialogRequest &chooser)
     const QString chosen = m_guard.prompts().openFileName(chooser);
     if (chosen.isEmpty())
         return;
+    // The working folder stays where it is: it is where the sources are assembled, and moving
+    // it to the tools' folder made the next run look for the source there.
     field->setText(chosen);
-    followConfirmedFile(chosen);
 }
 
 void TfrmOptions::bBrowse1Click()
