@@ -54,6 +54,13 @@ private slots:
     void linkerSwitchesAndExeBeforeCom();
     void missingProgramIsReportedForEachOption();
     void debuggerCommand();
+    void aPageAJumpOpenedBuildsItsProgram();
+    void aJumpOpenedPageIsWrittenOnlyWhenEdited_data();
+    void aJumpOpenedPageIsWrittenOnlyWhenEdited();
+    void aJumpOpenedPageOutlivesItsProgramsPage_data();
+    void aJumpOpenedPageOutlivesItsProgramsPage();
+    void aStoppedLinkStartsNoProgram();
+    void aCrashIsToldFromAStop();
     void mainWindowTakesNoInputWhileAToolRuns();
     void commandsAreRefusedWhileAToolRuns_data();
     void commandsAreRefusedWhileAToolRuns();
@@ -75,7 +82,16 @@ private:
     bool waitForRuns(int count) const;
     /// Presses "Транслятор" with an assembler that prints a line and hangs; once the line is
     /// shown, `act` runs and then "Остановить" is pressed. Returns when the run has ended.
-    void whileTheAssemblerHangs(const std::function<void(ToolOutputWindow &)> &act);
+    void whileTheAssemblerHangs(const std::function<void(ToolOutputWindow &)> &act)
+    {
+        whileAToolHangs(form().BitBtn3, act);
+    }
+    /// The same with the tool that `button` starts.
+    void whileAToolHangs(QPushButton *button, const std::function<void(ToolOutputWindow &)> &act);
+    /// Page 1 bound to src/prog.asm, assembled with an assembler that reports an error in
+    /// src/macros.inc (LF line ends, `includeBytes`), and the jump to that error made: page 2
+    /// holds the include and is current.
+    void jumpIntoTheInclude(const QByteArray &includeBytes = "line 1\nline 2\n");
 };
 
 void TestBuildCommands::init()
@@ -411,7 +427,166 @@ void TestBuildCommands::debuggerCommand()
     QCOMPARE(runs()[1].args, (QStringList{"-x", "prog.exe", "a", "b"}));
 }
 
-void TestBuildCommands::whileTheAssemblerHangs(const std::function<void(ToolOutputWindow &)> &act)
+void TestBuildCommands::jumpIntoTheInclude(const QByteArray &includeBytes)
+{
+    openProgram();
+    folder().write(QStringLiteral("src/macros.inc"), includeBytes);
+    // The assembler names the include as DOS tools do, in capitals.
+    qputenv("FAKETOOL_MESSAGES", "MACROS.INC");
+    form().BitBtn3->click();
+    QCOMPARE(form().buildCommands().messages().rowCount(), 3);
+    form().ToolMessagesActivate(1);
+    QCOMPARE(form().pages().current(), 1);
+    QCOMPARE(form().pages().FileNames()[1], folder().filePath(QStringLiteral("src/macros.inc")));
+}
+
+void TestBuildCommands::aPageAJumpOpenedBuildsItsProgram()
+{
+    jumpIntoTheInclude();
+    // The student fixes the include and presses the buttons on its page.
+    QTest::keyClicks(form().pages().Memos()[1], QStringLiteral("fixed "));
+    form().BitBtn3->click();
+    QCOMPARE(runs().size(), 2);
+    QCOMPARE(runs()[1].args, QStringList{"prog.asm"});
+    QCOMPARE(form().buildCommands().CmdLine(), TasmPath + QStringLiteral(" prog.asm"));
+    QVERIFY(form().buildCommands().toolOutput()->text().startsWith(
+        TasmPath + QStringLiteral(" prog.asm\n")));
+    // The fix is saved under the include's own name, and the program is not renamed.
+    QCOMPARE(folder().read(QStringLiteral("src/macros.inc")),
+             QByteArray("line 1\r\nfixed line 2\r\n"));
+    QVERIFY(!form().pages().isModified(1));
+    QCOMPARE(form().pages().current(), 1);
+
+    form().BitBtn4->click();
+    QCOMPARE(runs().size(), 3);
+    QCOMPARE(runs()[2].args, QStringList{"prog.obj"});
+    QCOMPARE(form().buildCommands().LinkCmdLine(), TlinkPath + QStringLiteral(" prog.obj"));
+    QVERIFY(prompts().messageTexts().isEmpty());
+
+    // A jump from this run's messages into the include finds its page, which still belongs to
+    // the program.
+    form().ToolMessagesActivate(1);
+    QCOMPARE(form().pages().current(), 1);
+    QCOMPARE(form().pages().PageCount(), 2);
+    form().BitBtn3->click();
+    QCOMPARE(runs().last().args, QStringList{"prog.asm"});
+}
+
+void TestBuildCommands::aJumpOpenedPageIsWrittenOnlyWhenEdited_data()
+{
+    QTest::addColumn<bool>("readOnly");
+    QTest::newRow("an include with LF line ends") << false;
+    QTest::newRow("a read-only include") << true;
+}
+
+void TestBuildCommands::aJumpOpenedPageIsWrittenOnlyWhenEdited()
+{
+    QFETCH(bool, readOnly);
+    jumpIntoTheInclude();
+    const QString include = folder().filePath(QStringLiteral("src/macros.inc"));
+    if (readOnly)
+        QVERIFY(QFile::setPermissions(include, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    // The fix is made in the program; the include was only looked at.
+    QTest::keyClicks(form().pages().Memos()[0], QStringLiteral("nop "));
+    form().BitBtn3->click();
+    form().BitBtn3->click();
+    QVERIFY(prompts().messageTexts().isEmpty());
+    QCOMPARE(runs().size(), 3);
+    QCOMPARE(folder().read(QStringLiteral("src/macros.inc")), QByteArray("line 1\nline 2\n"));
+    QCOMPARE(folder().read(QStringLiteral("src/prog.asm")), QByteArray("nop start:\r\n  int 21h"));
+    if (!readOnly)
+        return;
+
+    // An edited read-only include is refused as before: Save says so, and the run stops there.
+    QTest::keyClicks(form().pages().Memos()[1], QStringLiteral("x"));
+    prompts().answerMessage(PromptAnswer::Ok);
+    prompts().answerMessage(PromptAnswer::Ok);
+    form().BitBtn3->click();
+    QCOMPARE(
+        prompts().messageTexts(),
+        (QStringList{
+            QStringLiteral("Внимание|Ошибка при сохранении. Файл только для чтения."),
+            QStringLiteral("Zelmar|Cannot create file \"%1\". Access is denied.").arg(include)}));
+    QCOMPARE(runs().size(), 3);
+    QCOMPARE(folder().read(QStringLiteral("src/macros.inc")), QByteArray("line 1\nline 2\n"));
+}
+
+void TestBuildCommands::aJumpOpenedPageOutlivesItsProgramsPage_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("the program's page closed") << "close";
+    QTest::newRow("another file opened in the program's page") << "open";
+    QTest::newRow("the program saved under another name") << "save as";
+}
+
+void TestBuildCommands::aJumpOpenedPageOutlivesItsProgramsPage()
+{
+    QFETCH(QString, change);
+    jumpIntoTheInclude();
+    form().pages().setCurrent(0);
+    if (change == QLatin1String("close")) {
+        form().mPageCloseClick();
+    } else if (change == QLatin1String("open")) {
+        folder().write(QStringLiteral("src/other.asm"), "nop");
+        prompts().answerOpen(folder().filePath(QStringLiteral("src/other.asm")));
+        form().mOpenClick();
+    } else {
+        QTest::keyClicks(form().pages().Memos()[0], QStringLiteral("nop "));
+        prompts().answerSave(folder().filePath(QStringLiteral("src/copy.asm")));
+        form().mSaveAsClick();
+    }
+    form().pages().setCurrent(1);
+    QTest::keyClicks(form().pages().Memos()[1], QStringLiteral("x"));
+    // Now the include's page is a page like any other: it is assembled itself, and an unedited
+    // include is written again with the others.
+    form().BitBtn3->click();
+    QCOMPARE(runs().last().args, QStringList{"macros.inc"});
+    QCOMPARE(folder().read(QStringLiteral("src/macros.inc")), QByteArray("line 1\r\nxline 2\r\n"));
+    QVERIFY(prompts().messageTexts().isEmpty());
+    // Even with that file bound to the program's page again.
+    if (change == QLatin1String("open")) {
+        form().pages().setCurrent(0);
+        prompts().answerOpen(folder().filePath(QStringLiteral("src/prog.asm")));
+        form().mOpenClick();
+        form().pages().setCurrent(1);
+        form().BitBtn3->click();
+        QCOMPARE(runs().last().args, QStringList{"macros.inc"});
+    }
+}
+
+void TestBuildCommands::aStoppedLinkStartsNoProgram()
+{
+    openProgram();
+    folder().write(QStringLiteral("src/prog.obj"), "OBJ");
+    // A program left by an earlier link.
+    QFile::copy(QStringLiteral(FAKETOOL_PATH), folder().filePath(QStringLiteral("src/prog.exe")));
+    tick("cbExecute");
+    whileAToolHangs(form().BitBtn4, [](ToolOutputWindow &) {});
+    QVERIFY(prompts().messageTexts().isEmpty());
+    QCOMPARE(form().buildCommands().toolOutput()->text().section(QLatin1Char('\n'), -2),
+             QStringLiteral("Программа прервана\nПрервано"));
+    // Nothing was started after it.
+    QVERIFY(form().buildCommands().RunCmdLine().isEmpty());
+    QCOMPARE(runs().size(), 1);
+    QCOMPARE(runs()[0].tool, QStringLiteral("tlink"));
+}
+
+void TestBuildCommands::aCrashIsToldFromAStop()
+{
+#ifdef Q_OS_WIN
+    QSKIP("a crash ends a program by an exception code on Windows, not by a signal");
+#endif
+    openProgram();
+    const ScopedEnvironment crash("FAKETOOL_SIGNAL", "11");
+    form().BitBtn3->click();
+    ToolOutputWindow *out = form().buildCommands().toolOutput();
+    QCOMPARE(out->text().section(QLatin1Char('\n'), -2),
+             QStringLiteral("Программа завершилась аварийно: сигнал 11\nАварийное завершение"));
+    QCOMPARE(out->windowTitle(), QStringLiteral("Вывод программы — Аварийное завершение"));
+}
+
+void TestBuildCommands::whileAToolHangs(QPushButton *button,
+                                        const std::function<void(ToolOutputWindow &)> &act)
 {
     qputenv("FAKETOOL_HANG", "1");
     qputenv("FAKETOOL_LINES", "1");
@@ -434,7 +609,7 @@ void TestBuildCommands::whileTheAssemblerHangs(const std::function<void(ToolOutp
         if (ToolOutputWindow *out = form().buildCommands().toolOutput())
             out->stopButton()->click();
     });
-    form().BitBtn3->click();
+    button->click();
     qunsetenv("FAKETOOL_HANG");
     qunsetenv("FAKETOOL_LINES");
     QVERIFY(acted);

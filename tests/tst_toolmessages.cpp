@@ -3,6 +3,7 @@
 #include "core/toolchain/runoutcome.h"
 #include "core/toolchain/toolmessages.h"
 #include "core/toolchain/tooloutputdecoder.h"
+#include "fakes/testenv.h"
 
 #include <QStringEncoder>
 #include <QTest>
@@ -284,50 +285,75 @@ void TestToolMessages::outcome_data()
 {
     QTest::addColumn<int>("errors");
     QTest::addColumn<int>("warnings");
-    QTest::addColumn<bool>("started");
-    QTest::addColumn<bool>("crashed");
+    QTest::addColumn<QString>("end"); // "exit", "no start", "stop" or "crash"
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<bool>("codeKnown");
     QTest::addColumn<bool>("success");
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("clean") << 0 << 0 << true << false << 0 << true << true << "Успешно";
-    QTest::newRow("warnings only")
-        << 0 << 2 << true << false << 0 << true << true << "Ошибок: 0, предупреждений: 2";
-    QTest::newRow("errors with exit code 0")
-        << 1 << 0 << true << false << 0 << true << false << "Ошибок: 1, предупреждений: 0";
-    QTest::newRow("errors and a failing code")
-        << 3 << 1 << true << false << 1 << true << false << "Ошибок: 3, предупреждений: 1";
-    QTest::newRow("failing code, no message")
-        << 0 << 0 << true << false << 2 << true << false << "Ошибка: код завершения 2";
-    QTest::newRow("failing code, warnings") << 0 << 1 << true << false << 1 << true << false
-                                            << "Ошибка: код завершения 1, предупреждений: 1";
-    QTest::newRow("code not learnt")
-        << 0 << 0 << true << false << 0 << false << false << "Ошибка: код завершения неизвестен";
-    QTest::newRow("code not learnt, warnings") << 0 << 1 << true << false << 0 << false << false
-                                               << "Ошибка: код завершения неизвестен, "
-                                                  "предупреждений: 1";
-    QTest::newRow("code not learnt, errors")
-        << 2 << 0 << true << false << 0 << false << false << "Ошибок: 2, предупреждений: 0";
-    QTest::newRow("not started") << 0 << 0 << false << false << 0 << true << false
-                                 << "Не удалось запустить";
-    QTest::newRow("stopped") << 0 << 0 << true << true << 9 << true << false << "Прервано";
-    QTest::newRow("stopped after messages")
-        << 1 << 0 << true << true << 9 << true << false << "Прервано. Ошибок: 1, предупреждений: 0";
+    tableRow("clean", 0, 0, "exit", 0, true, true, "Успешно");
+    tableRow("warnings only", 0, 2, "exit", 0, true, true, "Ошибок: 0, предупреждений: 2");
+    tableRow(
+        "errors with exit code 0", 1, 0, "exit", 0, true, false, "Ошибок: 1, предупреждений: 0");
+    tableRow(
+        "errors and a failing code", 3, 1, "exit", 1, true, false, "Ошибок: 3, предупреждений: 1");
+    tableRow("failing code, no message", 0, 0, "exit", 2, true, false, "Ошибка: код завершения 2");
+    tableRow("failing code, warnings",
+             0,
+             1,
+             "exit",
+             1,
+             true,
+             false,
+             "Ошибка: код завершения 1, предупреждений: 1");
+    tableRow("code not learnt", 0, 0, "exit", 0, false, false, "Ошибка: код завершения неизвестен");
+    tableRow("code not learnt, warnings",
+             0,
+             1,
+             "exit",
+             0,
+             false,
+             false,
+             "Ошибка: код завершения неизвестен, предупреждений: 1");
+    tableRow(
+        "code not learnt, errors", 2, 0, "exit", 0, false, false, "Ошибок: 2, предупреждений: 0");
+    tableRow("not started", 0, 0, "no start", 0, true, false, "Не удалось запустить");
+    tableRow("stopped", 0, 0, "stop", 9, true, false, "Прервано");
+    tableRow("stopped after messages",
+             1,
+             0,
+             "stop",
+             9,
+             true,
+             false,
+             "Прервано. Ошибок: 1, предупреждений: 0");
+    tableRow("crashed", 0, 0, "crash", 11, true, false, "Аварийное завершение");
+    tableRow("crashed after messages",
+             0,
+             1,
+             "crash",
+             11,
+             true,
+             false,
+             "Аварийное завершение. Ошибок: 0, предупреждений: 1");
 }
 
 void TestToolMessages::outcome()
 {
     QFETCH(int, errors);
     QFETCH(int, warnings);
-    QFETCH(bool, started);
-    QFETCH(bool, crashed);
+    QFETCH(QString, end);
     QFETCH(int, exitCode);
     QFETCH(bool, codeKnown);
     QFETCH(bool, success);
     QFETCH(QString, text);
-    const RunOutcome outcome
-        = runOutcome({errors, warnings}, {started, crashed, exitCode, codeKnown});
+    ToolExit exit;
+    exit.started = end != QLatin1String("no start");
+    exit.stopped = end == QLatin1String("stop");
+    exit.crashed = end == QLatin1String("crash");
+    exit.exitCode = exitCode;
+    exit.exitCodeKnown = codeKnown;
+    const RunOutcome outcome = runOutcome({errors, warnings}, exit);
     QCOMPARE(outcome.text, text);
     QCOMPARE(outcome.success, success);
 }

@@ -234,7 +234,7 @@ void TestToolRun::stopEndsAToolThatHangs()
     });
     const ToolRun::Result result = m_run->run({tool, tool, {}});
     QVERIFY(result.started);
-    QVERIFY(result.crashed);
+    QVERIFY(result.stopped);
     QVERIFY(!m_run->isRunning());
     QVERIFY(m_window->text().endsWith(QStringLiteral("line 1\nПрограмма прервана")));
 }
@@ -248,7 +248,7 @@ void TestToolRun::closingTheWindowStopsTheTool()
     Watchdog watchdog(*m_run);
     const ToolRun::Result result = m_run->run({tool, tool, {}});
     QVERIFY(!watchdog.fired());
-    QVERIFY(result.crashed);
+    QVERIFY(result.stopped);
     QVERIFY(!m_run->isRunning());
     QVERIFY(!m_window->isVisible());
     QVERIFY(m_window->text().endsWith(QStringLiteral("line 1\nПрограмма прервана")));
@@ -269,7 +269,7 @@ void TestToolRun::stopEndsEverythingTheToolStarted()
     Watchdog watchdog(*m_run);
     const ToolRun::Result result = m_run->run({tool, tool, {}});
     QVERIFY(!watchdog.fired());
-    QVERIFY(result.crashed);
+    QVERIFY(result.stopped);
     QVERIFY(child > 0);
     QTRY_VERIFY(processGone(child));
     QCOMPARE(m_window->text().count(QStringLiteral("Программа прервана")), 1);
@@ -322,7 +322,7 @@ void TestToolRun::aSecondRunIsRefusedWhileOneRuns()
     const ToolRun::Result first = m_run->run({QStringLiteral("first"), tool, {}});
     QVERIFY(!watchdog.fired());
     QVERIFY(!second.started);
-    QVERIFY(first.crashed);
+    QVERIFY(first.stopped);
     QCOMPARE(m_window->text(), QStringLiteral("first\nline 1\nПрограмма прервана"));
 }
 

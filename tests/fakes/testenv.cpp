@@ -10,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QtEndian>
 
@@ -65,15 +66,11 @@ QList<FakeToolRun> fakeToolRuns(const QString &logFile)
 
 void clearFakeToolSettings()
 {
-    for (const char *name : {"FAKETOOL_EXIT",
-                             "FAKETOOL_HANG",
-                             "FAKETOOL_LINES",
-                             "FAKETOOL_WIDTH",
-                             "FAKETOOL_BLOB_MB",
-                             "FAKETOOL_STDIN",
-                             "FAKETOOL_CHILD",
-                             "FAKETOOL_LOG"})
-        qunsetenv(name);
+    const QStringList names = QProcessEnvironment::systemEnvironment().keys();
+    for (const QString &name : names) {
+        if (name.startsWith(QLatin1String("FAKETOOL_")))
+            qunsetenv(name.toLocal8Bit().constData());
+    }
 }
 
 void resetProgramGlobals()

@@ -8,7 +8,8 @@
 // with dots to $FAKETOOL_WIDTH characters), $FAKETOOL_BLOB_MB prints that many MiB with no line
 // break (ending in "END"), $FAKETOOL_STDIN=1 reads its standard input to the end and says how
 // much it got, $FAKETOOL_CHILD=FILE starts a copy of itself that keeps the output open until FILE
-// exists (and prints "child PID"), $FAKETOOL_HANG=1 waits until killed. $FAKETOOL_MESSAGES=FILE
+// exists (and prints "child PID"), $FAKETOOL_HANG=1 waits until killed, $FAKETOOL_SIGNAL=N ends
+// it by signal N (a crash). $FAKETOOL_MESSAGES=FILE
 // prints messages in the tools' own forms: as the assembler an error at line 3 of its source
 // (with the source line echoed after it), an error at line 2 of FILE, a warning at line 5 of its
 // source and its summary; as the linker, which still writes its program, an error and a warning.
@@ -24,6 +25,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 
 static QString targetOf(const QString &name, const QString &extension)
@@ -141,6 +143,10 @@ int main(int argc, char **argv)
         std::fputs("END", stdout);
     }
     std::fflush(stdout);
+    if (const int signal = qEnvironmentVariableIntValue("FAKETOOL_SIGNAL")) {
+        std::signal(signal, SIG_DFL);
+        std::raise(signal);
+    }
     if (qEnvironmentVariableIntValue("FAKETOOL_HANG") == 1) {
         for (;;)
             QThread::sleep(1);

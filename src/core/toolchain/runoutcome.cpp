@@ -14,10 +14,12 @@ RunOutcome runOutcome(const MessageCounts &counts, const ToolExit &exit)
 {
     if (!exit.started)
         return {false, QStringLiteral("Не удалось запустить")};
-    if (exit.crashed) {
+    if (exit.stopped || exit.crashed) {
+        const QString ended
+            = exit.stopped ? QStringLiteral("Прервано") : QStringLiteral("Аварийное завершение");
         if (counts.errors == 0 && counts.warnings == 0)
-            return {false, QStringLiteral("Прервано")};
-        return {false, QStringLiteral("Прервано. ") + countsText(counts)};
+            return {false, ended};
+        return {false, ended + QStringLiteral(". ") + countsText(counts)};
     }
     if (counts.errors > 0)
         return {false, countsText(counts)};

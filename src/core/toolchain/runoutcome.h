@@ -9,7 +9,8 @@
 struct ToolExit
 {
     bool started = true;
-    bool crashed = false; ///< ended by a crash or by the stop button
+    bool stopped = false; ///< ended by the stop button
+    bool crashed = false; ///< ended by a crash of its own
     int exitCode = 0;
     /// False where the route could not learn the code (DOS did not find the tool, or DOSBox
     /// ended before the tool did): the run did not end as it should.
@@ -31,6 +32,6 @@ struct RunOutcome
 /// exit code. The text is "Ошибок: N, предупреждений: M" when the run reported errors or
 /// warnings, "Успешно" for a clean run; a non-zero exit code with no error reported reads
 /// "Ошибка: код завершения N" (or "Ошибка: код завершения неизвестен" where the code could not
-/// be learnt), a run that did not start "Не удалось запустить", a stopped one "Прервано" (with
-/// the counts that came before the stop).
+/// be learnt), a run that did not start "Не удалось запустить", a stopped one "Прервано" and a
+/// crashed one "Аварийное завершение" (each with the counts that came before its end).
 RunOutcome runOutcome(const MessageCounts &counts, const ToolExit &exit);

@@ -114,7 +114,8 @@ ToolRun::Result ToolRun::runProcess(const ToolCommand &command, const ProcessLau
         const QString rest = m_decoder.flush();
         if (!rest.isEmpty())
             emit outputLines({rest});
-        result.crashed = m_stopped || m_process.exitStatus() == QProcess::CrashExit;
+        result.stopped = m_stopped;
+        result.crashed = !m_stopped && m_process.exitStatus() == QProcess::CrashExit;
         result.exitCode = m_process.exitCode();
     }
     m_running = false;
@@ -152,7 +153,7 @@ ToolRun::Result ToolRun::runInDosBox(const ToolCommand &command, const QString &
     if (!dos.started) {
         result.error = dos.error;
     } else {
-        result.crashed = m_stopped || dos.stopped;
+        result.stopped = m_stopped || dos.stopped;
         result.exitCodeKnown = dos.exitCode >= 0;
         result.exitCode = result.exitCodeKnown ? dos.exitCode : 0;
         if (!result.exitCodeKnown)
@@ -167,8 +168,10 @@ QString ToolRun::statusText(const Result &result)
 {
     if (!result.started)
         return QStringLiteral("Не удалось запустить программу: %1").arg(result.error);
-    if (result.crashed)
+    if (result.stopped)
         return QStringLiteral("Программа прервана");
+    if (result.crashed)
+        return QStringLiteral("Программа завершилась аварийно: сигнал %1").arg(result.exitCode);
     if (!result.exitCodeKnown)
         return result.error;
     return QStringLiteral("код завершения %1").arg(result.exitCode);

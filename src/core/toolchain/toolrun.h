@@ -29,7 +29,8 @@ public:
     struct Result
     {
         bool started = false;
-        bool crashed = false; ///< stopped, or ended by a signal
+        bool stopped = false; ///< ended by the user's stop
+        bool crashed = false; ///< ended by a crash of its own; exitCode is then the signal
         int exitCode = 0;
         QString error; ///< why the tool could not be started, or why its exit code is unknown
         /// The tool cannot run on its route (DOSBox or Wine missing, a name DOS cannot take, a

@@ -61,7 +61,7 @@ void BuildCommands::showError(const QString &text, const QString &caption) const
     m_guard.prompts().message(text, caption, PromptIcon::Error, PromptButtons::Ok);
 }
 
-bool BuildCommands::runTool(const ToolCommand &command)
+ToolRun::Result BuildCommands::runTool(const ToolCommand &command, int page)
 {
     if (!m_toolRun) {
         m_toolRun = new ToolRun(m_window);
@@ -71,6 +71,8 @@ bool BuildCommands::runTool(const ToolCommand &command)
         // tool runs in the current directory; its messages name files from there.
         QObject::connect(m_toolRun, &ToolRun::runStarted, &m_messages, [this] {
             m_messages.beginRun(QDir::currentPath());
+            m_messagesPage = m_commandPage;
+            m_messagesFile = m_commandPage >= 0 ? m_pages.FileNames()[m_commandPage] : QString();
         });
         connectToolOutput(*m_toolRun, *m_toolOutput);
         QObject::connect(m_toolRun, &ToolRun::outputLines, &m_messages, &RunMessages::addLines);
@@ -81,7 +83,8 @@ bool BuildCommands::runTool(const ToolCommand &command)
             });
     }
     if (m_toolRun->isRunning())
-        return false;
+        return {};
+    m_commandPage = page;
     // Beside the main window when the screen has room, and never over the tool buttons.
     m_toolOutput->placeBeside(m_window->frameGeometry(),
                               onScreen(m_assembleButton).united(onScreen(m_linkButton)));
@@ -97,16 +100,17 @@ bool BuildCommands::runTool(const ToolCommand &command)
     // refused before anything starts, with the reason and what to do.
     if (result.refused) {
         showError(result.error, m_guard.title());
-        return false;
+        return result;
     }
     m_messages.flush();
-    const ToolExit exit{result.started, result.crashed, result.exitCode, result.exitCodeKnown};
+    const ToolExit exit{
+        result.started, result.stopped, result.crashed, result.exitCode, result.exitCodeKnown};
     m_toolOutput->showOutcome(runOutcome(m_messages.counts(), exit));
     // Where the user looked at the output or pressed Stop, the keyboard comes back to the main
     // window, whose page the command then gives it to.
     if (QApplication::activeWindow() == m_toolOutput)
         m_window->activateWindow();
-    return result.started;
+    return result;
 }
 
 void BuildCommands::assemble()
@@ -116,13 +120,18 @@ void BuildCommands::assemble()
         return;
     }
     const int current = m_pages.current();
+    // On a page that a message jump opened (an include, say), the program whose run gave the
+    // message is assembled.
+    const int page = m_pages.buildPage(current);
     if (m_pages.isModified(current))
         m_files.save();
 
-    // Every bound page reaches its file, as Save writes it; no modified mark changes.
+    // Every bound page reaches its file, as Save writes it; no modified mark changes. A page a
+    // jump opened is written only when it was edited: an include the student only looked at is
+    // never rewritten, so one that cannot be written never stops a run.
     for (int i = 0; i < SlotCount; ++i) {
         const QString &fileName = m_pages.FileNames()[i];
-        if (fileName.isEmpty())
+        if (fileName.isEmpty() || (m_pages.isOpenedByJump(i) && !m_pages.isModified(i)))
             continue;
         if (isReadOnlyFile(fileName))
             throw ZelmarError(QStringLiteral("Cannot create file \"%1\". Access is denied")
@@ -132,7 +141,7 @@ void BuildCommands::assemble()
 
     // The command-line file is named as it was given; any other page by its bare name in the
     // current directory.
-    const QString &fileName = m_pages.FileNames()[current];
+    const QString &fileName = m_pages.FileNames()[page];
     const ToolSwitches switches = m_options ? m_options->assemblerSwitches() : ToolSwitches();
     const ToolCommand command
         = composeToolCommand(m_values.tasmPath,
@@ -140,7 +149,7 @@ void BuildCommands::assemble()
                              switches.extra,
                              m_pages.ParamFileLoaded() ? fileName : bareName(fileName));
     m_cmdLine = command.commandLine;
-    runTool(command);
+    runTool(command, page);
     m_pages.Memos()[current]->setFocus();
 }
 
@@ -151,14 +160,15 @@ void BuildCommands::link()
         showError(QStringLiteral("Не указан путь к Компоновщику."), m_guard.title());
         return;
     }
-    if (m_pages.FileNames()[current].isEmpty()) {
+    const int page = m_pages.buildPage(current);
+    if (m_pages.FileNames()[page].isEmpty()) {
         showError(QStringLiteral("Не указан файл или текст в Редакторе не сохранен. "
                                  "Сохраните его и оттранслируйте файл."),
                   m_guard.title());
         m_pages.Memos()[current]->setFocus();
         return;
     }
-    const QString source = bareName(m_pages.FileNames()[current]);
+    const QString source = bareName(m_pages.FileNames()[page]);
     m_targetFileName = targetFileName(source, QStringLiteral("obj"));
     if (!existsHere(m_targetFileName)) {
         showError(QStringLiteral("Объектный файл не найден. Возможно исходник не оттранслирован."),
@@ -170,7 +180,11 @@ void BuildCommands::link()
     const ToolCommand command = composeToolCommand(
         m_values.tlinkPath, switches.switches, switches.extra, m_targetFileName);
     m_linkCmdLine = command.commandLine;
-    runTool(command);
+    // A link the user stopped starts nothing: whatever program is there is not this link's.
+    if (runTool(command, page).stopped) {
+        m_pages.Memos()[current]->setFocus();
+        return;
+    }
 
     // Each ticked run option starts the program, or says it is missing; the dialog keeps at most
     // one of them ticked.

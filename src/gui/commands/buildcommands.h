@@ -3,6 +3,7 @@
 
 #include "core/settings/settingsrules.h"
 #include "core/toolchain/runmessages.h"
+#include "core/toolchain/toolrun.h"
 
 #include <QString>
 
@@ -13,7 +14,6 @@ class FileCommands;
 class PageSlots;
 class QWidget;
 class ToolOutputWindow;
-class ToolRun;
 struct ToolCommand;
 
 /// The "Транслятор" and "Компоновщик" buttons: assemble the current page, link it and start the
@@ -40,14 +40,18 @@ public:
     void assemble();
     /// BitBtn4Click.
     void link();
-    /// Runs the assembler or the linker in the current directory and waits for it, its output
-    /// shown in the tool output window, its messages listed there, and its outcome (from the
-    /// messages and how it ended) at the output's end; true when it could be started. A tool
-    /// that cannot run on its route is refused with a message box before anything starts.
-    bool runTool(const ToolCommand &command);
+    /// Runs the assembler or the linker for page `page` in the current directory and waits for
+    /// it, its output shown in the tool output window, its messages listed there, and its
+    /// outcome (from the messages and how it ended) at the output's end; returns how it ended.
+    /// A tool that cannot run on its route is refused with a message box before anything starts.
+    ToolRun::Result runTool(const ToolCommand &command, int page);
 
     /// The messages of the last run.
     RunMessages &messages() { return m_messages; }
+    /// The page the last run that started was for, and the file that page was bound to then;
+    /// -1 before the first run.
+    int messagesPage() const { return m_messagesPage; }
+    const QString &messagesFile() const { return m_messagesFile; }
     /// What a double-click or Enter on a message of the output window's list does.
     void setMessageActivated(std::function<void(int row)> activated)
     {
@@ -79,6 +83,9 @@ private:
     ToolRun *m_toolRun = nullptr;
     ToolOutputWindow *m_toolOutput = nullptr;
     RunMessages m_messages;
+    int m_commandPage = -1;
+    int m_messagesPage = -1;
+    QString m_messagesFile;
     std::function<void(int row)> m_messageActivated;
     QString m_cmdLine;
     QString m_linkCmdLine;

@@ -136,5 +136,8 @@ int MessageCommands::openInNextPage(const QString &file)
     // this file finds the page.
     m_pages.bind(page, file);
     m_pages.setCaption(page, pageCaptionFor(file));
+    // The page belongs to the page whose run gave the message: "Транслятор" on it still builds
+    // the program.
+    m_pages.setOpenedByJump(page, m_build.messagesPage(), m_build.messagesFile());
     return page;
 }

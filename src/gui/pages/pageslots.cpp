@@ -81,8 +81,41 @@ void PageSlots::setCaption(int index, const QString &caption)
 
 void PageSlots::bind(int index, const QString &fileName)
 {
-    if (isShown(index))
-        m_fileNames[index] = fileName;
+    if (!isShown(index))
+        return;
+    m_fileNames[index] = fileName;
+    if (m_jumpOrigins[index].file != fileName)
+        m_jumpOrigins[index] = JumpOrigin();
+    // A page bound to another file than the one its run was for owns its jumps' pages no more.
+    for (JumpOrigin &origin : m_jumpOrigins) {
+        if (origin.owner == index && origin.ownerFile != fileName)
+            origin.owner = -1;
+    }
+}
+
+void PageSlots::setOpenedByJump(int index, int owner, const QString &ownerFile)
+{
+    if (!isShown(index) || m_fileNames[index].isEmpty())
+        return;
+    const bool owned = owner >= 0 && owner < SlotCount && owner != index && !ownerFile.isEmpty();
+    m_jumpOrigins[index]
+        = JumpOrigin{m_fileNames[index], owned ? owner : -1, owned ? ownerFile : QString()};
+}
+
+bool PageSlots::isOpenedByJump(int index) const
+{
+    const JumpOrigin &origin = m_jumpOrigins[index];
+    return !origin.file.isEmpty() && origin.file == m_fileNames[index];
+}
+
+int PageSlots::buildPage(int index) const
+{
+    if (!isOpenedByJump(index))
+        return index;
+    const JumpOrigin &origin = m_jumpOrigins[index];
+    if (origin.owner < 0 || !isShown(origin.owner) || m_fileNames[origin.owner] != origin.ownerFile)
+        return index;
+    return origin.owner;
 }
 
 void PageSlots::load(int index, const QString &text)
@@ -104,6 +137,13 @@ void PageSlots::resetSlot(int index)
     m_memos[index]->document()->setModified(false);
     m_pageControl->setTabText(index, defaultPageCaption(index + 1));
     m_fileNames[index].clear();
+    m_jumpOrigins[index] = JumpOrigin();
+    // The pages this one gave messages for are pages like any other from now on, also should a
+    // later page in this slot be bound to the same file.
+    for (JumpOrigin &origin : m_jumpOrigins) {
+        if (origin.owner == index)
+            origin.owner = -1;
+    }
 }
 
 int PageSlots::showNext()

@@ -54,6 +54,17 @@ public:
     void load(int index, const QString &text);
     void setParamFileLoaded(bool loaded);
 
+    /// Records that a message jump opened a shown slot, bound to its file, from the messages of
+    /// a run of slot `owner` while that slot was bound to `ownerFile` (-1 and empty for a run of
+    /// no bound page). The record lasts while the slot stays bound to the file the jump opened.
+    void setOpenedByJump(int index, int owner, const QString &ownerFile);
+    /// True while a slot is bound to the file a message jump opened in it.
+    bool isOpenedByJump(int index) const;
+    /// The slot the build commands work on while `index` is current: the slot whose run gave
+    /// the message that opened `index`, while that slot is shown and still bound to the same
+    /// file; otherwise `index` itself.
+    int buildPage(int index) const;
+
     /// Blanks a slot: no text, not modified, its default caption, bound to no file.
     void resetSlot(int index);
     /// Shows the lowest hidden slot, blank, and makes it current; returns it, or -1 when all
@@ -84,6 +95,15 @@ private:
     int m_pageCount = 1;
     bool m_paramFileLoaded = false;
     bool m_programChangesPage = false;
+    /// What a message jump left in a slot: the file it opened there, and the slot (and that
+    /// slot's file) whose run gave the message.
+    struct JumpOrigin
+    {
+        QString file;
+        int owner = -1;
+        QString ownerFile;
+    };
+    std::array<JumpOrigin, SlotCount> m_jumpOrigins;
     /// The shown slot that was current last; the page control goes back to it should anything
     /// make a hidden slot current.
     int m_shownCurrent = 0;
