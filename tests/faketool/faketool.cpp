@@ -13,6 +13,15 @@
 // prints messages in the tools' own forms: as the assembler an error at line 3 of its source
 // (with the source line echoed after it), an error at line 2 of FILE, a warning at line 5 of its
 // source and its summary; as the linker, which still writes its program, an error and a warning.
+//
+// As the assembler it also reads its source as a real one would: `include NAME` opens NAME from
+// its working folder, or else from each /i folder, and a message in it names the path by which
+// it was opened; a line whose first word is `bad` is an error, `warn` a warning, `extrn NAME` an
+// external and `public NAME` a public symbol. With /z the source line comes before its message,
+// as TASM prints it. On errors it prints its summary, writes no object file and exits with 1.
+// The object file holds the source's name as given (its module name) and the symbols, and the
+// linker reports every external that no object file makes public as an undefined symbol "in
+// module" that name. A built program (a name ending in .exe or .com) prints its arguments.
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -27,6 +36,147 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+
+namespace {
+
+/// What the assembler learnt from a source and its includes.
+struct Assembly
+{
+    QStringList includeFolders;
+    bool echo = false; ///< /z: the source line before its message
+    int errors = 0;
+    int warnings = 0;
+    QStringList externs;
+    QStringList publics;
+};
+
+QString hostPath(QString name)
+{
+    return name.replace(QLatin1Char('\\'), QLatin1Char('/'));
+}
+
+/// Opens an include as the assembler does: as named from the working folder, then from each /i
+/// folder; returns the name by which it opened it, or an empty string.
+QString openInclude(const QString &name, const Assembly &assembly, QFile &file)
+{
+    QStringList tried{name};
+    for (QString folder : assembly.includeFolders) {
+        if (!folder.endsWith(QLatin1Char('\\')) && !folder.endsWith(QLatin1Char('/')))
+            folder += QLatin1Char('\\');
+        tried << folder + name;
+    }
+    for (const QString &path : std::as_const(tried)) {
+        file.setFileName(hostPath(path));
+        if (file.open(QIODevice::ReadOnly))
+            return path;
+    }
+    return {};
+}
+
+void message(const char *kind,
+             const QString &name,
+             int line,
+             const char *text,
+             const QString &source,
+             const Assembly &assembly)
+{
+    if (assembly.echo)
+        std::printf("%s\r\n", qPrintable(source));
+    std::printf("%s %s(%d) %s\r\n", kind, qPrintable(name), line, text);
+}
+
+void assembleFile(QFile &file, const QString &name, Assembly &assembly, int depth)
+{
+    int number = 0;
+    while (!file.atEnd()) {
+        QString line = QString::fromLatin1(file.readLine());
+        ++number;
+        while (line.endsWith(QLatin1Char('\n')) || line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        const QStringList words = line.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (words.isEmpty())
+            continue;
+        const QString first = words.first().toLower();
+        if (first == QLatin1String("bad")) {
+            message("**Error**", name, number, "Illegal instruction", line, assembly);
+            ++assembly.errors;
+        } else if (first == QLatin1String("warn")) {
+            message("*Warning*", name, number, "Argument needs type override", line, assembly);
+            ++assembly.warnings;
+        } else if (first == QLatin1String("extrn") && words.size() > 1) {
+            assembly.externs << words.at(1).section(QLatin1Char(':'), 0, 0).toUpper();
+        } else if (first == QLatin1String("public") && words.size() > 1) {
+            assembly.publics << words.at(1).toUpper();
+        } else if (first == QLatin1String("include") && words.size() > 1 && depth < 8) {
+            QFile include;
+            const QString opened = openInclude(words.at(1), assembly, include);
+            if (opened.isEmpty()) {
+                std::printf("**Fatal** %s(%d) Unable to open include file '%s'\r\n",
+                            qPrintable(name),
+                            number,
+                            qPrintable(words.at(1)));
+                ++assembly.errors;
+                return;
+            }
+            assembleFile(include, opened, assembly, depth + 1);
+        }
+    }
+}
+
+/// The assembler's reading of its source; false when the source could not be read.
+bool assemble(const QStringList &args, Assembly &assembly)
+{
+    for (const QString &arg : args) {
+        if (arg.startsWith(QLatin1String("/i"), Qt::CaseInsensitive))
+            assembly.includeFolders << arg.mid(2);
+        else if (arg.compare(QLatin1String("/z"), Qt::CaseInsensitive) == 0)
+            assembly.echo = true;
+    }
+    QFile source(hostPath(args.last()));
+    if (!source.open(QIODevice::ReadOnly))
+        return false;
+    assembleFile(source, args.last(), assembly, 0);
+    if (assembly.errors + assembly.warnings > 0)
+        std::printf("Error messages:    %d\r\nWarning messages:  %d\r\nPasses:            1\r\n",
+                    assembly.errors,
+                    assembly.warnings);
+    return true;
+}
+
+/// The linker's undefined symbols, each with the module that needs it.
+int linkObjects(const QStringList &args)
+{
+    QStringList publics;
+    QList<QPair<QString, QString>> externs;
+    for (const QString &arg : args) {
+        if (arg.startsWith(QLatin1Char('/')))
+            continue;
+        QFile object(hostPath(arg));
+        if (!object.open(QIODevice::ReadOnly))
+            continue;
+        QString module = arg;
+        for (const QByteArray &record : object.readAll().split('\n')) {
+            const QString text = QString::fromLatin1(record);
+            if (text.startsWith(QLatin1String("module ")))
+                module = text.mid(7);
+            else if (text.startsWith(QLatin1String("public ")))
+                publics << text.mid(7);
+            else if (text.startsWith(QLatin1String("extrn ")))
+                externs.append({text.mid(6), module});
+        }
+    }
+    int errors = 0;
+    for (const auto &[symbol, module] : std::as_const(externs)) {
+        if (publics.contains(symbol))
+            continue;
+        std::printf(
+            "Error: Undefined symbol %s in module %s\r\n", qPrintable(symbol), qPrintable(module));
+        ++errors;
+    }
+    return errors;
+}
+
+} // namespace
 
 static QString targetOf(const QString &name, const QString &extension)
 {
@@ -85,13 +235,24 @@ int main(int argc, char **argv)
         log.close();
     }
 
+    int exitCode = 0;
     if (self.contains(QLatin1String("tasm")) && !args.isEmpty()) {
         // "Ассемблирование" in the DOS console's code page 866, then a plain line.
         std::fputs("\x80\xe1\xe1\xa5\xac\xa1\xab\xa8\xe0\xae\xa2\xa0\xad\xa8\xa5\r\n", stdout);
         std::printf("Assembling file: %s\n", qPrintable(args.last()));
+        Assembly assembly;
+        assemble(args, assembly);
         QFile obj(targetOf(args.last(), QStringLiteral("obj")));
-        if (obj.open(QIODevice::WriteOnly))
-            obj.write("OBJ");
+        if (assembly.errors > 0) {
+            obj.remove();
+            exitCode = 1;
+        } else if (obj.open(QIODevice::WriteOnly)) {
+            obj.write("OBJ\nmodule " + args.last().toLatin1() + '\n');
+            for (const QString &symbol : std::as_const(assembly.publics))
+                obj.write("public " + symbol.toLatin1() + '\n');
+            for (const QString &symbol : std::as_const(assembly.externs))
+                obj.write("extrn " + symbol.toLatin1() + '\n');
+        }
     } else if (self.contains(QLatin1String("tlink")) && !args.isEmpty()) {
         const QString extension
             = args.contains(QStringLiteral("/t")) ? QStringLiteral("com") : QStringLiteral("exe");
@@ -99,6 +260,11 @@ int main(int argc, char **argv)
         QFile::remove(program);
         QFile::copy(QCoreApplication::applicationFilePath(), program);
         std::printf("Linking %s\n", qPrintable(args.last()));
+        if (linkObjects(args) > 0)
+            exitCode = 1;
+    } else if (self.endsWith(QLatin1String(".exe")) || self.endsWith(QLatin1String(".com"))) {
+        for (int i = 0; i < args.size(); ++i)
+            std::printf("argument %d: %s\n", i + 1, qPrintable(args.at(i)));
     }
 
     if (qEnvironmentVariableIsSet("FAKETOOL_MESSAGES") && !args.isEmpty()) {
@@ -151,5 +317,7 @@ int main(int argc, char **argv)
         for (;;)
             QThread::sleep(1);
     }
-    return qEnvironmentVariableIntValue("FAKETOOL_EXIT");
+    return qEnvironmentVariableIsSet("FAKETOOL_EXIT")
+               ? qEnvironmentVariableIntValue("FAKETOOL_EXIT")
+               : exitCode;
 }
