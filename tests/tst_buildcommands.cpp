@@ -60,6 +60,9 @@ private slots:
     void aJumpOpenedPageOutlivesItsProgramsPage_data();
     void aJumpOpenedPageOutlivesItsProgramsPage();
     void aStoppedLinkStartsNoProgram();
+    void buildAndRun_data();
+    void buildAndRun();
+    void theBuildCommandsHaveKeys();
     void aCrashIsToldFromAStop();
     void mainWindowTakesNoInputWhileAToolRuns();
     void commandsAreRefusedWhileAToolRuns_data();
@@ -569,6 +572,98 @@ void TestBuildCommands::aStoppedLinkStartsNoProgram()
     QVERIFY(form().buildCommands().RunCmdLine().isEmpty());
     QCOMPARE(runs().size(), 1);
     QCOMPARE(runs()[0].tool, QStringLiteral("tlink"));
+}
+
+void TestBuildCommands::buildAndRun_data()
+{
+    QTest::addColumn<QByteArray>("source");
+    QTest::addColumn<QString>("option");          // the run option ticked, if any
+    QTest::addColumn<QStringList>("tools");       // what ran, in order
+    QTest::addColumn<QStringList>("programArgs"); // the started program's arguments
+    const QByteArray good = "start:\r\n  int 21h\r\n";
+    tableRow("no run option: the program plainly",
+             good,
+             "",
+             QStringList{"tasm", "tlink", "prog.exe"},
+             QStringList{"x", "y"});
+    tableRow("under the debugger",
+             good,
+             "cbDebug",
+             QStringList{"tasm", "tlink", "td"},
+             QStringList{"prog.exe", "x", "y"});
+    tableRow("a failed assembly links nothing",
+             QByteArray("  bad ax\r\n"),
+             "",
+             QStringList{"tasm"},
+             QStringList{});
+    tableRow("a failed link starts nothing",
+             QByteArray("extrn PRINTNUM:near\r\n"),
+             "cbExecute",
+             QStringList{"tasm", "tlink"},
+             QStringList{});
+}
+
+void TestBuildCommands::buildAndRun()
+{
+    QFETCH(QByteArray, source);
+    QFETCH(QString, option);
+    QFETCH(QStringList, tools);
+    QFETCH(QStringList, programArgs);
+    openProgram();
+    folder().write(QStringLiteral("src/prog.asm"), source);
+    prompts().answerOpen(folder().filePath(QStringLiteral("src/prog.asm")));
+    form().mOpenClick();
+    if (!option.isEmpty())
+        tick(option.toLatin1().constData());
+    setText("eDebug", tool(QStringLiteral("td")));
+    setText("Edit6", QStringLiteral("x y"));
+    form().findChild<QAction *>(QStringLiteral("buildAndRunAction"))->trigger();
+    QVERIFY(waitForRuns(int(tools.size())));
+    QStringList ran;
+    for (const FakeToolRun &run : runs())
+        ran << run.tool;
+    QCOMPARE(ran, tools);
+    if (!programArgs.isEmpty())
+        QCOMPARE(runs().last().args, programArgs);
+    else
+        QVERIFY(form().buildCommands().RunCmdLine().isEmpty());
+    QVERIFY(prompts().messageTexts().isEmpty());
+}
+
+void TestBuildCommands::theBuildCommandsHaveKeys()
+{
+    openProgram();
+    form().show();
+    QVERIFY(QTest::qWaitForWindowActive(&form()));
+    QMenu *menu = form().findChild<QMenu *>(QStringLiteral("buildMenu"));
+    QVERIFY(menu);
+    QStringList items;
+    for (const QAction *action : menu->actions())
+        items << (action->isSeparator()
+                      ? QStringLiteral("-")
+                      : action->text() + QLatin1Char('|') + action->shortcut().toString());
+    QCOMPARE(items,
+             (QStringList{"&Транслятор|Alt+F9",
+                          "&Компоновщик|Ctrl+F9",
+                          "&Выполнить|F9",
+                          "-",
+                          "&Следующее сообщение|F8",
+                          "&Предыдущее сообщение|F7"}));
+    QCOMPARE(form().BitBtn3->toolTip(), QStringLiteral("Транслятор (Alt+F9)"));
+    QCOMPARE(form().BitBtn4->toolTip(), QStringLiteral("Компоновщик (Ctrl+F9)"));
+
+    // The keys as the window system delivers them to the page.
+    QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_F9, Qt::AltModifier);
+    QTRY_COMPARE(runs().size(), 1);
+    QCOMPARE(runs()[0].tool, QStringLiteral("tasm"));
+    QTRY_COMPARE(QApplication::activeWindow(), &form());
+    QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_F9, Qt::ControlModifier);
+    QTRY_COMPARE(runs().size(), 2);
+    QCOMPARE(runs()[1].tool, QStringLiteral("tlink"));
+    QTRY_COMPARE(QApplication::activeWindow(), &form());
+    QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_F9);
+    QTRY_COMPARE(runs().size(), 5);
+    QCOMPARE(runs()[4].tool, QStringLiteral("prog.exe"));
 }
 
 void TestBuildCommands::aCrashIsToldFromAStop()

@@ -214,7 +214,7 @@ void TestMainWindow::popupMenus()
     QStringList bar;
     for (const QAction *a : form.menuBar()->actions())
         bar << a->text();
-    QCOMPARE(bar, (QStringList{"&Файл", "&Настройки", "&Редактирование", "&Помощь"}));
+    QCOMPARE(bar, (QStringList{"&Файл", "&Настройки", "&Редактирование", "&Сборка", "&Помощь"}));
     const auto *file = form.findChild<QMenu *>(QStringLiteral("mFile"));
     QVERIFY(file);
     QCOMPARE(itemTexts(file),

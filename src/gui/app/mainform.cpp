@@ -52,6 +52,7 @@ TMainForm::TMainForm(Prompts &prompts, const QStringList &arguments, QWidget *pa
     createCommands();
     createMenus();
     createMessageKeys();
+    createBuildMenu();
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));

@@ -173,6 +173,9 @@ private:
     void createCommands();
     void createMenus();
     void createMessageKeys();
+    /// The "Сборка" menu: the two tool buttons' commands and "Выполнить" with keys of their own,
+    /// and the message keys.
+    void createBuildMenu();
     /// The memo that `watched` is, or whose viewport it is; null for anything else.
     const QWidget *memoOf(const QObject *watched) const;
     /// The memos' shared event handlers; true when the event was consumed.

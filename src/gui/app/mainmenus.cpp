@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "mainform.h"
 
+#include "gui/commands/buildcommands.h"
 #include "gui/pages/pageslots.h"
 #include "gui/platform/deferredicon.h"
 
@@ -8,6 +9,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTabWidget>
 
 namespace {
@@ -275,4 +277,43 @@ void TMainForm::createMessageKeys()
         addAction(action);
         this->*key.action = action;
     }
+}
+
+void TMainForm::createBuildMenu()
+{
+    // Before "Помощь", which stays the last menu. The keys are free ones: Shift with F1 to F12,
+    // whatever else is held, switches pages, and F7 and F8 step through the messages.
+    QMenu *help = findChild<QMenu *>(QStringLiteral("mHelp"));
+    auto *menu = new QMenu(QStringLiteral("&Сборка"), this);
+    menu->setObjectName(QStringLiteral("buildMenu"));
+    menuBar()->insertMenu(help ? help->menuAction() : nullptr, menu);
+    const struct
+    {
+        const char *name;
+        const char *caption;
+        const char *shortcut;
+        QPushButton *button;
+        void (BuildCommands::*command)();
+    } items[] = {
+        {"assembleAction", "&Транслятор", "Alt+F9", BitBtn3, &BuildCommands::assemble},
+        {"linkAction", "&Компоновщик", "Ctrl+F9", BitBtn4, &BuildCommands::link},
+        {"buildAndRunAction", "&Выполнить", "F9", nullptr, &BuildCommands::buildAndRun},
+    };
+    for (const auto &item : items) {
+        auto *action = new QAction(QString::fromUtf8(item.caption), this);
+        action->setObjectName(QLatin1String(item.name));
+        action->setShortcut(QKeySequence(QLatin1String(item.shortcut)));
+        m_guard.bind(action, this, [this, command = item.command] { (m_build.get()->*command)(); });
+        menu->addAction(action);
+        addAction(action);
+        // The button says which key does what it does.
+        if (item.button)
+            item.button->setToolTip(QStringLiteral("%1 (%2)").arg(
+                item.button->text(), action->shortcut().toString(QKeySequence::NativeText)));
+    }
+    menu->addSeparator();
+    NextMessage->setText(QStringLiteral("&Следующее сообщение"));
+    PreviousMessage->setText(QStringLiteral("&Предыдущее сообщение"));
+    menu->addAction(NextMessage);
+    menu->addAction(PreviousMessage);
 }

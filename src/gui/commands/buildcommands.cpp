@@ -85,6 +85,7 @@ ToolRun::Result BuildCommands::runTool(const ToolCommand &command, int page)
     if (m_toolRun->isRunning())
         return {};
     m_commandPage = page;
+    m_lastRunSucceeded = false;
     // Beside the main window when the screen has room, and never over the tool buttons.
     m_toolOutput->placeBeside(m_window->frameGeometry(),
                               onScreen(m_assembleButton).united(onScreen(m_linkButton)));
@@ -105,7 +106,9 @@ ToolRun::Result BuildCommands::runTool(const ToolCommand &command, int page)
     m_messages.flush();
     const ToolExit exit{
         result.started, result.stopped, result.crashed, result.exitCode, result.exitCodeKnown};
-    m_toolOutput->showOutcome(runOutcome(m_messages.counts(), exit));
+    const RunOutcome outcome = runOutcome(m_messages.counts(), exit);
+    m_lastRunSucceeded = outcome.success;
+    m_toolOutput->showOutcome(outcome);
     // Where the user looked at the output or pressed Stop, the keyboard comes back to the main
     // window, whose page the command then gives it to.
     if (QApplication::activeWindow() == m_toolOutput)
@@ -113,11 +116,11 @@ ToolRun::Result BuildCommands::runTool(const ToolCommand &command, int page)
     return result;
 }
 
-void BuildCommands::assemble()
+bool BuildCommands::assembleCurrentPage()
 {
     if (m_values.tasmPath.isEmpty()) {
         showError(QStringLiteral("Не указан путь к Транслятору."), QStringLiteral("Ошибка!"));
-        return;
+        return false;
     }
     const int current = m_pages.current();
     // On a page that a message jump opened (an include, say), the program whose run gave the
@@ -149,11 +152,18 @@ void BuildCommands::assemble()
                              switches.extra,
                              m_pages.ParamFileLoaded() ? fileName : bareName(fileName));
     m_cmdLine = command.commandLine;
-    runTool(command, page);
+    const bool succeeded = runTool(command, page).started && m_lastRunSucceeded;
     m_pages.Memos()[current]->setFocus();
+    return succeeded;
 }
 
-void BuildCommands::link()
+void BuildCommands::buildAndRun()
+{
+    if (assembleCurrentPage())
+        linkCurrentPage(true);
+}
+
+void BuildCommands::linkCurrentPage(bool toRun)
 {
     const int current = m_pages.current();
     if (m_values.tlinkPath.isEmpty()) {
@@ -180,15 +190,19 @@ void BuildCommands::link()
     const ToolCommand command = composeToolCommand(
         m_values.tlinkPath, switches.switches, switches.extra, m_targetFileName);
     m_linkCmdLine = command.commandLine;
-    // A link the user stopped starts nothing: whatever program is there is not this link's.
-    if (runTool(command, page).stopped) {
+    // A link the user stopped starts nothing: whatever program is there is not this link's. Nor
+    // does a failed link when the program is to be run after a build.
+    const ToolRun::Result linked = runTool(command, page);
+    if (linked.stopped || (toRun && !(linked.started && m_lastRunSucceeded))) {
         m_pages.Memos()[current]->setFocus();
         return;
     }
 
     // Each ticked run option starts the program, or says it is missing; the dialog keeps at most
-    // one of them ticked.
-    const RunOptions run = m_options ? m_options->runOptions() : RunOptions();
+    // one of them ticked. A build that is to run starts the program plainly when neither is.
+    RunOptions run = m_options ? m_options->runOptions() : RunOptions();
+    if (toRun && !run.execute && !run.debug)
+        run.execute = true;
     for (const bool underDebugger : {false, true}) {
         if (!(underDebugger ? run.debug : run.execute))
             continue;

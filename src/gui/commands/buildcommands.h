@@ -37,14 +37,20 @@ public:
     void setOptions(const ToolOptionsSource *options) { m_options = options; }
 
     /// BitBtn3Click.
-    void assemble();
+    void assemble() { assembleCurrentPage(); }
     /// BitBtn4Click.
-    void link();
+    void link() { linkCurrentPage(false); }
+    /// "Выполнить": assembles the current page, links it when the assembly succeeded, and starts
+    /// the program when the link succeeded too: as the run options say, or plainly when neither
+    /// is ticked.
+    void buildAndRun();
     /// Runs the assembler or the linker for page `page` in the current directory and waits for
     /// it, its output shown in the tool output window, its messages listed there, and its
     /// outcome (from the messages and how it ended) at the output's end; returns how it ended.
     /// A tool that cannot run on its route is refused with a message box before anything starts.
     ToolRun::Result runTool(const ToolCommand &command, int page);
+    /// Whether the last run that started succeeded, by its outcome.
+    bool lastRunSucceeded() const { return m_lastRunSucceeded; }
 
     /// The messages of the last run.
     RunMessages &messages() { return m_messages; }
@@ -69,6 +75,12 @@ public:
 
 private:
     void showError(const QString &text, const QString &caption) const;
+    /// The assembler on the current page; true when it ran and succeeded.
+    bool assembleCurrentPage();
+    /// The linker on the current page, then the program as the run options say. With `toRun`
+    /// the program starts only after a successful link, and plainly when no run option is
+    /// ticked.
+    void linkCurrentPage(bool toRun);
     /// Starts the program built from `source` as the run options say; false when there is none.
     bool startProgram(const QString &source, const RunOptions &run, bool underDebugger);
 
@@ -83,6 +95,7 @@ private:
     ToolRun *m_toolRun = nullptr;
     ToolOutputWindow *m_toolOutput = nullptr;
     RunMessages m_messages;
+    bool m_lastRunSucceeded = false;
     int m_commandPage = -1;
     int m_messagesPage = -1;
     QString m_messagesFile;
