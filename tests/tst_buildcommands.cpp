@@ -44,6 +44,8 @@ private slots:
     void oneRequestEndToEnd();
     void everyAssemblerSwitchInTableOrder();
     void assemblerNeedsItsPath();
+    void aToolPathThatNamesNoFileSaysWhereToSetIt_data();
+    void aToolPathThatNamesNoFileSaysWhereToSetIt();
     void assemblerTakesTheStoredNameOfTheCommandLineFile();
     void assemblerWritesEveryBoundPage();
     void aFailedPageWriteStopsTheRun_data();
@@ -235,7 +237,9 @@ void TestBuildCommands::assemblerNeedsItsPath()
     TasmPath.clear();
     prompts().answerMessage(PromptAnswer::Ok);
     form().BitBtn3->click();
-    QCOMPARE(prompts().messageTexts(), QStringList{"Ошибка!|Не указан путь к Транслятору."});
+    QCOMPARE(prompts().messageTexts(),
+             QStringList{"Ошибка!|Не указан путь к Транслятору.\n"
+                         "Путь задаётся в «Настройки → Главные» (Ctrl+T)."});
     QCOMPARE(prompts().messages()[0].icon, PromptIcon::Error);
     QVERIFY(form().pages().isModified(0));
     QCOMPARE(folder().read(QStringLiteral("src/prog.asm")), QByteArray("start:\r\n  int 21h"));
@@ -246,6 +250,43 @@ void TestBuildCommands::assemblerNeedsItsPath()
     form().BitBtn3->click();
     QCOMPARE(prompts().messages().size(), 1);
     QCOMPARE(form().buildCommands().CmdLine(), QStringLiteral("  prog.asm"));
+}
+
+void TestBuildCommands::aToolPathThatNamesNoFileSaysWhereToSetIt_data()
+{
+    QTest::addColumn<bool>("linker");
+    QTest::addColumn<QString>("path"); // relative to the test folder
+    QTest::addColumn<QString>("text");
+    tableRow("the assembler",
+             false,
+             "nowhere/TASM.EXE",
+             "Ошибка!|Файл Транслятора не найден: %1.\n"
+             "Путь задаётся в «Настройки → Главные» (Ctrl+T).");
+    tableRow("the assembler, a folder",
+             false,
+             "tools",
+             "Ошибка!|Файл Транслятора не найден: %1.\n"
+             "Путь задаётся в «Настройки → Главные» (Ctrl+T).");
+    tableRow("the linker",
+             true,
+             "nowhere/TLINK.EXE",
+             "Zelmar|Файл Компоновщика не найден: %1.\n"
+             "Путь задаётся в «Настройки → Главные» (Ctrl+T).");
+}
+
+void TestBuildCommands::aToolPathThatNamesNoFileSaysWhereToSetIt()
+{
+    QFETCH(bool, linker);
+    QFETCH(QString, path);
+    QFETCH(QString, text);
+    openProgram();
+    folder().write(QStringLiteral("src/prog.obj"), "OBJ");
+    (linker ? TlinkPath : TasmPath) = folder().filePath(path);
+    prompts().answerMessage(PromptAnswer::Ok);
+    (linker ? form().BitBtn4 : form().BitBtn3)->click();
+    QCOMPARE(prompts().messageTexts(), QStringList{text.arg(folder().filePath(path))});
+    QVERIFY(runs().isEmpty());
+    QVERIFY(!form().buildCommands().toolOutput());
 }
 
 void TestBuildCommands::assemblerTakesTheStoredNameOfTheCommandLineFile()
@@ -323,7 +364,9 @@ void TestBuildCommands::aFailedPageWriteStopsTheRun()
 void TestBuildCommands::aToolThatCannotStartIsReportedInTheOutputWindow()
 {
     openProgram();
-    TasmPath = folder().filePath(QStringLiteral("nowhere/TASM.EXE"));
+    // A file that is there but no program the system can start.
+    TasmPath = folder().filePath(QStringLiteral("tools/TASM.EXE"));
+    folder().write(QStringLiteral("tools/TASM.EXE"), "just text");
     form().BitBtn3->click();
     QVERIFY(prompts().messageTexts().isEmpty());
     const QStringList lines = form().buildCommands().toolOutput()->text().split(QLatin1Char('\n'));
@@ -337,7 +380,9 @@ void TestBuildCommands::linkerChecks_data()
 {
     QTest::addColumn<int>("setup"); // 0: no linker path, 1: unbound page, 2: no object file
     QTest::addColumn<QString>("text");
-    tableRow("no path", 0, "Не указан путь к Компоновщику.");
+    tableRow("no path",
+             0,
+             "Не указан путь к Компоновщику.\nПуть задаётся в «Настройки → Главные» (Ctrl+T).");
     tableRow(
         "unbound page",
         1,

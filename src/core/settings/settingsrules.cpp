@@ -12,6 +12,7 @@ const QString AssemblerPathKey = QStringLiteral("Tasm");
 const QString LinkerPathKey = QStringLiteral("Tlink");
 const QString DebuggerPathKey = QStringLiteral("Debug");
 const QString DosBoxKey = QStringLiteral("DosBox");
+const QString FindToolsKey = QStringLiteral("FindTools");
 
 const QString RunSection = QStringLiteral("Add");
 const QString ExecuteKey = QStringLiteral("Execute");
@@ -83,6 +84,16 @@ void writeToolPaths(TIniFile &ini, const ToolPaths &paths)
     ini.WriteString(PathSection, AssemblerPathKey, paths.assembler);
     ini.WriteString(PathSection, LinkerPathKey, paths.linker);
     ini.WriteString(PathSection, DebuggerPathKey, paths.debugger);
+}
+
+bool readFindTools(const TIniFile &ini)
+{
+    return ini.ReadBool(PathSection, FindToolsKey, true);
+}
+
+void writeFindToolsDeclined(TIniFile &ini)
+{
+    ini.WriteBool(PathSection, FindToolsKey, false);
 }
 
 QString readDosBox(const TIniFile &ini)

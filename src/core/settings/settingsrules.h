@@ -59,6 +59,11 @@ QString readDosBox(const TIniFile &ini);
 /// it stays as it is.
 void writeDosBox(TIniFile &ini, const QString &dosbox);
 
+/// Whether the program may look for TASM, TLINK and TD where courses put them when no tool path
+/// is set: key FindTools of section Path, written (as 0) only once the user has declined.
+bool readFindTools(const TIniFile &ini);
+void writeFindToolsDeclined(TIniFile &ini);
+
 /// A tool's switches and additional parameters, in its table's section and order.
 ToolSwitches readToolSwitches(const TIniFile &ini, const SwitchTable &table);
 void writeToolSwitches(TIniFile &ini, const SwitchTable &table, const ToolSwitches &switches);

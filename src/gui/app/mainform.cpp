@@ -9,6 +9,7 @@
 #include "gui/commands/messagecommands.h"
 #include "gui/commands/pagecommands.h"
 #include "gui/commands/printcommand.h"
+#include "gui/commands/toolsetup.h"
 #include "gui/dialogs/about.h"
 #include "gui/dialogs/options.h"
 #include "gui/pages/caretpanels.h"
@@ -17,6 +18,7 @@
 #include "gui/pages/pagetabbaraccessible.h"
 
 #include <QAction>
+#include <QDir>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
@@ -159,6 +161,7 @@ void TMainForm::createCommands()
     m_build->setMessageActivated(
         [this](int row) { m_guard.run([this, row] { ToolMessagesActivate(row); }); });
     m_help = std::make_unique<HelpCommands>(m_guard.prompts(), *this);
+    m_toolSetup = std::make_unique<ToolSetup>(m_guard, processValues());
 }
 
 void TMainForm::setDialogs(TfrmAbout *about, TfrmOptions *options)
@@ -166,6 +169,7 @@ void TMainForm::setDialogs(TfrmAbout *about, TfrmOptions *options)
     m_options = options;
     m_build->setOptions(options);
     m_help->setAboutBox(about);
+    m_toolSetup->setOptions(options);
 }
 
 const QWidget *TMainForm::memoOf(const QObject *watched) const
@@ -408,6 +412,11 @@ void TMainForm::mMainClick()
     // What the dialog returns is of no interest.
     if (m_options)
         m_guard.prompts().execDialog(*m_options);
+}
+
+void TMainForm::offerCourseTools()
+{
+    m_guard.run([this] { m_toolSetup->offerCourseTools(QDir::homePath()); });
 }
 
 void TMainForm::mHomePageClick()

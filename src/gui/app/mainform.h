@@ -28,6 +28,7 @@ class QTextEdit;
 class QTimer;
 class TfrmAbout;
 class TfrmOptions;
+class ToolSetup;
 
 /// The program's main window: it creates the twelve page slots, the menus, the tool buttons, the
 /// status panels and the clock, and routes every menu item, button and key to the command that
@@ -153,6 +154,10 @@ public:
     // Options dialog.
     void mMainClick();
 
+    /// On a start with no tool path set: offers the TASM, TLINK and TD found where courses put
+    /// them.
+    void offerCourseTools();
+
     // About and help.
     void mHomePageClick();
     void mSupportClick();
@@ -196,4 +201,5 @@ private:
     std::unique_ptr<BuildCommands> m_build;
     std::unique_ptr<MessageCommands> m_messages;
     std::unique_ptr<HelpCommands> m_help;
+    std::unique_ptr<ToolSetup> m_toolSetup;
 };

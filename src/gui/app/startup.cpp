@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QIcon>
+#include <QTimer>
 
 ZelmarWindows::ZelmarWindows(Prompts &prompts, const QStringList &arguments)
 {
@@ -72,6 +73,8 @@ int runZelmar(int argc, char **argv)
             QCoreApplication::exit(0);
         });
         windows.main->show();
+        // Once the window is up: the tools a course put in its usual place, when none is set.
+        QTimer::singleShot(0, windows.main.get(), &TMainForm::offerCourseTools);
         QApplication::exec();
     });
     return 0;

@@ -30,6 +30,9 @@ bool existsHere(const QString &name)
     return entry.exists() || entry.isSymLink();
 }
 
+/// Where the user sets the tool paths, said after a box about them.
+const QString WhereToSetPaths = QStringLiteral("\nПуть задаётся в «Настройки → Главные» (Ctrl+T).");
+
 /// A widget's place on the screen.
 QRect onScreen(const QWidget *widget)
 {
@@ -59,6 +62,21 @@ BuildCommands::~BuildCommands() = default;
 void BuildCommands::showError(const QString &text, const QString &caption) const
 {
     m_guard.prompts().message(text, caption, PromptIcon::Error, PromptButtons::Ok);
+}
+
+bool BuildCommands::refuseMissingTool(const QString &path,
+                                      const QString &whose,
+                                      const QString &caption) const
+{
+    // A bare name is looked for on the search path by the run itself.
+    if (!path.contains(QLatin1Char('/')) && !path.contains(QDir::separator()))
+        return false;
+    if (QFileInfo(path).isFile())
+        return false;
+    showError(QStringLiteral("Файл %1 не найден: %2.").arg(whose, QDir::toNativeSeparators(path))
+                  + WhereToSetPaths,
+              caption);
+    return true;
 }
 
 ToolRun::Result BuildCommands::runTool(const ToolCommand &command, int page)
@@ -119,9 +137,13 @@ ToolRun::Result BuildCommands::runTool(const ToolCommand &command, int page)
 bool BuildCommands::assembleCurrentPage()
 {
     if (m_values.tasmPath.isEmpty()) {
-        showError(QStringLiteral("Не указан путь к Транслятору."), QStringLiteral("Ошибка!"));
+        showError(QStringLiteral("Не указан путь к Транслятору.") + WhereToSetPaths,
+                  QStringLiteral("Ошибка!"));
         return false;
     }
+    if (refuseMissingTool(
+            m_values.tasmPath, QStringLiteral("Транслятора"), QStringLiteral("Ошибка!")))
+        return false;
     const int current = m_pages.current();
     // On a page that a message jump opened (an include, say), the program whose run gave the
     // message is assembled.
@@ -167,9 +189,12 @@ void BuildCommands::linkCurrentPage(bool toRun)
 {
     const int current = m_pages.current();
     if (m_values.tlinkPath.isEmpty()) {
-        showError(QStringLiteral("Не указан путь к Компоновщику."), m_guard.title());
+        showError(QStringLiteral("Не указан путь к Компоновщику.") + WhereToSetPaths,
+                  m_guard.title());
         return;
     }
+    if (refuseMissingTool(m_values.tlinkPath, QStringLiteral("Компоновщика"), m_guard.title()))
+        return;
     const int page = m_pages.buildPage(current);
     if (m_pages.FileNames()[page].isEmpty()) {
         showError(QStringLiteral("Не указан файл или текст в Редакторе не сохранен. "

@@ -75,6 +75,8 @@ public:
 
 private:
     void showError(const QString &text, const QString &caption) const;
+    /// A tool path with a folder that names no file: the box that says so and where to set it.
+    bool refuseMissingTool(const QString &path, const QString &whose, const QString &caption) const;
     /// The assembler on the current page; true when it ran and succeeded.
     bool assembleCurrentPage();
     /// The linker on the current page, then the program as the run options say. With `toRun`

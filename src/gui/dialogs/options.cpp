@@ -476,6 +476,14 @@ void TfrmOptions::FormClose()
     ini.commitBatch();
 }
 
+void TfrmOptions::takeToolPaths(const ToolPaths &paths)
+{
+    eTasm->setText(paths.assembler);
+    eTlink->setText(paths.linker);
+    eDebug->setText(paths.debugger);
+    FormClose();
+}
+
 void TfrmOptions::done(int result)
 {
     m_place = pos();

@@ -42,6 +42,9 @@ public:
     ToolSwitches linkerSwitches() const override;
     RunOptions runOptions() const override;
     ToolPaths toolPaths() const;
+    /// Puts the three paths into their fields and takes them as a closing of the dialog does:
+    /// into the settings file and the tool paths the build commands run.
+    void takeToolPaths(const ToolPaths &paths);
 
     QTabWidget *PageControl = nullptr;
     QWidget *tsTasm = nullptr;

@@ -11,7 +11,7 @@ class QPrinter;
 enum class PromptIcon { Warning, Error, Information };
 
 /// The buttons of a message box.
-enum class PromptButtons { Ok, YesNoCancel };
+enum class PromptButtons { Ok, YesNo, YesNoCancel };
 
 /// What the user answered.
 enum class PromptAnswer { Ok, Yes, No, Cancel };
