@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QProcess>
 #include <QTest>
 
 class TestFirstSteps : public FormTestCase
@@ -24,6 +25,8 @@ private slots:
     void acceptedToolsAreTakenAsTheOptionsDialogTakesThem();
     void aDeclinedOfferIsNotMadeAgain();
     void nothingIsOfferedWithoutToolsOrWithPathsSet();
+    void helpAndVersionNeedNoWindow_data();
+    void helpAndVersionNeedNoWindow();
 
 private:
     QString home(const QString &name = QString()) const
@@ -151,6 +154,36 @@ void TestFirstSteps::nothingIsOfferedWithoutToolsOrWithPathsSet()
     TlinkPath = QStringLiteral("/somewhere/TLINK.EXE");
     form().offerCourseTools();
     QVERIFY(prompts().asked().isEmpty());
+    QVERIFY(!QFile::exists(folder().filePath(QStringLiteral("zelmar.ini"))));
+}
+
+void TestFirstSteps::helpAndVersionNeedNoWindow_data()
+{
+    QTest::addColumn<QString>("argument");
+    QTest::addColumn<QString>("firstLine");
+    tableRow("version", "--version", "Zelmar " ZELMAR_VERSION);
+    tableRow("help", "--help", "Использование: zelmar [ФАЙЛ]");
+}
+
+void TestFirstSteps::helpAndVersionNeedNoWindow()
+{
+    QFETCH(QString, argument);
+    QFETCH(QString, firstLine);
+    // No display at all: the answer must come before anything needs one.
+    QProcess zelmar;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QLatin1String(name));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder().path());
+    zelmar.setProcessEnvironment(environment);
+    zelmar.start(QStringLiteral(ZELMAR_PATH), {argument});
+    QVERIFY(zelmar.waitForFinished(10000));
+    QCOMPARE(zelmar.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(zelmar.exitCode(), 0);
+    const QString out = QString::fromLocal8Bit(zelmar.readAllStandardOutput());
+    QCOMPARE(out.section(QLatin1Char('\n'), 0, 0), firstLine);
+    QVERIFY(out.endsWith(QLatin1Char('\n')));
+    QCOMPARE(zelmar.readAllStandardError(), QByteArray());
     QVERIFY(!QFile::exists(folder().filePath(QStringLiteral("zelmar.ini"))));
 }
 

@@ -14,6 +14,8 @@
 #include <QIcon>
 #include <QTimer>
 
+#include <cstdio>
+
 ZelmarWindows::ZelmarWindows(Prompts &prompts, const QStringList &arguments)
 {
     main = std::make_unique<TMainForm>(prompts, arguments);
@@ -55,8 +57,43 @@ void prepareApplication()
     installQtRussianTranslations();
 }
 
+namespace {
+
+/// `zelmar --help` and `zelmar --version`: answered on standard output before any window (or
+/// display) is needed. Anything else, a file named "--help" too when given as "./--help", is a
+/// file to open.
+bool answerCommandLineQuestion(int argc, char **argv)
+{
+    if (argc != 2)
+        return false;
+    const QByteArray asked(argv[1]);
+    if (asked == "--version") {
+        std::fputs("Zelmar " ZELMAR_VERSION "\n", stdout);
+        return true;
+    }
+    if (asked != "--help")
+        return false;
+    const QString help = QStringLiteral(
+        "Использование: zelmar [ФАЙЛ]\n"
+        "Оболочка для изучающих ассемблер x86: исходные тексты на двенадцати страницах\n"
+        "редактора, трансляция TASM, компоновка TLINK, запуск программы или отладчика.\n"
+        "ФАЙЛ открывается на странице 1, его папка становится рабочей. Если Zelmar уже\n"
+        "запущен, файл открывается в запущенной копии.\n\n"
+        "  --help     показать эту справку и выйти\n"
+        "  --version  показать версию и выйти\n\n"
+        "Usage: zelmar [FILE]\n"
+        "Opens FILE in page 1 and makes its folder the working folder; when Zelmar is\n"
+        "already running, the running copy opens it.\n");
+    std::fputs(help.toLocal8Bit().constData(), stdout);
+    return true;
+}
+
+} // namespace
+
 int runZelmar(int argc, char **argv)
 {
+    if (answerCommandLineQuestion(argc, argv))
+        return 0;
     QApplication app(argc, argv);
 
     SingleInstance instance;
