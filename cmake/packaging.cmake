@@ -13,11 +13,13 @@ set(CPACK_PACKAGE_VENDOR "Zelmar maintainers")
 set(CPACK_PACKAGE_CONTACT "Zelmar maintainers <${ZELMAR_SUPPORT_MAIL}>")
 set(CPACK_PACKAGE_HOMEPAGE_URL "${ZELMAR_HOME_PAGE_URL}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "front end for TASM and TLINK for students of x86 assembly")
+# Lines of at most 80 columns, as Debian's rules ask of a package's description.
 set(CPACK_PACKAGE_DESCRIPTION
-    "Zelmar is a small Russian-language desktop front end for students of x86 assembly.
-Sources are written in up to twelve tabbed editor pages; the current page is assembled
-with TASM and linked with TLINK, and the result is started directly or under a debugger.
-The tools themselves are not included; DOS tools run in DOSBox.")
+    "Zelmar is a small Russian-language desktop front end for students of x86
+assembly. Sources are written in up to twelve tabbed editor pages; the current
+page is assembled with TASM and linked with TLINK, and the result is started
+directly or under a debugger. The tools themselves are not included; DOS tools
+run in DOSBox, Windows tools through Wine.")
 set(CPACK_STRIP_FILES ON)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

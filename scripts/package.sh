@@ -8,6 +8,13 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 PACKAGES+=(dpkg-dev file)
 install_missing
 rm -f "$BUILD_DIR"/zelmar_*.deb
+# Debian's hardening flags for the package's build: stack protector, FORTIFY, format checks,
+# read-only relocations bound at start. CMake reads them when it first configures the tree.
+export DEB_BUILD_MAINT_OPTIONS="hardening=+all"
+CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
+LDFLAGS="$(dpkg-buildflags --get LDFLAGS)"
+export CXXFLAGS LDFLAGS
+rm -f "$BUILD_DIR/CMakeCache.txt"
 build Release -DCMAKE_INSTALL_PREFIX=/usr -DZELMAR_BUILD_TESTS=OFF -DZELMAR_BUILD_BENCH=OFF
 output="$(cd "$BUILD_DIR" && cpack -G DEB 2>&1)" || { echo "$output" >&2; exit 1; }
 ls "$BUILD_DIR"/zelmar_*.deb

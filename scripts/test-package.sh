@@ -14,7 +14,7 @@ set -euo pipefail
 started=$SECONDS
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 APP_ID="org.example.zelmar"
-PACKAGES+=(dpkg-dev file desktop-file-utils appstream x11-utils strace)
+PACKAGES+=(dpkg-dev file desktop-file-utils appstream x11-utils strace lintian)
 [ "$(id -u)" -eq 0 ] && PACKAGES+=(debootstrap)
 install_missing
 
@@ -47,6 +47,11 @@ deb="$(tail -n 1 "$work/package.log")"
 BUILD_DIR="$(dirname "$deb")"
 ok "built $(basename "$deb")"
 
+# Debian's own checks of a package: no error, no warning.
+findings="$(lintian --no-tag-display-limit "$deb" 2>/dev/null | grep -E '^[EW]: ' || true)"
+[ -z "$findings" ] || fail "lintian: $findings"
+ok "lintian finds no error or warning"
+
 # --- The package's files and fields --------------------------------------------------------
 tree="$work/tree"
 dpkg-deb -x "$deb" "$tree"
@@ -54,7 +59,9 @@ outside="$(dpkg-deb -c "$deb" | awk '{print $6}' | grep -Ev '^\./(usr/?|usr/(bin
 [ -z "$outside" ] || fail "files outside /usr/bin and /usr/share: $outside"
 for f in usr/bin/zelmar "usr/share/applications/$APP_ID.desktop" \
     "usr/share/metainfo/$APP_ID.metainfo.xml" "usr/share/mime/packages/$APP_ID.xml" \
-    "usr/share/icons/hicolor/scalable/apps/$APP_ID.svg" usr/share/doc/zelmar/copyright; do
+    "usr/share/icons/hicolor/scalable/apps/$APP_ID.svg" usr/share/doc/zelmar/copyright \
+    usr/share/doc/zelmar/changelog.gz usr/share/man/man1/zelmar.1.gz \
+    usr/share/man/ru/man1/zelmar.1.gz; do
     [ -f "$tree/$f" ] || fail "the package has no /$f"
 done
 for size in 16 22 24 32 48 64 128 256; do
@@ -114,12 +121,18 @@ zelmar_window() { wmctrl -l 2>/dev/null | awk '$NF == "Zelmar" { print $1; exit 
 # Waits for Zelmar's window, checks that it carries the icon at its smallest and largest size,
 # asks it to close and waits until the program whose id the window names has ended.
 check_window() {
-    local what="$1" wid="" icons pid
+    local what="$1" wid="" icons pid class wmclass
     for _ in $(seq 200); do wid="$(zelmar_window)"; [ -n "$wid" ] && break; sleep 0.05; done
     [ -n "$wid" ] || fail "$what: no Zelmar window"
     icons="$(xprop -id "$wid" _NET_WM_ICON | grep -F 'Icon (' || true)"
     [[ "$icons" == *"Icon (16 x 16)"* && "$icons" == *"Icon (128 x 128)"* ]] \
         || fail "$what: the window carries no Zelmar icon: ${icons:-none}"
+    # The desktop entry's StartupWMClass names the window's class, so that a dock groups the
+    # window under the entry.
+    class="$(xprop -id "$wid" WM_CLASS | sed -n 's/.*", "\(.*\)"$/\1/p')"
+    wmclass="$(sed -n 's/^StartupWMClass=//p' "$tree/usr/share/applications/$APP_ID.desktop")"
+    [ -n "$wmclass" ] && [ "$class" = "$wmclass" ] \
+        || fail "$what: the window's class \"$class\" is not the entry's \"$wmclass\""
     pid="$(xprop -id "$wid" _NET_WM_PID | awk '{ print $3 }')"
     zelmar_pid="$pid"
     window_cwd="$(readlink "/proc/$pid/cwd")"
