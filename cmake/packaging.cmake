@@ -10,8 +10,10 @@ set_target_properties(zelmar PROPERTIES INSTALL_RPATH "")
 
 set(CPACK_PACKAGE_NAME "zelmar")
 set(CPACK_PACKAGE_VENDOR "Zelmar maintainers")
-set(CPACK_PACKAGE_CONTACT "Zelmar maintainers <${ZELMAR_SUPPORT_MAIL}>")
-set(CPACK_PACKAGE_HOMEPAGE_URL "${ZELMAR_HOME_PAGE_URL}")
+set(CPACK_PACKAGE_CONTACT "${ZELMAR_MAINTAINER}")
+if(ZELMAR_HOME_PAGE_URL)
+    set(CPACK_PACKAGE_HOMEPAGE_URL "${ZELMAR_HOME_PAGE_URL}")
+endif()
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "front end for TASM and TLINK for students of x86 assembly")
 # Lines of at most 80 columns, as Debian's rules ask of a package's description.
 set(CPACK_PACKAGE_DESCRIPTION

@@ -162,6 +162,8 @@ void TMainForm::createCommands()
         [this](int row) { m_guard.run([this, row] { ToolMessagesActivate(row); }); });
     m_help = std::make_unique<HelpCommands>(m_guard.prompts(), *this);
     m_toolSetup = std::make_unique<ToolSetup>(m_guard, processValues());
+    m_help->setSampleOpener(
+        [this](const QString &text) { m_guard.run([this, &text] { openSample(text); }); });
 }
 
 void TMainForm::setDialogs(TfrmAbout *about, TfrmOptions *options)
@@ -412,6 +414,30 @@ void TMainForm::mMainClick()
     // What the dialog returns is of no interest.
     if (m_options)
         m_guard.prompts().execDialog(*m_options);
+}
+
+void TMainForm::openSample(const QString &text)
+{
+    // On the current page when it is blank, else on the next free one; bound to no file, so that
+    // the student saves it where the course's programs go.
+    const int current = m_pages->current();
+    const bool blank = m_pages->FileNames()[current].isEmpty() && !m_pages->isModified(current)
+                       && m_pages->Memos()[current]->document()->isEmpty();
+    if (!blank) {
+        if (m_pages->PageCount() >= SlotCount) {
+            m_guard.prompts().message(QStringLiteral("Не хватает страницы для открытия файла"),
+                                      m_guard.title(),
+                                      PromptIcon::Error,
+                                      PromptButtons::Ok);
+            return;
+        }
+        m_pageCommands->newPage();
+    }
+    m_pages->load(m_pages->current(), text);
+    raise();
+    activateWindow();
+    m_pages->currentMemo()->setFocus();
+    m_caret->show();
 }
 
 void TMainForm::offerCourseTools()

@@ -157,6 +157,8 @@ public:
     /// On a start with no tool path set: offers the TASM, TLINK and TD found where courses put
     /// them.
     void offerCourseTools();
+    /// The manual's sample program in a page of its own, bound to no file.
+    void openSample(const QString &text);
 
     // About and help.
     void mHomePageClick();
