@@ -134,6 +134,14 @@ bool RealInput::click(const QWidget *widget, const QRect &rect)
     // No --sync: it waits for the pointer to move, for ever when it is already there. The X
     // server takes the move and the click in their order anyway.
     const QPoint at = widget->mapToGlobal(rect.center());
+    // A click meant for a widget that something covers would land elsewhere: say so instead.
+    const QWidget *under = QApplication::widgetAt(at);
+    if (under != widget && !widget->isAncestorOf(under)) {
+        qWarning("cannot click %s: %s covers it",
+                 qPrintable(widget->objectName()),
+                 under ? qPrintable(under->window()->windowTitle()) : "nothing of ours");
+        return false;
+    }
     return xdotool({QStringLiteral("mousemove"),
                     QString::number(at.x()),
                     QString::number(at.y()),
