@@ -218,9 +218,12 @@ bool QtPrompts::choosePrinter(QPrinter &printer)
     dialog.setWindowModality(Qt::ApplicationModal);
     // The printer, its properties and the number of copies; no selection. Printing to a PDF file
     // stays offered, since a machine without printers has no other way to print. Qt's dialog
-    // offers a page range and the reverse order whatever the options say: the printing layer
-    // honours both.
-    dialog.setOptions(QAbstractPrintDialog::PrintShowPageSize | QAbstractPrintDialog::PrintToFile);
+    // shows its "pages from ... to" fields and the reverse order whatever the options say, but
+    // puts the page range on the printer only when it is asked to: without it the range goes to
+    // the print server alone, a PDF file ignores it and every page is printed. The printing
+    // layer honours the range and the order.
+    dialog.setOptions(QAbstractPrintDialog::PrintShowPageSize | QAbstractPrintDialog::PrintToFile
+                      | QAbstractPrintDialog::PrintPageRange);
     return dialog.exec() == QDialog::Accepted;
 }
 
