@@ -24,6 +24,7 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -67,6 +68,7 @@ private slots:
     void theBuildCommandsHaveKeys();
     void aCrashIsToldFromAStop();
     void mainWindowTakesNoInputWhileAToolRuns();
+    void dropsWaitUntilTheToolEnds();
     void commandsAreRefusedWhileAToolRuns_data();
     void commandsAreRefusedWhileAToolRuns();
     void theKeyboardStaysWithThePage();
@@ -778,6 +780,46 @@ void TestBuildCommands::mainWindowTakesNoInputWhileAToolRuns()
     QCOMPARE(runs().size(), 1);
     QVERIFY(form().buildCommands().toolOutput()->text().endsWith(
         QStringLiteral("Программа прервана\nПрервано")));
+}
+
+/// Drags `text` onto a memo's viewport near its top left corner and drops it there, as the
+/// window system delivers a drag: entering, moving, dropping. True when the memo took the drag
+/// and the drop.
+static bool dragAndDrop(QPlainTextEdit *memo, const QString &text)
+{
+    QMimeData data;
+    data.setText(text);
+    QWidget *target = memo->viewport();
+    const QPoint at(2, 2);
+    QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(target, &enter);
+    QDragMoveEvent move(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(target, &move);
+    QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(target, &drop);
+    return enter.isAccepted() && move.isAccepted() && drop.isAccepted();
+}
+
+void TestBuildCommands::dropsWaitUntilTheToolEnds()
+{
+    openProgram();
+    form().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form()));
+    QPlainTextEdit *memo = form().pages().Memos()[0];
+    const QString before = memoText(memo);
+
+    // Text dragged from the output window while the assembler runs does not reach the page.
+    bool taken = true;
+    whileTheAssemblerHangs(
+        [&](ToolOutputWindow &) { taken = dragAndDrop(memo, QStringLiteral("line 1 ")); });
+    QVERIFY(!taken);
+    QCOMPARE(memoText(memo), before);
+    QVERIFY(!form().pages().isModified(0));
+
+    // Once it has ended, a drop puts the text where it is dropped.
+    QVERIFY(dragAndDrop(memo, QStringLiteral("line 1 ")));
+    QCOMPARE(memoText(memo), QStringLiteral("line 1 ") + before);
+    QVERIFY(form().pages().isModified(0));
 }
 
 void TestBuildCommands::commandsAreRefusedWhileAToolRuns_data()

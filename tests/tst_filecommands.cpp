@@ -48,6 +48,8 @@ private slots:
     void openLeavesThePageAsItWas();
     void openMissingNameBindsOnly();
     void openAsksAboutUnsavedText();
+    void textGivenUpKeepsItsMarkUntilReplaced_data();
+    void textGivenUpKeepsItsMarkUntilReplaced();
     void saveBoundPage();
     void saveWithoutChangesDoesNothing();
     void saveUnboundPage();
@@ -225,13 +227,13 @@ void TestFileCommands::openAsksAboutUnsavedText()
     QCOMPARE(prompts().messageTexts(), QStringList{QStringLiteral("Внимание|") + UnsavedText});
     QVERIFY(f.pages().isModified(0));
 
-    // No, then the dialog cancelled: the old text stays, no longer marked modified.
+    // No, then the dialog cancelled: the old text stays, and it is still not on disk.
     prompts().clear();
     prompts().answerMessage(PromptAnswer::No);
     prompts().answerOpen(QString());
     f.mOpenClick();
     QCOMPARE(memoText(f.pages().Memos()[0]), QStringLiteral("mine"));
-    QVERIFY(!f.pages().isModified(0));
+    QVERIFY(f.pages().isModified(0));
 
     // Yes on a page bound to no file: the save dialog is cancelled, so nothing is opened.
     QTest::keyClicks(f.pages().Memos()[0], QStringLiteral("!"));
@@ -251,6 +253,53 @@ void TestFileCommands::openAsksAboutUnsavedText()
     QCOMPARE(folder().read(QStringLiteral("a.asm")), QByteArray("mine!"));
     QCOMPARE(memoText(f.pages().Memos()[0]), QStringLiteral("b"));
     QCOMPARE(f.pages().caption(0), QStringLiteral("b.asm"));
+}
+
+void TestFileCommands::textGivenUpKeepsItsMarkUntilReplaced_data()
+{
+    QTest::addColumn<QString>("chosen"); // in the test folder; empty cancels the dialog
+    QTest::addColumn<QString>("box");    // caption|text of the box Open shows, if any
+    QTest::addColumn<bool>("replaced");  // the file's text replaced the page's
+
+    tableRow("dialog cancelled", "", "", false);
+    tableRow("file too large", "big.asm", QStringLiteral("Внимание|") + SizeText, false);
+    tableRow("a folder", "src", "Zelmar|Cannot open file \"%1/src\". Is a directory.", false);
+    tableRow("a name that names no file", "none.asm", "", false);
+    tableRow("a file", "b.asm", "", true);
+}
+
+void TestFileCommands::textGivenUpKeepsItsMarkUntilReplaced()
+{
+    QFETCH(QString, chosen);
+    QFETCH(QString, box);
+    QFETCH(bool, replaced);
+    TMainForm &f = form();
+    folder().write(QStringLiteral("big.asm"), QByteArray(65536, 'x'));
+    folder().write(QStringLiteral("b.asm"), "b");
+    QDir().mkdir(folder().filePath(QStringLiteral("src")));
+    QTest::keyClicks(f.pages().Memos()[0], QStringLiteral("mine"));
+
+    // "Нет" gives the text up for the file about to be opened.
+    prompts().answerMessage(PromptAnswer::No);
+    prompts().answerOpen(chosen.isEmpty() ? QString() : folder().filePath(chosen));
+    if (!box.isEmpty())
+        prompts().answerMessage(PromptAnswer::Ok);
+    f.mOpen->trigger();
+    QStringList boxes{QStringLiteral("Внимание|") + UnsavedText};
+    if (!box.isEmpty())
+        boxes << (box.contains(QLatin1String("%1")) ? box.arg(folder().path()) : box);
+    QCOMPARE(prompts().messageTexts(), boxes);
+    QCOMPARE(memoText(f.pages().Memos()[0]),
+             replaced ? QStringLiteral("b") : QStringLiteral("mine"));
+    QCOMPARE(f.pages().isModified(0), !replaced);
+
+    // Where the text stayed, leaving the program still asks about it.
+    prompts().clear();
+    if (!replaced)
+        prompts().answerMessage(PromptAnswer::Cancel);
+    QCOMPARE(f.CheckUnsavedPages(), replaced);
+    QCOMPARE(prompts().messageTexts(),
+             replaced ? QStringList() : QStringList{QStringLiteral("Внимание|") + UnsavedText});
 }
 
 void TestFileCommands::saveBoundPage()

@@ -2,6 +2,8 @@
 // The options dialog: its controls, the exclusive groups, the browse buttons, the spin buttons,
 // how it is shown and closed, and the path-field close step.
 #include "core/platform/paths.h"
+#include "core/settings/tooloptions.h"
+#include "core/toolchain/commandline.h"
 #include "fakes/filedialogdriver.h"
 #include "fakes/scriptedprompts.h"
 #include "fakes/systemfixtures.h"
@@ -20,6 +22,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -35,6 +39,10 @@ class TestOptions : public QObject
 private slots:
     void controls_data();
     void controls();
+    void switchRows_data();
+    void switchRows();
+    void switchesAsTheUserReadsThem_data();
+    void switchesAsTheUserReadsThem();
     void formAndLabels();
     void groupRule_data();
     void groupRule();
@@ -86,37 +94,10 @@ void TestOptions::controls_data()
         QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(kind)
                             << QString::fromLatin1(tab) << caption;
     };
-    row("CheckBox1", "check", "tsTasm", "/a  По алфавиту");
-    row("CheckBox2", "check", "tsTasm", "/s   По исходному коду");
-    row("CheckBox3", "check", "tsTasm", "/d");
-    row("Edit1", "edit", "tsTasm", "");
-    row("CheckBox4", "check", "tsTasm", "/e  Эмулируемые");
-    row("CheckBox5", "check", "tsTasm", "/r   Действительные");
-    row("CheckBox11", "check", "tsTasm", "/i");
-    row("Edit2", "edit", "tsTasm", "");
-    row("CheckBox6", "check", "tsTasm", "/l   Обычный");
-    row("CheckBox7", "check", "tsTasm", "/la  Расширенный");
-    row("CheckBox8", "check", "tsTasm", "/ml   Все");
-    row("CheckBox9", "check", "tsTasm", "/mx  Глобальные");
-    row("CheckBox10", "check", "tsTasm", "/mu  Не различаются");
-    row("CheckBox12", "check", "tsTasm", "/m");
-    row("Edit3", "edit", "tsTasm", "");
-    row("UpDown1", "updown", "tsTasm", "");
-    row("CheckBox13", "check", "tsTasm", "/t");
-    row("CheckBox14", "check", "tsTasm", "/z");
-    row("CheckBox15", "check", "tsTasm", "/zi  Полная");
-    row("CheckBox16", "check", "tsTasm", "/zd Номера строк");
+    // The switches' own controls come from the tools' tables (switchRows); these are the rest.
     row("Edit4", "edit", "tsTasm", "");
     row("eTasm", "edit", "tsTasm", "");
     row("bBrowse1", "button", "tsTasm", "...");
-    row("CheckBox17", "check", "tsTlink", "/3");
-    row("CheckBox18", "check", "tsTlink", "/c");
-    row("CheckBox19", "check", "tsTlink", "/d");
-    row("CheckBox20", "check", "tsTlink", "/l");
-    row("CheckBox21", "check", "tsTlink", "/s");
-    row("CheckBox23", "check", "tsTlink", "/t");
-    row("CheckBox22", "check", "tsTlink", "/v");
-    row("CheckBox24", "check", "tsTlink", "/x");
     row("Edit5", "edit", "tsTlink", "");
     row("eTlink", "edit", "tsTlink", "");
     row("bBrowse2", "button", "tsTlink", "...");
@@ -163,8 +144,6 @@ void TestOptions::controls()
         QCOMPARE(button->text(), caption);
         QVERIFY(!button->isDefault());
         QVERIFY(!button->autoDefault());
-    } else {
-        QVERIFY(qobject_cast<TUpDown *>(w));
     }
 }
 
@@ -179,6 +158,227 @@ static QStringList labelsOf(const QWidget *tab)
     for (const QLabel *l : labels)
         out << l->text();
     return out;
+}
+
+/// The tools' switch tables, each with the tab its switches are on.
+struct ToolTab
+{
+    const char *tool;
+    const SwitchTable &table;
+    QWidget *TfrmOptions::*tab;
+    const char *pathLabel;
+};
+
+static const QList<ToolTab> &toolTabs()
+{
+    static const QList<ToolTab> tabs{
+        {"assembler", assemblerSwitchTable(), &TfrmOptions::tsTasm, "Путь к транслятору:"},
+        {"linker", linkerSwitchTable(), &TfrmOptions::tsTlink, "Путь к компоновщику:"}};
+    return tabs;
+}
+
+/// Clicks a check box with the mouse on its box, where a click always takes.
+static void clickBox(QCheckBox *box)
+{
+    QStyleOptionButton option;
+    option.initFrom(box);
+    QTest::mouseClick(
+        box,
+        Qt::LeftButton,
+        {},
+        box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box).center());
+}
+
+/// Where a control stands on its tab.
+static QRect placeOn(const QWidget *tab, const QWidget *control)
+{
+    return QRect(control->mapTo(tab, QPoint()), control->size());
+}
+
+/// The texts of the labels of a tab shown on the screen, from the top.
+static QStringList labelsFromTheTop(const QWidget *tab)
+{
+    QList<QLabel *> labels = tab->findChildren<QLabel *>();
+    std::sort(labels.begin(), labels.end(), [tab](const QLabel *a, const QLabel *b) {
+        return placeOn(tab, a).top() < placeOn(tab, b).top();
+    });
+    QStringList out;
+    for (const QLabel *l : labels)
+        out << l->text();
+    return out;
+}
+
+/// The dialog shown on a tool's tab.
+static bool showTab(TfrmOptions &d, QWidget *tab)
+{
+    d.show();
+    if (!QTest::qWaitForWindowExposed(&d))
+        return false;
+    d.PageControl->setCurrentWidget(tab);
+    return QTest::qWaitFor([tab] { return tab->isVisible(); });
+}
+
+void TestOptions::switchRows_data()
+{
+    QTest::addColumn<int>("tool");
+    QTest::addColumn<int>("index");
+    for (int tool = 0; tool < toolTabs().size(); ++tool) {
+        const SwitchTable &table = toolTabs().at(tool).table;
+        for (int index = 0; index < table.rows.size(); ++index) {
+            const SwitchRow &row = table.rows.at(index);
+            const QByteArray name
+                = QByteArray(toolTabs().at(tool).tool) + ' ' + row.text + ' ' + row.checkBox;
+            QTest::newRow(name.constData()) << tool << index;
+        }
+    }
+}
+
+void TestOptions::switchRows()
+{
+    QFETCH(int, tool);
+    QFETCH(int, index);
+    const ToolTab &tab = toolTabs().at(tool);
+    const SwitchRow &row = tab.table.rows.at(index);
+    TestFolder folder;
+    ScriptedPrompts prompts;
+    TfrmOptions d(CommandGuard(prompts, ApplicationTitle), processValues());
+    QWidget *sheet = d.*tab.tab;
+    QVERIFY(showTab(d, sheet));
+
+    // The row's box, with its caption, unticked while no settings file says otherwise; its
+    // caption begins with the switch the tool gets.
+    auto *box = d.findChild<QCheckBox *>(QLatin1String(row.checkBox));
+    QVERIFY(box && sheet->isAncestorOf(box) && box->isVisible());
+    QCOMPARE(box->text(), QString::fromUtf8(row.caption));
+    QVERIFY(!box->isChecked());
+    QCOMPARE(box->text().section(QLatin1Char(' '), 0, 0), QString::fromLatin1(row.text));
+    // The row's label stands at the left of its line.
+    if (row.label) {
+        QLabel *label = nullptr;
+        for (QLabel *l : sheet->findChildren<QLabel *>()) {
+            if (l->text() == QString::fromUtf8(row.label))
+                label = l;
+        }
+        QVERIFY(label && label->isVisible());
+        const QRect labelPlace = placeOn(sheet, label);
+        const QRect boxPlace = placeOn(sheet, box);
+        QVERIFY(labelPlace.right() < boxPlace.left());
+        QVERIFY(labelPlace.top() <= boxPlace.center().y()
+                && boxPlace.center().y() <= labelPlace.bottom());
+    }
+    // The field that follows the switch, editable and empty, right of the box on its line.
+    QLineEdit *field = nullptr;
+    if (row.field) {
+        field = d.findChild<QLineEdit *>(QLatin1String(row.field));
+        QVERIFY(field && field->isVisible() && !field->isReadOnly());
+        QVERIFY(field->text().isEmpty()); // also the number of passes: the empty default wins
+        QVERIFY(placeOn(sheet, box).right() < placeOn(sheet, field).left());
+        if (row.spin)
+            QVERIFY(qobject_cast<TUpDown *>(d.findChild<QWidget *>(QLatin1String(row.spin))));
+    }
+
+    // Ticked, it puts its switch, with what its field holds, on the tool's command line.
+    clickBox(box);
+    QVERIFY(box->isChecked());
+    if (field) {
+        QTest::mouseClick(field, Qt::LeftButton);
+        QTest::keyClicks(field, QStringLiteral("7"));
+    }
+    const ToolSwitches switches = tool == 0 ? d.assemblerSwitches() : d.linkerSwitches();
+    QCOMPARE(
+        composeToolCommand(
+            QStringLiteral("tool"), switches.switches, switches.extra, QStringLiteral("prog.asm"))
+            .commandLine,
+        QStringLiteral("tool ") + QString::fromLatin1(row.text)
+            + (field ? QStringLiteral("7") : QString()) + QStringLiteral(" prog.asm"));
+}
+
+/// The check boxes of a tab in the order a reader meets them: line by line from the top, left
+/// to right on a line.
+static QList<QCheckBox *> inReadingOrder(const QWidget *tab)
+{
+    QList<QCheckBox *> boxes = tab->findChildren<QCheckBox *>();
+    std::sort(boxes.begin(), boxes.end(), [tab](const QCheckBox *a, const QCheckBox *b) {
+        const QPoint pa = placeOn(tab, a).center();
+        const QPoint pb = placeOn(tab, b).center();
+        return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
+    });
+    return boxes;
+}
+
+void TestOptions::switchesAsTheUserReadsThem_data()
+{
+    QTest::addColumn<int>("tool");
+    QTest::newRow("assembler") << 0;
+    QTest::newRow("linker") << 1;
+}
+
+void TestOptions::switchesAsTheUserReadsThem()
+{
+    QFETCH(int, tool);
+    const ToolTab &tab = toolTabs().at(tool);
+    TestFolder folder;
+    ScriptedPrompts prompts;
+    TfrmOptions d(CommandGuard(prompts, ApplicationTitle), processValues());
+    QWidget *sheet = d.*tab.tab;
+    QVERIFY(showTab(d, sheet));
+
+    // The boxes' captions line by line, as the table puts its rows: a row beside the one before
+    // stands on that one's line.
+    QList<QStringList> tableLines;
+    QStringList tableLabels;
+    for (const SwitchRow &row : tab.table.rows) {
+        if (!row.besidePrevious)
+            tableLines << QStringList();
+        tableLines.last() << QString::fromUtf8(row.caption);
+        if (row.label)
+            tableLabels << QString::fromUtf8(row.label);
+    }
+    const QList<QCheckBox *> boxes = inReadingOrder(sheet);
+    QList<QStringList> shownLines;
+    int lineY = -1;
+    for (const QCheckBox *box : boxes) {
+        QVERIFY(box->isVisible());
+        const int y = placeOn(sheet, box).center().y();
+        if (shownLines.isEmpty() || y != lineY)
+            shownLines << QStringList();
+        lineY = y;
+        shownLines.last() << box->text();
+    }
+    QCOMPARE(shownLines, tableLines);
+    // The labels from the top: the rows' own, then the lower panel's.
+    const QStringList lowerLabels{QStringLiteral("Дополнительные параметры:"),
+                                  QString::fromUtf8(tab.pathLabel)};
+    QCOMPARE(labelsFromTheTop(sheet), tableLabels + lowerLabels);
+
+    // Every box clicked in that order (each group keeps the last one clicked) and the fields of
+    // the ticked ones filled in: the command line holds the ticked switches, each with its
+    // field, in the order they are read.
+    for (QCheckBox *box : boxes)
+        clickBox(box);
+    QStringList expected{QStringLiteral("tool")};
+    for (const QCheckBox *box : boxes) {
+        if (!box->isChecked())
+            continue;
+        QString word = box->text().section(QLatin1Char(' '), 0, 0);
+        for (const SwitchRow &row : tab.table.rows) {
+            if (box->objectName() == QLatin1String(row.checkBox) && row.field) {
+                auto *field = d.findChild<QLineEdit *>(QLatin1String(row.field));
+                QTest::mouseClick(field, Qt::LeftButton);
+                QTest::keyClicks(field, QStringLiteral("7"));
+                word += QStringLiteral("7");
+            }
+        }
+        expected << word;
+    }
+    QVERIFY(expected.size() > 5);
+    expected << QStringLiteral("prog.asm");
+    const ToolSwitches switches = tool == 0 ? d.assemblerSwitches() : d.linkerSwitches();
+    QCOMPARE(
+        composeToolCommand(
+            QStringLiteral("tool"), switches.switches, switches.extra, QStringLiteral("prog.asm"))
+            .commandLine,
+        expected.join(QLatin1Char(' ')));
 }
 
 void TestOptions::formAndLabels()
@@ -205,41 +405,12 @@ void TestOptions::formAndLabels()
     QCOMPARE(d.PageControl->tabText(2), QStringLiteral("Дополнительные"));
     QCOMPARE(d.PageControl->currentWidget(), d.tsTasm);
 
-    QCOMPARE(labelsOf(d.tsTasm),
-             (QStringList{"Упорядочивание сегментов:",
-                          "Определение идентификатора:",
-                          "Инструкции с плавающей точкой:",
-                          "Путь к включаемому файлу:",
-                          "Генерация файла листинга:",
-                          "Различимость в регистре букв\n идентификаторов:",
-                          "Количество проходов:",
-                          "Подавление сообщений\n при успешном ассемблировании:",
-                          "Отображать вместе с ошибками \nстроки исходного кода:",
-                          "Информация об идентификаторах\nдля отладки:",
-                          "Дополнительные параметры:",
-                          "Путь к транслятору:"}));
-    QCOMPARE(labelsOf(d.tsTlink),
-             (QStringList{"Поддержка 32-битного кода:",
-                          "Различать строчные и прописные буквы\nв идентификаторах:",
-                          "Предупреждать о дублировании символов\nв компонуемых библиотеках:",
-                          "Создать раздел в файле карты\nс номерами строк:",
-                          "Включить в файл катры дополнительную\nинформацию:",
-                          "Создать .com файл:",
-                          "Включить отладочную информацию в\nисполняемый файл:",
-                          "Не создавать файл карты:",
-                          "Дополнительные параметры:",
-                          "Путь к компоновщику:"}));
     QCOMPARE(labelsOf(d.tsAdd),
              (QStringList{
                  "Параметры командной строки программы:", "Отладчик:", "Параметры отладчика:"}));
-    // The linker's "/t" (.com file) stands above its "/v"; the run options in their order.
+    // The run options in their order.
     d.show();
     QVERIFY(QTest::qWaitForWindowExposed(&d));
-    d.PageControl->setCurrentWidget(d.tsTlink);
-    const QCheckBox *comFile = control<QCheckBox>(d, "CheckBox23");
-    const QCheckBox *debugInfo = control<QCheckBox>(d, "CheckBox22");
-    QTRY_VERIFY(debugInfo->isVisible());
-    QVERIFY(comFile->mapTo(&d, QPoint()).y() < debugInfo->mapTo(&d, QPoint()).y());
     d.PageControl->setCurrentWidget(d.tsAdd);
     QTRY_VERIFY(d.cbExecute->isVisible());
     QVERIFY(d.cbExecute->mapTo(&d, QPoint()).y() < d.Edit6->mapTo(&d, QPoint()).y());

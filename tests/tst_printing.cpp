@@ -6,19 +6,32 @@
 #include "gui/commands/printcommand.h"
 #include "gui/pages/memotext.h"
 #include "gui/pages/pageslots.h"
+#include "gui/platform/qtprompts.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDeadlineTimer>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QFontMetricsF>
 #include <QPlainTextEdit>
+#include <QPrintDialog>
 #include <QPrinter>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSpinBox>
+#include <QStyleOptionButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTimer>
 
 #include <cmath>
 
@@ -43,6 +56,8 @@ private slots:
     void eachPageDrawsOnlyItsOwnLines();
     void pageRangeAndOrderOfTheDialog_data();
     void pageRangeAndOrderOfTheDialog();
+    void realDialogsPageRange_data();
+    void realDialogsPageRange();
 
 private:
     /// Queues a confirmed print dialog that prints to `fileName` with `copies` copies.
@@ -386,6 +401,149 @@ void TestPrinting::pageRangeAndOrderOfTheDialog()
     for (int page : std::as_const(printed))
         expected << all.pages.at(page - 1);
     QCOMPARE(printer.pages, expected);
+}
+
+/// Clicks a button with the mouse where a click takes: the middle of a push button, the box or
+/// circle of a check box or radio button.
+static void clickButton(QAbstractButton *button)
+{
+    QPoint at = button->rect().center();
+    if (qobject_cast<QRadioButton *>(button) || qobject_cast<QCheckBox *>(button)) {
+        QStyleOptionButton option;
+        option.initFrom(button);
+        at = button->style()
+                 ->subElementRect(qobject_cast<QRadioButton *>(button)
+                                      ? QStyle::SE_RadioButtonIndicator
+                                      : QStyle::SE_CheckBoxIndicator,
+                                  &option,
+                                  button)
+                 .center();
+    }
+    QTest::mouseClick(button, Qt::LeftButton, {}, at);
+}
+
+/// Types a number into a spin box as a user does: a click into it, all of its text selected,
+/// the digits typed over it.
+static void typeNumber(QSpinBox *spin, int number)
+{
+    QTest::mouseClick(spin, Qt::LeftButton);
+    QTest::keyClick(spin, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(spin, QString::number(number));
+}
+
+/// Uses Qt's own print dialog as a user would: opens its options, picks "Pages from" `from`
+/// "to" `to` (or leaves every page when `from` is 0), ticks the reverse order when asked, and
+/// presses Print. False when a control was not there.
+static bool usePrintDialog(QPrintDialog &dialog, int from, int to, bool lastFirst)
+{
+    auto *buttons = dialog.findChild<QDialogButtonBox *>();
+    auto *tabs = dialog.findChild<QTabWidget *>(QStringLiteral("tabs"));
+    auto *copiesTab = dialog.findChild<QWidget *>(QStringLiteral("copiesTab"));
+    auto *range = dialog.findChild<QRadioButton *>(QStringLiteral("printRange"));
+    auto *fromPage = dialog.findChild<QSpinBox *>(QStringLiteral("from"));
+    auto *toPage = dialog.findChild<QSpinBox *>(QStringLiteral("to"));
+    auto *reverse = dialog.findChild<QCheckBox *>(QStringLiteral("reverse"));
+    if (!buttons || !tabs || !copiesTab || !range || !fromPage || !toPage || !reverse)
+        return false;
+    QAbstractButton *more = nullptr;
+    QAbstractButton *print = nullptr;
+    for (QAbstractButton *button : buttons->buttons()) {
+        if (buttons->buttonRole(button) == QDialogButtonBox::ResetRole)
+            more = button;
+        else if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole)
+            print = button;
+    }
+    if (!more || !print)
+        return false;
+    // The range and the order are under "Options >>", on the tab of the copies.
+    clickButton(more);
+    QTabBar *bar = tabs->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tabs->indexOf(copiesTab)).center());
+    if (!range->isVisible())
+        return false;
+    if (from > 0) {
+        clickButton(range);
+        typeNumber(fromPage, from);
+        typeNumber(toPage, to);
+        if (fromPage->value() != from || toPage->value() != to)
+            return false;
+    }
+    if (lastFirst)
+        clickButton(reverse);
+    clickButton(print);
+    return true;
+}
+
+void TestPrinting::realDialogsPageRange_data()
+{
+    QTest::addColumn<int>("from"); // 0 prints every page
+    QTest::addColumn<int>("to");
+    QTest::addColumn<bool>("lastFirst");
+    QTest::addColumn<QList<int>>("printed"); // the pages of the whole text printed, in order
+    QTest::newRow("every page") << 0 << 0 << false << QList<int>{1, 2, 3, 4};
+    QTest::newRow("pages 2 to 3") << 2 << 3 << false << QList<int>{2, 3};
+    QTest::newRow("pages 2 to 3, last page first") << 2 << 3 << true << QList<int>{3, 2};
+    QTest::newRow("pages 3 to 9") << 3 << 9 << false << QList<int>{3, 4};
+}
+
+void TestPrinting::realDialogsPageRange()
+{
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(bool, lastFirst);
+    QFETCH(QList<int>, printed);
+    QFont mono(testFontFamily());
+    mono.setPointSize(10);
+    form().pages().Memos()[0]->setFont(mono);
+    const QString text = numberedLines(250);
+    form().pages().load(0, text);
+
+    // The whole text first, each of its four pages starting where the one before ended.
+    const QString whole = pdf(QStringLiteral("whole.pdf"));
+    answerPdf(whole);
+    form().mPrint->trigger();
+    const QList<QStringList> pages = pdfPageLines(whole);
+    QCOMPARE(pages.size(), 4);
+    QStringList all;
+    for (const QStringList &page : pages)
+        all += page;
+    QCOMPARE(all, text.split(QLatin1Char('\n')));
+
+    // Then through Qt's own print dialog, its fields filled in as a user fills them.
+    const QString chosen = pdf(QStringLiteral("chosen.pdf"));
+    bool used = false;
+    prompts().answerPrint([&](QPrinter &printer) {
+        printer.setOutputFileName(chosen);
+        QTimer user;
+        QDeadlineTimer deadline(10000);
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (auto *dialog = qobject_cast<QPrintDialog *>(modal)) {
+                user.stop();
+                used = usePrintDialog(*dialog, from, to, lastFirst);
+                if (dialog->isVisible())
+                    dialog->reject();
+            } else if (deadline.hasExpired()) {
+                user.stop();
+                if (modal)
+                    modal->close();
+            }
+        });
+        user.start(10);
+        return QtPrompts().choosePrinter(printer);
+    });
+    form().mPrint->trigger();
+    QVERIFY2(used, "Qt's print dialog was not shown with its range fields");
+
+    QList<QStringList> expected;
+    for (int page : std::as_const(printed))
+        expected << pages.at(page - 1);
+    const QList<QStringList> got = pdfPageLines(chosen);
+    QCOMPARE(got.size(), expected.size());
+    for (qsizetype i = 0; i < got.size(); ++i)
+        QCOMPARE(got.at(i).constFirst(), expected.at(i).constFirst());
+    QCOMPARE(got, expected);
+    QVERIFY(prompts().messages().isEmpty());
 }
 
 QTEST_MAIN(TestPrinting)

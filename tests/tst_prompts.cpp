@@ -5,6 +5,10 @@
 #include "fakes/scriptedprompts.h"
 #include "fakes/testenv.h"
 #include "gui/app/globals.h"
+#include "gui/app/mainform.h"
+#include "gui/app/startup.h"
+#include "gui/pages/memotext.h"
+#include "gui/pages/pageslots.h"
 #include "gui/platform/commandguard.h"
 #include "gui/platform/qtprompts.h"
 
@@ -30,6 +34,7 @@ private slots:
     void realBoxSpeaksRussian();
     void realFileDialogsReadNamesAsTyped_data();
     void realFileDialogsReadNamesAsTyped();
+    void saveAsTakesTheClickedName();
 };
 
 void TestPrompts::standardErrorBox_data()
@@ -162,7 +167,14 @@ void TestPrompts::realFileDialogsReadNamesAsTyped_data()
                                                        << "my.src/prog.asm" << none << 0;
     QTest::newRow("save: existing name without extension") << true << QStringList{"noext"} << ""
                                                            << "noext"
-                                                           << "noext.asm" << none << 0;
+                                                           << "noext" << none << 1;
+    QTest::newRow("save: a source named without its extension")
+        << true << QStringList{"prog.asm"} << ""
+        << "prog"
+        << "prog.asm" << none << 1;
+    QTest::newRow("save: a name in the home folder") << true << QStringList{"prog.asm"} << ""
+                                                     << "~/new"
+                                                     << "new.asm" << none << 0;
     QTest::newRow("save: double quotes") << true << QStringList{"b.asm"} << ""
                                          << "a \"b\" c"
                                          << "a \"b\" c.asm" << none << 0;
@@ -185,6 +197,8 @@ void TestPrompts::realFileDialogsReadNamesAsTyped()
     QFETCH(QStringList, listed);
     QFETCH(int, questions);
     TestFolder folder;
+    // "~" is the home folder, here the test's folder.
+    const ScopedEnvironment home("HOME", folder.path().toLocal8Bit());
     for (const QString &file : std::as_const(files)) {
         if (file.endsWith(QLatin1Char('/')))
             QVERIFY(QDir(folder.path()).mkdir(file));
@@ -225,6 +239,40 @@ void TestPrompts::realFileDialogsReadNamesAsTyped()
     // Nothing was written by the dialog itself.
     QCOMPARE(QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size(),
              files.size());
+}
+
+void TestPrompts::saveAsTakesTheClickedName()
+{
+    // Beside a source of the same name, a file without extension, clicked once in the list of
+    // every file: it is that file that Save As replaces, after Qt's question.
+    TestFolder folder;
+    folder.write(QStringLiteral("noext"), "old");
+    folder.write(QStringLiteral("noext.asm"), "old source");
+    QtPrompts prompts;
+    ZelmarWindows windows(prompts, {QStringLiteral("zelmar")});
+    PageSlots &pages = windows.main->pages();
+    pages.load(0, QStringLiteral("mov ax, bx"));
+
+    FileDialogDriver driver;
+    driver.filter = QStringLiteral("Все файлы (*)");
+    driver.waitFor = QStringList{QStringLiteral("noext"), QStringLiteral("noext.asm")};
+    driver.clicked = QStringLiteral("noext");
+    driver.answer = QMessageBox::Yes;
+    driver.start();
+    windows.main->mSaveAsClick();
+
+    QVERIFY2(driver.found, "Qt's own file dialog was not shown");
+    QCOMPARE(driver.fieldAfterClick, QStringLiteral("noext"));
+    QCOMPARE(driver.questions,
+             QStringList{QFileDialog::tr("%1 already exists.\nDo you want to replace it?")
+                             .arg(QStringLiteral("noext"))});
+    QVERIFY(!driver.stayedOpen);
+    QCOMPARE(fileNamesIn(folder.path()), (QStringList{"noext", "noext.asm"}));
+    QCOMPARE(folder.read(QStringLiteral("noext")), QByteArray("mov ax, bx"));
+    QCOMPARE(folder.read(QStringLiteral("noext.asm")), QByteArray("old source"));
+    QCOMPARE(pages.FileNames()[0], folder.filePath(QStringLiteral("noext")));
+    QCOMPARE(pages.caption(0), QStringLiteral("noext"));
+    QVERIFY(!pages.isModified(0));
 }
 
 QTEST_MAIN(TestPrompts)

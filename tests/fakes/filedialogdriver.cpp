@@ -2,7 +2,9 @@
 #include "filedialogdriver.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListView>
@@ -62,13 +64,24 @@ void FileDialogDriver::tick()
         if (!ready && m_clock.elapsed() < 5000)
             return;
         auto *field = m_dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-        m_stage = Stage::Done;
-        m_timer.stop();
-        if (field) {
+        if (!clicked.isEmpty()) {
+            m_timer.stop();
+            // The row may be listed before the view has laid it out.
+            if (!clickName() && m_clock.elapsed() < 5000) {
+                m_timer.start();
+                return;
+            }
+            m_stage = Stage::Done;
+        } else if (field) {
+            m_stage = Stage::Done;
+            m_timer.stop();
             field->setText(typed);
             m_questionTimer.start(10);
             QTest::keyClick(field, Qt::Key_Return);
             m_questionTimer.stop();
+        } else {
+            m_stage = Stage::Done;
+            m_timer.stop();
         }
         if (m_dialog && m_dialog->isVisible()) {
             stayedOpen = true;
@@ -80,6 +93,45 @@ void FileDialogDriver::tick()
     case Stage::Done:
         return;
     }
+}
+
+bool FileDialogDriver::clickName()
+{
+    // The view the dialog shows: its list or its detail view.
+    QAbstractItemView *view = nullptr;
+    for (const char *name : {"listView", "treeView"}) {
+        auto *candidate = m_dialog->findChild<QAbstractItemView *>(QLatin1String(name));
+        if (candidate && candidate->isVisible())
+            view = candidate;
+    }
+    if (!view || !view->model())
+        return false;
+    const QAbstractItemModel *model = view->model();
+    QModelIndex row;
+    for (int r = 0; r < model->rowCount(view->rootIndex()); ++r) {
+        const QModelIndex index = model->index(r, 0, view->rootIndex());
+        if (index.data().toString() == clicked)
+            row = index;
+    }
+    const QRect place = row.isValid() ? view->visualRect(row) : QRect();
+    if (place.isEmpty())
+        return false;
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, place.center());
+    if (auto *field = m_dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+        fieldAfterClick = field->text();
+    QAbstractButton *accept = nullptr;
+    if (auto *buttons = m_dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"))) {
+        for (QAbstractButton *button : buttons->buttons()) {
+            if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole)
+                accept = button;
+        }
+    }
+    if (accept) {
+        m_questionTimer.start(10);
+        QTest::mouseClick(accept, Qt::LeftButton);
+        m_questionTimer.stop();
+    }
+    return true;
 }
 
 void FileDialogDriver::answerQuestion()

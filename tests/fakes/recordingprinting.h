@@ -65,3 +65,7 @@ public:
 
 /// The number of pages of a PDF file that Qt wrote; -1 when it cannot be read.
 int pdfPageCount(const QString &fileName);
+
+/// The text lines of each page of a PDF file that Qt wrote, top to bottom, in the order of the
+/// pages; blanks read as spaces. Empty when the file cannot be read.
+QList<QStringList> pdfPageLines(const QString &fileName);

@@ -52,15 +52,20 @@ PromptAnswer FileCommands::askUnsavedText()
                              PromptButtons::YesNoCancel);
 }
 
-bool FileCommands::offerToSaveCurrentPage()
+bool FileCommands::offerToSaveCurrentPage(bool *gaveUp)
 {
     const int i = m_pages.current();
+    if (gaveUp)
+        *gaveUp = false;
     if (m_pages.isModified(i)) {
         const PromptAnswer answer = askUnsavedText();
-        if (answer == PromptAnswer::Yes)
+        if (answer == PromptAnswer::Yes) {
             save();
-        else if (answer == PromptAnswer::No)
+        } else if (answer == PromptAnswer::No) {
             m_pages.setModified(i, false);
+            if (gaveUp)
+                *gaveUp = true;
+        }
     }
     return !m_pages.isModified(i);
 }
@@ -80,11 +85,46 @@ void FileCommands::SaveDialog1CanClose()
     m_pages.setModified(m_pages.current(), false);
 }
 
+namespace {
+
+/// Marks a page modified again when it goes, unless dismissed: text given up with "Нет" stays
+/// in the page until a file replaces it, and until then closing the page or the program must
+/// still ask about it.
+class ModifiedMarkKeeper
+{
+public:
+    ModifiedMarkKeeper(PageSlots &pages, int index, bool keep)
+        : m_pages(pages)
+        , m_index(index)
+        , m_keep(keep)
+    {}
+    ~ModifiedMarkKeeper()
+    {
+        if (m_keep)
+            m_pages.setModified(m_index, true);
+    }
+    ModifiedMarkKeeper(const ModifiedMarkKeeper &) = delete;
+    ModifiedMarkKeeper &operator=(const ModifiedMarkKeeper &) = delete;
+
+    void dismiss() { m_keep = false; }
+
+private:
+    PageSlots &m_pages;
+    int m_index;
+    bool m_keep;
+};
+
+} // namespace
+
 void FileCommands::open()
 {
     const int i = m_pages.current();
-    if (!offerToSaveCurrentPage())
+    bool gaveUp = false;
+    if (!offerToSaveCurrentPage(&gaveUp))
         return;
+    // A cancelled dialog, a file too large or unreadable, a name that names no file: the text
+    // stays, and so does its mark.
+    ModifiedMarkKeeper mark(m_pages, i, gaveUp);
 
     m_openDialog.fileName.clear();
     const QString chosen = m_prompts.openFileName(m_openDialog);
@@ -114,6 +154,7 @@ void FileCommands::open()
         return;
 
     m_pages.load(i, text);
+    mark.dismiss();
     m_pages.setCaption(i, pageCaptionFor(name));
     m_pages.setParamFileLoaded(false);
 }

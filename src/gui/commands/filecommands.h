@@ -18,8 +18,9 @@ public:
     /// The box "В Редакторе не сохраненный текст. Сохранить его?".
     PromptAnswer askUnsavedText();
     /// Before the current page's text is replaced: a modified page is offered for saving (Yes
-    /// saves, No gives the changes up). True when the page is no longer modified.
-    bool offerToSaveCurrentPage();
+    /// saves, No gives the changes up). True when the page is no longer modified; `gaveUp`, when
+    /// given, tells whether that was by No, the text not being on disk.
+    bool offerToSaveCurrentPage(bool *gaveUp = nullptr);
 
     /// mOpenClick.
     void open();

@@ -55,6 +55,10 @@ bool InputBlocker::eventFilter(QObject *watched, QEvent *event)
     case QEvent::Wheel:
     case QEvent::ContextMenu:
     case QEvent::Close:
+    // A drop is input as well: text dragged from the output window must not reach the page.
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
         break;
     default:
         return false;

@@ -6,7 +6,7 @@
 
 class QWidget;
 
-/// While it lives, a window takes no input (keys, mouse, wheel, close requests) but goes on
+/// While it lives, a window takes no input (keys, mouse, wheel, drops, close requests) but goes on
 /// painting, and no command runs, whatever route it comes by (see CommandGuard): the main window
 /// while the assembler or the linker runs.
 class InputBlocker : public QObject

@@ -2,6 +2,7 @@
 #include "qtprompts.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
@@ -81,12 +82,15 @@ bool isPattern(const QString &bareName)
     return bareName.contains(QLatin1Char('*')) || bareName.contains(QLatin1Char('?'));
 }
 
-/// Qt's file dialog, reading a typed name as the user typed it. Qt's own dialog takes
-/// double quotes in the name field for a list of names and would hand over a name the user never
-/// typed; here a name is taken as typed. A typed pattern ("*", "*.com") lists the files it
-/// matches instead of naming a file. An open dialog adds its default extension only to a name
-/// that has no extension and names no existing file; a save dialog adds it to any name without
-/// an extension, as Qt's does.
+/// Qt's file dialog, reading the name field as the user sees it. Qt's own dialog takes double
+/// quotes in the name field for a list of names and would hand over a name the user never typed;
+/// here the field's text is the name. A typed pattern ("*", "*.com") lists the files it matches
+/// instead of naming a file. The default extension is added only to a name that has none and
+/// names no existing file, and the replace question is asked for the name so made.
+///
+/// Qt's own default suffix is not used: it goes onto every name without an extension, an
+/// existing file's too, and its completion then selects "noext.asm" beside a clicked "noext",
+/// so that one click filled the field with both names.
 class FileDialog : public QFileDialog
 {
 public:
@@ -99,9 +103,6 @@ public:
         // A name that names no file is accepted: the open command binds the page to it.
         setFileMode(QFileDialog::AnyFile);
         setNameFilter(qtFileFilter(request.filter));
-        // Qt's dialog adds the suffix to every name without one; an open dialog does it below.
-        if (mode == AcceptSave)
-            setDefaultSuffix(request.defaultExt);
         setOption(QFileDialog::DontConfirmOverwrite, !request.overwritePrompt);
         if (!request.initialDir.isEmpty())
             setDirectory(request.initialDir);
@@ -126,12 +127,11 @@ public:
         const QLineEdit *field = findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
         const QString typed = field ? field->text() : QString();
         m_typed.clear();
-        if (typed.isEmpty()
-            || (!typed.contains(QLatin1Char('"')) && !isPattern(QFileInfo(typed).fileName()))) {
+        if (typed.isEmpty()) {
             QFileDialog::accept();
             return;
         }
-        const QFileInfo named(directory().absoluteFilePath(typed));
+        const QFileInfo named(directory().absoluteFilePath(withHome(typed)));
         if (named.isDir()) {
             setDirectory(named.absoluteFilePath());
             return;
@@ -151,11 +151,20 @@ public:
 private:
     QString withDefaultExtension(const QString &name) const
     {
-        if (m_defaultExt.isEmpty() || QFileInfo(name).fileName().contains(QLatin1Char('.')))
-            return name;
-        if (acceptMode() == AcceptOpen && QFileInfo::exists(name))
+        if (m_defaultExt.isEmpty() || QFileInfo(name).fileName().contains(QLatin1Char('.'))
+            || QFileInfo::exists(name))
             return name;
         return name + QLatin1Char('.') + m_defaultExt;
+    }
+
+    /// A typed "~" or "~/name" that names nothing in the dialog's folder stands for the home
+    /// folder, as in Qt's own reading of the field.
+    QString withHome(const QString &typed) const
+    {
+        if ((typed == QLatin1String("~") || typed.startsWith(QLatin1String("~/")))
+            && !QFileInfo::exists(directory().absoluteFilePath(typed)))
+            return QDir::homePath() + typed.mid(1);
+        return typed;
     }
 
     /// Lists the files a typed pattern matches, in its folder, as one more filter of the list.
@@ -222,9 +231,12 @@ bool QtPrompts::choosePrinter(QPrinter &printer)
     dialog.setWindowModality(Qt::ApplicationModal);
     // The printer, its properties and the number of copies; no selection. Printing to a PDF file
     // stays offered, since a machine without printers has no other way to print. Qt's dialog
-    // offers a page range and the reverse order whatever the options say: the printing layer
-    // honours both.
-    dialog.setOptions(QAbstractPrintDialog::PrintShowPageSize | QAbstractPrintDialog::PrintToFile);
+    // shows its "pages from ... to" fields and the reverse order whatever the options say, but
+    // puts the page range on the printer only when it is asked to: without it the range goes to
+    // the print server alone, a PDF file ignores it and every page is printed. The printing
+    // layer honours the range and the order.
+    dialog.setOptions(QAbstractPrintDialog::PrintShowPageSize | QAbstractPrintDialog::PrintToFile
+                      | QAbstractPrintDialog::PrintPageRange);
     return dialog.exec() == QDialog::Accepted;
 }
 
