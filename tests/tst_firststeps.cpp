@@ -1,15 +1,22 @@
 // SPDX-License-Identifier: MIT
 // A new user's first steps: the tools a course put in its usual place, found and offered when
 // no tool path is set.
+#include "core/platform/singleinstance.h"
 #include "core/settings/toolsearch.h"
 #include "fakes/formtestcase.h"
 #include "gui/app/globals.h"
 #include "gui/app/mainform.h"
 #include "gui/dialogs/options.h"
+#include "gui/pages/memotext.h"
+#include "gui/pages/pageslots.h"
+#include "gui/platform/instancechannel.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QTest>
 
@@ -27,8 +34,15 @@ private slots:
     void nothingIsOfferedWithoutToolsOrWithPathsSet();
     void helpAndVersionNeedNoWindow_data();
     void helpAndVersionNeedNoWindow();
+    void aSecondCopyHandsItsFileOver_data();
+    void aSecondCopyHandsItsFileOver();
+    void aSecondCopyDoesNotWaitForACopyThatDoesNotListen();
 
 private:
+    /// Starts the real program as a second copy, in `folder` with `arguments`, its lock folder
+    /// `lockFolder`; returns when it has ended, its exit code.
+    int
+    runSecondCopy(const QString &lockFolder, const QString &folder, const QStringList &arguments);
     QString home(const QString &name = QString()) const
     {
         return folder().filePath(QStringLiteral("home/") + name);
@@ -185,6 +199,109 @@ void TestFirstSteps::helpAndVersionNeedNoWindow()
     QVERIFY(out.endsWith(QLatin1Char('\n')));
     QCOMPARE(zelmar.readAllStandardError(), QByteArray());
     QVERIFY(!QFile::exists(folder().filePath(QStringLiteral("zelmar.ini"))));
+}
+
+int TestFirstSteps::runSecondCopy(const QString &lockFolder,
+                                  const QString &workFolder,
+                                  const QStringList &arguments)
+{
+    QProcess zelmar;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), lockFolder);
+    zelmar.setProcessEnvironment(environment);
+    zelmar.setWorkingDirectory(workFolder);
+    zelmar.setProcessChannelMode(QProcess::ForwardedChannels);
+    zelmar.start(QStringLiteral(ZELMAR_PATH), arguments);
+    // The running copy is this test: its events must go on while the second copy talks to it.
+    QDeadlineTimer deadline(20000);
+    while (zelmar.state() != QProcess::NotRunning && !deadline.hasExpired())
+        QTest::qWait(10);
+    if (zelmar.state() != QProcess::NotRunning) {
+        zelmar.kill();
+        zelmar.waitForFinished();
+        return -1;
+    }
+    return zelmar.exitStatus() == QProcess::NormalExit ? zelmar.exitCode() : -1;
+}
+
+void TestFirstSteps::aSecondCopyHandsItsFileOver_data()
+{
+    QTest::addColumn<QString>("before"); // "blank", "edited", "holding"
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("page");    // the page that then shows the file, -1 for none
+    QTest::addColumn<QString>("box"); // a box the running copy shows, if any
+    tableRow("into the blank first page", "blank", QStringList{"prog.asm"}, 0, "");
+    tableRow("into the next page beside an edited one", "edited", QStringList{"prog.asm"}, 1, "");
+    tableRow("a page that holds it already", "holding", QStringList{"prog.asm"}, 1, "");
+    tableRow("no file: only to the front", "edited", QStringList{}, -1, "");
+    tableRow("a file that is not there",
+             "blank",
+             QStringList{"gone.asm"},
+             -1,
+             "Ошибка!|Файл, указанный в параметрах, не найден.");
+}
+
+void TestFirstSteps::aSecondCopyHandsItsFileOver()
+{
+    QFETCH(QString, before);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, page);
+    QFETCH(QString, box);
+    const QString locks = folder().filePath(QStringLiteral("run"));
+    QVERIFY(QDir().mkpath(locks));
+    QFile::setPermissions(locks,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    folder().write(QStringLiteral("lab/prog.asm"), "nop\r\n");
+    const QString prog = folder().filePath(QStringLiteral("lab/prog.asm"));
+    if (before == QLatin1String("edited")) {
+        QTest::keyClicks(pages().Memos()[0], QStringLiteral("mine"));
+    } else if (before == QLatin1String("holding")) {
+        form().mNewPageClick();
+        prompts().answerOpen(prog);
+        form().mOpenClick();
+        form().pages().setCurrent(0);
+    }
+    // This test is the running copy: it holds the lock and listens.
+    SingleInstance running(locks);
+    QVERIFY(running.tryAcquire());
+    InstanceChannel channel;
+    QVERIFY(channel.listen(locks));
+    connect(&channel, &InstanceChannel::requestReceived, &form(), &TMainForm::secondCopyRequest);
+    if (!box.isEmpty())
+        prompts().answerMessage(PromptAnswer::Ok);
+    const QString start = QDir::currentPath();
+
+    QCOMPARE(runSecondCopy(locks, folder().filePath(QStringLiteral("lab")), arguments), 0);
+    QCOMPARE(prompts().messageTexts(), box.isEmpty() ? QStringList() : QStringList{box});
+    if (page < 0) {
+        QCOMPARE(pages().PageCount(), before == QLatin1String("holding") ? 2 : 1);
+        QCOMPARE(QDir::currentPath(), start);
+        return;
+    }
+    QCOMPARE(pages().current(), page);
+    QCOMPARE(pages().FileNames()[page], prog);
+    QCOMPARE(pages().caption(page), QStringLiteral("prog.asm"));
+    QCOMPARE(memoText(pages().Memos()[page]), QStringLiteral("nop\n"));
+    QCOMPARE(pages().PageCount(), page + 1);
+    QCOMPARE(QDir::currentPath(), folder().filePath(QStringLiteral("lab")));
+    if (before == QLatin1String("edited"))
+        QCOMPARE(memoText(pages().Memos()[0]), QStringLiteral("mine"));
+}
+
+void TestFirstSteps::aSecondCopyDoesNotWaitForACopyThatDoesNotListen()
+{
+    // A running copy that holds the lock but takes no request (an older one, or one that hangs):
+    // the second copy gives up soon and shows nothing.
+    const QString locks = folder().filePath(QStringLiteral("run"));
+    QVERIFY(QDir().mkpath(locks));
+    QFile::setPermissions(locks,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    SingleInstance running(locks);
+    QVERIFY(running.tryAcquire());
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(runSecondCopy(locks, folder().path(), {QStringLiteral("x.asm")}), 0);
+    QVERIFY(clock.elapsed() < 10000);
 }
 
 QTEST_MAIN(TestFirstSteps)

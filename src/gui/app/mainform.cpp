@@ -5,6 +5,7 @@
 #include "gui/app/globals.h"
 #include "gui/commands/buildcommands.h"
 #include "gui/commands/filecommands.h"
+#include "gui/commands/handedfiles.h"
 #include "gui/commands/helpcommands.h"
 #include "gui/commands/messagecommands.h"
 #include "gui/commands/pagecommands.h"
@@ -162,6 +163,7 @@ void TMainForm::createCommands()
         [this](int row) { m_guard.run([this, row] { ToolMessagesActivate(row); }); });
     m_help = std::make_unique<HelpCommands>(m_guard.prompts(), *this);
     m_toolSetup = std::make_unique<ToolSetup>(m_guard, processValues());
+    m_handedFiles = std::make_unique<HandedFiles>(*m_pages, *m_pageCommands, *m_files, m_guard);
     m_help->setSampleOpener(
         [this](const QString &text) { m_guard.run([this, &text] { openSample(text); }); });
 }
@@ -414,6 +416,19 @@ void TMainForm::mMainClick()
     // What the dialog returns is of no interest.
     if (m_options)
         m_guard.prompts().execDialog(*m_options);
+}
+
+void TMainForm::secondCopyRequest(const QStringList &request)
+{
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+    // A tool that runs keeps the window from every command; the file waits for the next request.
+    if (request.size() == 2 && request.first() == QLatin1String("open"))
+        m_guard.run([this, &request] { m_handedFiles->open(request.at(1)); });
+    m_pages->currentMemo()->setFocus();
+    m_caret->show();
 }
 
 void TMainForm::openSample(const QString &text)

@@ -13,6 +13,7 @@
 class BuildCommands;
 class CaretPanels;
 class FileCommands;
+class HandedFiles;
 class HelpCommands;
 class MessageCommands;
 class PageCommands;
@@ -157,6 +158,9 @@ public:
     /// On a start with no tool path set: offers the TASM, TLINK and TD found where courses put
     /// them.
     void offerCourseTools();
+    /// What a second copy of the program asked for: "open" with a file's absolute name, or
+    /// "raise"; either way the window comes to the front.
+    void secondCopyRequest(const QStringList &request);
     /// The manual's sample program in a page of its own, bound to no file.
     void openSample(const QString &text);
 
@@ -204,4 +208,5 @@ private:
     std::unique_ptr<MessageCommands> m_messages;
     std::unique_ptr<HelpCommands> m_help;
     std::unique_ptr<ToolSetup> m_toolSetup;
+    std::unique_ptr<HandedFiles> m_handedFiles;
 };

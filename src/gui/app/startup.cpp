@@ -2,11 +2,13 @@
 #include "startup.h"
 
 #include "core/platform/singleinstance.h"
+#include "core/shell/shellrules.h"
 #include "gui/app/globals.h"
 #include "gui/app/mainform.h"
 #include "gui/dialogs/about.h"
 #include "gui/dialogs/options.h"
 #include "gui/platform/commandguard.h"
+#include "gui/platform/instancechannel.h"
 #include "gui/platform/qtprompts.h"
 
 #include <QApplication>
@@ -97,8 +99,19 @@ int runZelmar(int argc, char **argv)
     QApplication app(argc, argv);
 
     SingleInstance instance;
-    if (!instance.tryAcquire())
+    const QString lockFolder = SingleInstance::defaultLockFolder();
+    if (!instance.tryAcquire()) {
+        // One copy runs: it gets the file named here, or comes to the front.
+        const QString file = paramFileName(QCoreApplication::arguments());
+        const InstanceChannel::Request request
+            = file.isEmpty() ? InstanceChannel::Request{QStringLiteral("raise")}
+                             : InstanceChannel::Request{QStringLiteral("open"),
+                                                        QDir::current().absoluteFilePath(file)};
+        InstanceChannel::send(lockFolder, request);
         return 0;
+    }
+    InstanceChannel channel;
+    channel.listen(lockFolder);
 
     prepareApplication();
     setDesktopIdentity();
@@ -109,6 +122,10 @@ int runZelmar(int argc, char **argv)
         QObject::connect(windows.main.get(), &TMainForm::terminateRequested, &app, [] {
             QCoreApplication::exit(0);
         });
+        QObject::connect(&channel,
+                         &InstanceChannel::requestReceived,
+                         windows.main.get(),
+                         &TMainForm::secondCopyRequest);
         windows.main->show();
         // Once the window is up: the tools a course put in its usual place, when none is set.
         QTimer::singleShot(0, windows.main.get(), &TMainForm::offerCourseTools);
