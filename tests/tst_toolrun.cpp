@@ -454,21 +454,49 @@ void TestToolRun::placement_data()
 
     const QRect wide(0, 0, 1920, 1080);
     const QRect small(0, 0, 1024, 768);
-    const QRect buttons(200, 690, 220, 21);
-    QTest::newRow("right of the owner") << QRect(100, 100, 465, 380) << buttons << QSize(640, 400)
-                                        << wide << QRect(565, 100, 640, 400);
+    const QRect large(0, 0, 1280, 1024);
+    // The two tool buttons, as the main window's resize rule puts them, in a frame of the main
+    // window.
+    auto buttons = [](const QRect &owner) {
+        return QRect(owner.left() + 128, owner.bottom() - 30, 218, 21);
+    };
+    const QRect owner1(100, 100, 465, 380);
+    QTest::newRow("right of the owner")
+        << owner1 << buttons(owner1) << QSize(640, 400) << wide << QRect(565, 100, 640, 400);
+    const QRect owner2(100, 800, 465, 280);
     QTest::newRow("slid up to stay on the screen")
-        << QRect(100, 800, 465, 280) << buttons << QSize(640, 400) << wide
-        << QRect(565, 680, 640, 400);
+        << owner2 << buttons(owner2) << QSize(640, 400) << wide << QRect(565, 680, 640, 400);
+    const QRect owner3(0, 0, 465, 340);
     QTest::newRow("below when the right is short")
-        << QRect(0, 0, 465, 340) << buttons << QSize(640, 400) << small << QRect(0, 340, 640, 400);
-    QTest::newRow("left") << QRect(560, 0, 464, 768) << buttons << QSize(500, 400) << small
+        << owner3 << buttons(owner3) << QSize(640, 400) << small << QRect(0, 340, 640, 400);
+    const QRect owner4(560, 0, 464, 768);
+    QTest::newRow("left") << owner4 << buttons(owner4) << QSize(500, 400) << small
                           << QRect(60, 0, 500, 400);
-    QTest::newRow("partly over the owner, clear of its buttons")
-        << QRect(169, 233, 461, 334) << QRect(298, 539, 218, 21) << QSize(644, 364)
-        << QRect(0, 0, 800, 800) << QRect(156, 0, 644, 364);
+    const QRect owner5(900, 100, 465, 380);
+    QTest::newRow("left of an owner partly off the screen")
+        << owner5 << buttons(owner5) << QSize(640, 400) << small << QRect(260, 100, 640, 400);
+    const QRect owner6(0, 100, 600, 400);
+    QTest::newRow("shrunk to the room at the right")
+        << owner6 << buttons(owner6) << QSize(642, 385) << small << QRect(600, 100, 424, 385);
+    // The main window at its default size in the middle of the screen, the output window at its
+    // first size, both framed by openbox: no side takes it whole, below cuts it least. Then the
+    // user moves the main window to the screen's top right.
+    const QRect centred(410, 327, 459, 355);
+    QTest::newRow("default sizes on 1280x1024: shrunk below")
+        << centred << buttons(centred) << QSize(642, 385) << large << QRect(410, 682, 642, 342);
+    const QRect moved(821, 0, 459, 355);
+    QTest::newRow("main window moved to the top right")
+        << moved << buttons(moved) << QSize(642, 385) << large << QRect(638, 355, 642, 385);
+    // On 1024x768 no side has the least room for it.
+    const QRect centredSmall(282, 199, 459, 355);
+    QTest::newRow("no side has room: where it covers least, clear of the buttons")
+        << centredSmall << buttons(centredSmall) << QSize(642, 385) << small
+        << QRect(282, 0, 642, 385);
     QTest::newRow("over a maximised owner, above its buttons")
-        << small << buttons << QSize(640, 720) << small << QRect(384, 0, 640, 690);
+        << small << QRect(200, 690, 220, 21) << QSize(640, 720) << small << QRect(384, 0, 640, 690);
+    QTest::newRow("over a maximised owner, below buttons with no room above them")
+        << small << QRect(400, 100, 218, 21) << QSize(640, 720) << small
+        << QRect(384, 121, 640, 647);
 }
 
 void TestToolRun::placement()
@@ -478,7 +506,11 @@ void TestToolRun::placement()
     QFETCH(QSize, frame);
     QFETCH(QRect, screen);
     QFETCH(QRect, placed);
-    QCOMPARE(ToolOutputWindow::placement(owner, keepClear, frame, screen), placed);
+    const QRect r = ToolOutputWindow::placement(
+        owner, keepClear, frame, ToolOutputWindow::LeastFrame, screen);
+    QCOMPARE(r, placed);
+    QVERIFY(screen.contains(r));
+    QVERIFY(!r.intersects(keepClear));
 }
 
 QTEST_MAIN(TestToolRun)
