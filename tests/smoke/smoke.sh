@@ -132,10 +132,10 @@ bash -c '
     # Where the window manager has left it a while later.
     placed "after the keys"
 
-    # The user moves the main window to the top right of the screen: the next run puts the
-    # output window beside it there.
+    # The user moves the main window to the left edge, partly under the output window but with
+    # its buttons clear of it: the next run puts the output window beside it there.
     before=$M
-    wmctrl -i -r "$main" -e 0,821,0,-1,-1
+    wmctrl -i -r "$main" -e 0,0,500,-1,-1
     for _ in $(seq 200); do
         M=$(framed "$main") && [ "$M" != "$before" ] && break
         sleep 0.05
