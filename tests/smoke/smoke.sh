@@ -120,7 +120,7 @@ bash -c '
     placed "first run"
 
     # Typed keys go into the page once the run is over (while it runs they are dropped): the
-    # page, saved with Ctrl+S, begins with them.
+    # page, saved with Ctrl+S, begins with them (a busy machine may take a few before the save).
     for _ in $(seq 50); do
         xdotool type --delay 20 z
         xdotool key ctrl+s
@@ -154,5 +154,5 @@ bash -c '
 '
 [ -f "$work/zelmar.ini" ] || { echo "FAIL: no settings file written"; exit 1; }
 grep -q "^\[Main\]" "$work/zelmar.ini" || { echo "FAIL: settings file has no [Main]"; exit 1; }
-grep -q "^zstart:" "$work/prog.asm" || { echo "FAIL: the page was not saved with the keys"; exit 1; }
+grep -q "^zz*start:" "$work/prog.asm" || { echo "FAIL: the page was not saved with the keys"; exit 1; }
 echo "smoke: 1 passed, 0 failed"

@@ -112,7 +112,8 @@ private:
     void applyPlacement(const QRect &frame);
     /// Once the window manager has had its say: sets the place again where it is not the aim.
     void confirmPlacement();
-    /// The window's frame margins, or the owner's while its own are not known.
+    /// The frame margins the window manager gives its windows: the owner's, or this window's
+    /// own where Qt could not know the owner's; none where neither is known.
     QMargins decoration() const;
 
     /// Brings the view up to the kept tail and shows its newest line from its start.
@@ -128,6 +129,8 @@ private:
     bool m_columnsResizedByUser = false;
     bool m_fittingColumns = false;
     QTimer m_refresh;
+    bool m_followEnd = true;
+    QString m_commandLine;
 
     // Placement: the owner's place and the buttons at the run, the client size the window is
     // placed at (its first size, or the user's), the client rectangle last set, and the check
@@ -142,8 +145,6 @@ private:
     int m_placeTries = 0;
     bool m_placing = false;
     QPointer<QWindow> m_watchedHandle;
-    bool m_followEnd = true;
-    QString m_commandLine;
 
     // The run's output lines, numbered from 0 as they arrive: those kept are the last ones,
     // those in the view a run of them ending at m_shownEnd.
