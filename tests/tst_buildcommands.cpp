@@ -27,6 +27,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QSignalSpy>
 #include <QTest>
@@ -72,6 +73,7 @@ private slots:
     void commandsAreRefusedWhileAToolRuns_data();
     void commandsAreRefusedWhileAToolRuns();
     void theKeyboardStaysWithThePage();
+    void theOutputWindowFollowsTheMainWindow();
     void fileNamesReachTheToolsLiterally_data();
     void fileNamesReachTheToolsLiterally();
     void windowsToolsGoThroughWine();
@@ -894,6 +896,28 @@ void TestBuildCommands::theKeyboardStaysWithThePage()
     QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Z);
     QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Z);
     QVERIFY(memoText(form().pages().Memos()[0]).contains(QStringLiteral("zz")));
+}
+
+void TestBuildCommands::theOutputWindowFollowsTheMainWindow()
+{
+    openProgram();
+    form().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form()));
+    form().BitBtn3->click();
+    ToolOutputWindow *out = form().buildCommands().toolOutput();
+    QTRY_VERIFY(!out->placementPending());
+    const QRect first = out->frameGeometry();
+
+    // The user moves the main window to the screen's top left corner, partly off the screen,
+    // which leaves room beside it: the next run puts the output window there.
+    form().move(-200, 0);
+    QTRY_COMPARE(form().frameGeometry().topLeft(), QPoint(-200, 0));
+    form().BitBtn3->click();
+    QTRY_VERIFY(!out->placementPending());
+    const QRect placed = out->frameGeometry();
+    QVERIFY(placed != first);
+    QVERIFY(!placed.intersects(form().frameGeometry()));
+    QVERIFY(out->screen()->availableGeometry().contains(placed));
 }
 
 void TestBuildCommands::fileNamesReachTheToolsLiterally_data()

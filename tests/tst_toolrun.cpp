@@ -8,11 +8,13 @@
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
 #include <QTimer>
+#include <QWindow>
 
 #include <functional>
 
@@ -50,6 +52,34 @@ bool processGone(qint64 pid)
     return name < 0 || text.mid(name + 2, 1) == "Z";
 }
 
+/// Hands every event of an object to a function, as a window manager or the user acts on it.
+class EventFilter : public QObject
+{
+public:
+    EventFilter(QObject *watched, std::function<void(QEvent *)> seen)
+        : QObject(watched)
+        , m_seen(std::move(seen))
+    {
+        watched->installEventFilter(this);
+    }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        m_seen(event);
+        return false;
+    }
+
+private:
+    std::function<void(QEvent *)> m_seen;
+};
+
+/// Shows a window as the main window at `client`.
+void showOwner(QWidget &owner, const QRect &client)
+{
+    owner.setGeometry(client);
+    owner.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&owner));
+}
+
 } // namespace
 
 class TestToolRun : public FormTestCase
@@ -83,9 +113,13 @@ private slots:
     void newestLineShownFromItsStart();
     void placement_data();
     void placement();
+    void placedAgainWhereTheWindowManagerPutItElsewhere();
+    void placedAtTheUsersSizeNotAtACutOne();
 
 private:
     QString installTool(const QString &name) const;
+    /// Runs a tool with the window placed beside `owner`, and waits until its place is checked.
+    void runBeside(const QWidget &owner);
     /// Calls `action` once, on the first output line that starts with `prefix`.
     void onFirstLine(const QString &prefix, const std::function<void(const QString &)> &action);
 
@@ -454,21 +488,49 @@ void TestToolRun::placement_data()
 
     const QRect wide(0, 0, 1920, 1080);
     const QRect small(0, 0, 1024, 768);
-    const QRect buttons(200, 690, 220, 21);
-    QTest::newRow("right of the owner") << QRect(100, 100, 465, 380) << buttons << QSize(640, 400)
-                                        << wide << QRect(565, 100, 640, 400);
+    const QRect large(0, 0, 1280, 1024);
+    // The two tool buttons, as the main window's resize rule puts them, in a frame of the main
+    // window.
+    auto buttons = [](const QRect &owner) {
+        return QRect(owner.left() + 128, owner.bottom() - 30, 218, 21);
+    };
+    const QRect owner1(100, 100, 465, 380);
+    QTest::newRow("right of the owner")
+        << owner1 << buttons(owner1) << QSize(640, 400) << wide << QRect(565, 100, 640, 400);
+    const QRect owner2(100, 800, 465, 280);
     QTest::newRow("slid up to stay on the screen")
-        << QRect(100, 800, 465, 280) << buttons << QSize(640, 400) << wide
-        << QRect(565, 680, 640, 400);
+        << owner2 << buttons(owner2) << QSize(640, 400) << wide << QRect(565, 680, 640, 400);
+    const QRect owner3(0, 0, 465, 340);
     QTest::newRow("below when the right is short")
-        << QRect(0, 0, 465, 340) << buttons << QSize(640, 400) << small << QRect(0, 340, 640, 400);
-    QTest::newRow("left") << QRect(560, 0, 464, 768) << buttons << QSize(500, 400) << small
+        << owner3 << buttons(owner3) << QSize(640, 400) << small << QRect(0, 340, 640, 400);
+    const QRect owner4(560, 0, 464, 768);
+    QTest::newRow("left") << owner4 << buttons(owner4) << QSize(500, 400) << small
                           << QRect(60, 0, 500, 400);
-    QTest::newRow("partly over the owner, clear of its buttons")
-        << QRect(169, 233, 461, 334) << QRect(298, 539, 218, 21) << QSize(644, 364)
-        << QRect(0, 0, 800, 800) << QRect(156, 0, 644, 364);
+    const QRect owner5(900, 100, 465, 380);
+    QTest::newRow("left of an owner partly off the screen")
+        << owner5 << buttons(owner5) << QSize(640, 400) << small << QRect(260, 100, 640, 400);
+    const QRect owner6(0, 100, 600, 400);
+    QTest::newRow("shrunk to the room at the right")
+        << owner6 << buttons(owner6) << QSize(642, 385) << small << QRect(600, 100, 424, 385);
+    // The main window at its default size in the middle of the screen, the output window at its
+    // first size, both framed by openbox: no side takes it whole, below cuts it least. Then the
+    // user moves the main window to the screen's left edge.
+    const QRect centred(410, 327, 459, 355);
+    QTest::newRow("default sizes on 1280x1024: shrunk below")
+        << centred << buttons(centred) << QSize(642, 385) << large << QRect(410, 682, 642, 342);
+    const QRect moved(0, 500, 459, 355);
+    QTest::newRow("main window moved to the left edge")
+        << moved << buttons(moved) << QSize(642, 385) << large << QRect(459, 500, 642, 385);
+    // On 1024x768 no side has the least room for it.
+    const QRect centredSmall(282, 199, 459, 355);
+    QTest::newRow("no side has room: where it covers least, clear of the buttons")
+        << centredSmall << buttons(centredSmall) << QSize(642, 385) << small
+        << QRect(282, 0, 642, 385);
     QTest::newRow("over a maximised owner, above its buttons")
-        << small << buttons << QSize(640, 720) << small << QRect(384, 0, 640, 690);
+        << small << QRect(200, 690, 220, 21) << QSize(640, 720) << small << QRect(384, 0, 640, 690);
+    QTest::newRow("over a maximised owner, below buttons with no room above them")
+        << small << QRect(400, 100, 218, 21) << QSize(640, 720) << small
+        << QRect(384, 121, 640, 647);
 }
 
 void TestToolRun::placement()
@@ -478,7 +540,85 @@ void TestToolRun::placement()
     QFETCH(QSize, frame);
     QFETCH(QRect, screen);
     QFETCH(QRect, placed);
-    QCOMPARE(ToolOutputWindow::placement(owner, keepClear, frame, screen), placed);
+    const QRect r = ToolOutputWindow::placement(
+        owner, keepClear, frame, ToolOutputWindow::LeastFrame, screen);
+    QCOMPARE(r, placed);
+    QVERIFY(screen.contains(r));
+    QVERIFY(!r.intersects(keepClear));
+}
+
+void TestToolRun::runBeside(const QWidget &owner)
+{
+    const QString tool = folder().filePath(QStringLiteral("tool"));
+    if (!QFile::exists(tool))
+        installTool(QStringLiteral("tool"));
+    m_window->placeBeside(&owner,
+                          QRect(owner.geometry().topLeft() + QPoint(20, 20), QSize(80, 20)));
+    QVERIFY(m_window->placementPending());
+    QVERIFY(m_run->run({tool, tool, {}}).started);
+    QTRY_VERIFY(!m_window->placementPending());
+}
+
+void TestToolRun::placedAgainWhereTheWindowManagerPutItElsewhere()
+{
+    QWidget owner;
+    showOwner(owner, QRect(100, 100, 200, 150));
+    // A window manager that shows the window at the screen's corner, over the main window.
+    m_window->winId();
+    QRect shownAt;
+    auto *manager = new EventFilter(m_window->windowHandle(), [&](QEvent *event) {
+        if (event->type() == QEvent::Expose && !shownAt.isValid()) {
+            m_window->windowHandle()->setFramePosition(QPoint(0, 0));
+            shownAt = QRect(QPoint(0, 0), m_window->frameGeometry().size());
+        }
+    });
+    runBeside(owner);
+    delete manager;
+    QVERIFY(shownAt.isValid());
+    const QRect placed = m_window->frameGeometry();
+    QVERIFY(placed != shownAt);
+    const QMargins frame(m_window->geometry().left() - placed.left(),
+                         m_window->geometry().top() - placed.top(),
+                         placed.right() - m_window->geometry().right(),
+                         placed.bottom() - m_window->geometry().bottom());
+    QCOMPARE(placed,
+             ToolOutputWindow::placement(owner.frameGeometry(),
+                                         QRect(120, 120, 80, 20),
+                                         QSize(640, 360).grownBy(frame),
+                                         ToolOutputWindow::LeastFrame,
+                                         m_window->screen()->availableGeometry()));
+    QVERIFY(!placed.intersects(owner.frameGeometry()));
+
+    // Where the user moves it after that, it stays.
+    m_window->windowHandle()->setFramePosition(QPoint(10, 20));
+    QTRY_COMPARE(m_window->frameGeometry().topLeft(), QPoint(10, 20));
+    QVERIFY(!m_window->placementPending());
+}
+
+void TestToolRun::placedAtTheUsersSizeNotAtACutOne()
+{
+    // A main window as high as the screen at its left edge leaves room only at its right, and
+    // less than the window's width.
+    QWidget owner;
+    const QRect screen = owner.screen()->availableGeometry();
+    showOwner(owner, QRect(screen.left() + 10, screen.top() + 10, 400, screen.height() - 40));
+    runBeside(owner);
+    QCOMPARE(m_window->frameGeometry().left(), owner.frameGeometry().right() + 1);
+    QCOMPARE(m_window->frameGeometry().right(), screen.right());
+    QCOMPARE(m_window->height(), 360);
+
+    // Moved where there is room, it has its whole size again.
+    showOwner(owner, QRect(screen.left() + 10, screen.top() + 10, 100, 100));
+    runBeside(owner);
+    QCOMPARE(m_window->size(), QSize(640, 360));
+
+    // A size the user gives it is its size from then on.
+    m_window->windowHandle()->resize(500, 300);
+    QTRY_COMPARE(m_window->size(), QSize(500, 300));
+    showOwner(owner, QRect(screen.left() + 10, screen.top() + 10, 120, 100));
+    runBeside(owner);
+    QCOMPARE(m_window->size(), QSize(500, 300));
+    QCOMPARE(m_window->frameGeometry().left(), owner.frameGeometry().right() + 1);
 }
 
 QTEST_MAIN(TestToolRun)

@@ -104,9 +104,8 @@ ToolRun::Result BuildCommands::runTool(const ToolCommand &command, int page)
         return {};
     m_commandPage = page;
     m_lastRunSucceeded = false;
-    // Beside the main window when the screen has room, and never over the tool buttons.
-    m_toolOutput->placeBeside(m_window->frameGeometry(),
-                              onScreen(m_assembleButton).united(onScreen(m_linkButton)));
+    // Beside the main window where it is now, and never over the tool buttons.
+    m_toolOutput->placeBeside(m_window, onScreen(m_assembleButton).united(onScreen(m_linkButton)));
     m_toolRun->setDosBox(m_values.dosboxPath);
     ToolRun::Result result;
     {

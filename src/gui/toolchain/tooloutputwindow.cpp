@@ -20,9 +20,12 @@
 #include <QTextCursor>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -30,8 +33,10 @@ namespace {
 constexpr qsizetype MaxOutputLines = ToolOutputWindow::MaxLines - 2;
 /// How often, at most, newly arrived output reaches the view.
 constexpr int RefreshMs = 50;
-/// The least height the window is given where it has to share the owner's place.
-constexpr int MinPlacedHeight = 120;
+/// How long the window's place must stay unchanged by the window manager before it is checked.
+constexpr int SettleMs = 200;
+/// How often, at most, the place is set again after the window manager put the window elsewhere.
+constexpr int MaxPlaceTries = 3;
 
 const QString Title = QStringLiteral("Вывод программы");
 
@@ -45,6 +50,10 @@ ToolOutputWindow::ToolOutputWindow(QWidget *parent, RunMessages *messages)
     // The keyboard stays in the page the user works in.
     setAttribute(Qt::WA_ShowWithoutActivating);
     resize(640, 360);
+    m_wish = size();
+    m_settle.setSingleShot(true);
+    m_settle.setInterval(SettleMs);
+    connect(&m_settle, &QTimer::timeout, this, &ToolOutputWindow::confirmPlacement);
 
     m_view = new QPlainTextEdit(this);
     m_view->setObjectName(QStringLiteral("ToolOutputText"));
@@ -221,67 +230,242 @@ bool ToolOutputWindow::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
+namespace {
+
+/// Where the window may lie, and the place it would take there if the room let it.
+struct Room
+{
+    QRect area;
+    QPoint wanted;
+};
+
+/// The window in `room`: its size cut to the room's, as near the place it wants as the room
+/// lets it lie.
+QRect fitted(const Room &room, const QSize &frame)
+{
+    const QSize size = frame.boundedTo(room.area.size());
+    QRect r(room.wanted, size);
+    r.moveLeft(std::clamp(r.left(), room.area.left(), room.area.right() + 1 - size.width()));
+    r.moveTop(std::clamp(r.top(), room.area.top(), room.area.bottom() + 1 - size.height()));
+    return r;
+}
+
+qint64 areaOf(const QRect &r)
+{
+    return qint64(r.width()) * r.height();
+}
+
+/// The room where the window keeps most of its size, the first of them when several keep as
+/// much; only rooms that give it at least `least`.
+std::optional<QRect>
+roomiest(const std::vector<Room> &rooms, const QSize &frame, const QSize &least)
+{
+    std::optional<QRect> best;
+    for (const Room &room : rooms) {
+        if (room.area.isEmpty())
+            continue;
+        const QRect r = fitted(room, frame);
+        if (r.width() < least.width() || r.height() < least.height())
+            continue;
+        if (!best || areaOf(r) > areaOf(*best))
+            best = r;
+    }
+    return best;
+}
+
+/// A window's frame margins as Qt knows them, or nothing while they cannot be right: while the
+/// window manager is still framing a window, Qt may take the frame's first 1x1 size for its
+/// frame, and keep that.
+std::optional<QMargins> knownMargins(const QWidget *window)
+{
+    const QRect frame = window->frameGeometry();
+    const QRect client = window->geometry();
+    if (!frame.contains(client))
+        return std::nullopt;
+    return QMargins(client.left() - frame.left(),
+                    client.top() - frame.top(),
+                    frame.right() - client.right(),
+                    frame.bottom() - client.bottom());
+}
+
+/// Tells when the window it watches is exposed: the window manager has shown it.
+class ExposeWatch : public QObject
+{
+public:
+    ExposeWatch(QWindow *window, std::function<void()> exposed)
+        : QObject(window)
+        , m_exposed(std::move(exposed))
+    {
+        window->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Expose && static_cast<QWindow *>(watched)->isExposed())
+            m_exposed();
+        return false;
+    }
+
+private:
+    std::function<void()> m_exposed;
+};
+
+} // namespace
+
 QRect ToolOutputWindow::placement(const QRect &owner,
                                   const QRect &keepClear,
                                   const QSize &frame,
+                                  const QSize &least,
                                   const QRect &screen)
 {
-    // Slid as little as needed to lie on the screen (as far as it can).
-    auto onScreen = [&](QRect r) {
-        r.moveLeft(std::clamp(
-            r.left(), screen.left(), std::max(screen.left(), screen.right() + 1 - r.width())));
-        r.moveTop(std::clamp(
-            r.top(), screen.top(), std::max(screen.top(), screen.bottom() + 1 - r.height())));
-        return r;
+    // The part of the screen between two corners; none where they are the wrong way round.
+    auto area = [&screen](const QPoint &topLeft, const QPoint &bottomRight) {
+        if (bottomRight.x() < topLeft.x() || bottomRight.y() < topLeft.y())
+            return QRect();
+        return QRect(topLeft, bottomRight) & screen;
     };
-    const QRect beside[] = {
-        QRect(QPoint(owner.right() + 1, owner.top()), frame),
-        QRect(QPoint(owner.left(), owner.bottom() + 1), frame),
-        QRect(QPoint(owner.left() - frame.width(), owner.top()), frame),
-        QRect(QPoint(owner.left(), owner.top() - frame.height()), frame),
+    // The screen's parts beside the owner, each with the place that lines the window up with it.
+    const std::vector<Room> beside = {
+        {area(QPoint(owner.right() + 1, screen.top()), screen.bottomRight()),
+         QPoint(owner.right() + 1, owner.top())},
+        {area(QPoint(screen.left(), owner.bottom() + 1), screen.bottomRight()),
+         QPoint(owner.left(), owner.bottom() + 1)},
+        {area(screen.topLeft(), QPoint(owner.left() - 1, screen.bottom())),
+         QPoint(owner.left() - frame.width(), owner.top())},
+        {area(screen.topLeft(), QPoint(screen.right(), owner.top() - 1)),
+         QPoint(owner.left(), owner.top() - frame.height())},
     };
-    for (const QRect &candidate : beside) {
-        const QRect r = onScreen(candidate);
-        if (screen.contains(r) && !r.intersects(owner))
-            return r;
-    }
-    // No room beside the owner: where it covers least of it, but never what must stay in view.
+    if (const auto r = roomiest(beside, frame, least))
+        return *r;
+    // No side has room: at its whole size against a side, slid onto the screen, where it covers
+    // least of the owner but nothing of what must stay in view.
     std::optional<QRect> best;
     qint64 bestCover = 0;
-    for (const QRect &candidate : beside) {
-        const QRect r = onScreen(candidate);
-        const QRect cover = r.intersected(owner);
-        const qint64 area = qint64(cover.width()) * cover.height();
-        if (!r.intersects(keepClear) && (!best || area < bestCover)) {
+    for (const Room &room : beside) {
+        const QRect r = fitted({screen, room.wanted}, frame);
+        const qint64 cover = areaOf(r & owner);
+        if (!r.intersects(keepClear) && (!best || cover < bestCover)) {
             best = r;
-            bestCover = area;
+            bestCover = cover;
         }
     }
     if (best)
         return *best;
-    // Or else over its top right, ending above what must stay in view.
-    QRect r = onScreen(QRect(QPoint(owner.right() + 1 - frame.width(), owner.top()), frame));
-    if (r.intersects(keepClear) && keepClear.top() > r.top())
-        r.setBottom(std::max(r.top() + MinPlacedHeight, keepClear.top()) - 1);
-    return r;
+    // Or else over the owner's top right, as far as that stays clear of what must stay in view.
+    const QPoint overOwner(owner.right() + 1 - frame.width(), owner.top());
+    const std::vector<Room> clear = {
+        {area(screen.topLeft(), QPoint(screen.right(), keepClear.top() - 1)), overOwner},
+        {area(QPoint(screen.left(), keepClear.bottom() + 1), screen.bottomRight()), overOwner},
+        {area(screen.topLeft(), QPoint(keepClear.left() - 1, screen.bottom())), overOwner},
+        {area(QPoint(keepClear.right() + 1, screen.top()), screen.bottomRight()), overOwner},
+    };
+    if (const auto r = roomiest(clear, frame, least))
+        return *r;
+    // A screen too small for the least size: the most that can be had clear of it.
+    std::vector<Room> all = beside;
+    all.insert(all.end(), clear.begin(), clear.end());
+    if (const auto r = roomiest(all, frame, QSize(0, 0)))
+        return *r;
+    return QRect(screen.topLeft(), frame.boundedTo(screen.size()));
 }
 
-void ToolOutputWindow::placeBeside(const QRect &owner, const QRect &keepClear)
+void ToolOutputWindow::placeBeside(const QWidget *owner, const QRect &keepClear)
 {
-    if (m_placed)
+    // A window the user maximised stays so.
+    if (!owner || isMaximized() || isFullScreen())
         return;
-    m_placed = true;
-    QWidget *ownerWindow = parentWidget() ? parentWidget()->window() : nullptr;
-    const QScreen *screen = ownerWindow ? ownerWindow->screen() : this->screen();
+    const QScreen *screen = owner->screen() ? owner->screen() : this->screen();
     if (!screen)
         return;
-    // The frame is not known before the window is first shown; the owner's is the best guess.
-    const QSize decoration
-        = ownerWindow ? ownerWindow->frameGeometry().size() - ownerWindow->size() : QSize(0, 0);
-    const QRect frame
-        = placement(owner, keepClear, size() + decoration, screen->availableGeometry());
+    m_ownerClient = owner->geometry();
+    m_ownerMargins = knownMargins(owner);
+    m_screen = screen->availableGeometry();
+    m_keepClear = keepClear;
+    m_placeTries = 0;
+    m_placing = true;
+    applyPlacement(placementTarget());
+    // A hidden window is checked once the window manager has shown it, however late that is; one
+    // on the screen already is not shown again.
+    m_settle.stop();
+    if (isVisible() && windowHandle() && windowHandle()->isExposed())
+        m_settle.start();
+}
+
+QMargins ToolOutputWindow::decoration() const
+{
+    // Both are framed by the same window manager; the owner's frame is known first.
+    for (const std::optional<QMargins> &margins : {m_ownerMargins, knownMargins(this)}) {
+        if (margins && !margins->isNull())
+            return *margins;
+    }
+    return QMargins();
+}
+
+QRect ToolOutputWindow::placementTarget() const
+{
+    const QMargins frame = decoration();
+    const QSize margins(frame.left() + frame.right(), frame.top() + frame.bottom());
+    return placement(m_ownerClient.marginsAdded(frame),
+                     m_keepClear,
+                     m_wish + margins,
+                     LeastFrame.expandedTo(minimumSizeHint() + margins),
+                     m_screen);
+}
+
+void ToolOutputWindow::applyPlacement(const QRect &frame)
+{
+    m_placedClient = frame.marginsRemoved(decoration());
     move(frame.topLeft());
-    resize(frame.size() - decoration);
+    resize(m_placedClient.size());
+}
+
+void ToolOutputWindow::confirmPlacement()
+{
+    if (!m_placing)
+        return;
+    // Aimed again with what is known of the frames now that the window has one.
+    const QRect target = placementTarget();
+    if (geometry() == target.marginsRemoved(decoration()) || ++m_placeTries > MaxPlaceTries) {
+        m_placing = false;
+        return;
+    }
+    applyPlacement(target);
+    m_settle.start();
+}
+
+void ToolOutputWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    QWindow *handle = windowHandle();
+    if (handle && handle != m_watchedHandle) {
+        m_watchedHandle = handle;
+        new ExposeWatch(handle, [this] {
+            if (m_placing)
+                m_settle.start();
+        });
+    }
+}
+
+void ToolOutputWindow::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    // The check waits until the window manager has done moving the window.
+    if (m_placing && m_settle.isActive())
+        m_settle.start();
+}
+
+void ToolOutputWindow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_placing) {
+        if (m_settle.isActive())
+            m_settle.start();
+        return;
+    }
+    // A size the user gives the window is the size it is placed at from then on.
+    if (event->spontaneous() && size() != m_placedClient.size()
+        && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
+        m_wish = size();
 }
 
 void ToolOutputWindow::beginRun(const QString &commandLine)

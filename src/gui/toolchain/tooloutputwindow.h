@@ -1,15 +1,19 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QMargins>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
 #include <deque>
+#include <optional>
 
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class QTreeView;
+class QWindow;
 class RunMessages;
 class ToolRun;
 struct RunOutcome;
@@ -41,13 +45,29 @@ public:
     /// `messages`, when given, is the model of the run's messages, which the window lists.
     explicit ToolOutputWindow(QWidget *parent = nullptr, RunMessages *messages = nullptr);
 
-    /// Before the window is first shown: puts it beside `owner` (a window's frame, in screen
-    /// coordinates) where the screen has room, or else over the owner clear of `keepClear`.
-    /// Later showings keep wherever the user left it.
-    void placeBeside(const QRect &owner, const QRect &keepClear);
-    /// The frame rectangle that rule gives a window of frame size `frame` on `screen`.
-    static QRect
-    placement(const QRect &owner, const QRect &keepClear, const QSize &frame, const QRect &screen);
+    /// The least frame size the window is shrunk to in order to stay clear of its owner: room
+    /// for a few messages with the explanation below them, a few lines of output and the button.
+    static constexpr QSize LeastFrame{360, 300};
+
+    /// On every run: puts the window beside `owner` (the main window, where it is now) where the
+    /// screen has room, shrunk to the room at a side rather than over the owner, and never over
+    /// `keepClear` (in screen coordinates). The place is checked again once the window manager
+    /// has shown the window, and set again where the manager put it elsewhere; a place or size
+    /// the user gives the window after that is left alone until the next run, and the size the
+    /// user gave it is the size it is placed at from then on.
+    void placeBeside(const QWidget *owner, const QRect &keepClear);
+    /// The frame rectangle that rule gives a window of frame size `frame` that needs at least
+    /// `least`, beside the frame `owner` on `screen` (all in screen coordinates): the side where
+    /// the window keeps most of its size (the first of right, below, left and above when two
+    /// keep the same), or else, where no side has the least room, where it covers least of the
+    /// owner, and never over `keepClear`.
+    static QRect placement(const QRect &owner,
+                           const QRect &keepClear,
+                           const QSize &frame,
+                           const QSize &least,
+                           const QRect &screen);
+    /// From placeBeside until its place has been checked after the window manager showed it.
+    bool placementPending() const { return m_placing; }
 
     void beginRun(const QString &commandLine);
     void appendLines(const QStringList &lines);
@@ -77,12 +97,24 @@ signals:
 protected:
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void createMessageList(RunMessages *messages);
     /// Widens the list's first columns to what they hold, unless the user has resized them.
     void fitColumns();
     void showExplanation(int row);
+
+    /// The frame placeBeside aims at, from what is known of the frames now.
+    QRect placementTarget() const;
+    void applyPlacement(const QRect &frame);
+    /// Once the window manager has had its say: sets the place again where it is not the aim.
+    void confirmPlacement();
+    /// The frame margins the window manager gives its windows: the owner's, or this window's
+    /// own where Qt could not know the owner's; none where neither is known.
+    QMargins decoration() const;
 
     /// Brings the view up to the kept tail and shows its newest line from its start.
     void showKept();
@@ -97,9 +129,22 @@ private:
     bool m_columnsResizedByUser = false;
     bool m_fittingColumns = false;
     QTimer m_refresh;
-    bool m_placed = false;
     bool m_followEnd = true;
     QString m_commandLine;
+
+    // Placement: the owner's place and the buttons at the run, the client size the window is
+    // placed at (its first size, or the user's), the client rectangle last set, and the check
+    // that follows the window manager's showing of it.
+    QRect m_ownerClient;
+    std::optional<QMargins> m_ownerMargins;
+    QRect m_screen;
+    QRect m_keepClear;
+    QSize m_wish;
+    QRect m_placedClient;
+    QTimer m_settle;
+    int m_placeTries = 0;
+    bool m_placing = false;
+    QPointer<QWindow> m_watchedHandle;
 
     // The run's output lines, numbered from 0 as they arrive: those kept are the last ones,
     // those in the view a run of them ending at m_shownEnd.
