@@ -9,16 +9,22 @@
 #include "gui/app/startup.h"
 #include "gui/dialogs/about.h"
 #include "gui/dialogs/options.h"
+#include "gui/dialogs/scrollingcredits.h"
 #include "gui/pages/memotext.h"
 #include "gui/pages/pageslots.h"
 #include "gui/platform/deferredicon.h"
 
+#include <QAbstractButton>
+#include <QAccessible>
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -48,6 +54,9 @@ private slots:
     void commandLineFileKeepsEveryByte();
     void windowsInTheirOrder();
     void focusOnShow();
+    void menusByKeyboardInEitherLayout_data();
+    void menusByKeyboardInEitherLayout();
+    void everyControlIsNamed();
 };
 
 static QStringList visibleTabs(const TMainForm &form)
@@ -473,6 +482,135 @@ void TestMainWindow::focusOnShow()
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
     QTRY_COMPARE(QApplication::focusWidget(), form.pages().Memos()[0]);
+}
+
+void TestMainWindow::menusByKeyboardInEitherLayout_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("text"); // what the key types
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<QString>("menu"); // the menu it opens; empty for none
+    tableRow("F10: the first menu", int(Qt::Key_F10), QString(), Qt::KeyboardModifiers(), "mFile");
+    tableRow("Alt and the key of Ф, Latin layout",
+             int(Qt::Key_A),
+             "a",
+             Qt::KeyboardModifiers(Qt::AltModifier),
+             "mFile");
+    tableRow("Alt and the key of Н, Latin layout",
+             int(Qt::Key_Y),
+             "y",
+             Qt::KeyboardModifiers(Qt::AltModifier),
+             "mOptions");
+    tableRow("Alt and the key of Р, Latin layout",
+             int(Qt::Key_H),
+             "h",
+             Qt::KeyboardModifiers(Qt::AltModifier),
+             "mEdit");
+    tableRow("Alt and the key of С, Latin layout",
+             int(Qt::Key_C),
+             "c",
+             Qt::KeyboardModifiers(Qt::AltModifier),
+             "buildMenu");
+    tableRow("Alt and the key of П, Latin layout",
+             int(Qt::Key_G),
+             "g",
+             Qt::KeyboardModifiers(Qt::AltModifier),
+             "mHelp");
+    tableRow("Alt and a key no menu has",
+             int(Qt::Key_Q),
+             "q",
+             Qt::KeyboardModifiers(Qt::AltModifier),
+             "");
+}
+
+void TestMainWindow::menusByKeyboardInEitherLayout()
+{
+    QFETCH(int, key);
+    QFETCH(QString, text);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(QString, menu);
+    TestFolder folder;
+    ScriptedPrompts prompts;
+    ZelmarWindows windows(prompts, {QStringLiteral("zelmar")});
+    TMainForm &form = *windows.main;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QPlainTextEdit *memo = form.pages().Memos()[0];
+    QTRY_COMPARE(QApplication::focusWidget(), memo);
+    // As the window system delivers the key to the window that has the keyboard.
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+    QApplication::sendEvent(QGuiApplication::focusWindow(), &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+    QApplication::sendEvent(QGuiApplication::focusWindow(), &release);
+    QVERIFY(memoText(memo).isEmpty());
+    if (menu.isEmpty()) {
+        QVERIFY(!form.menuBar()->activeAction());
+        return;
+    }
+    auto *opened = form.findChild<QMenu *>(menu);
+    QVERIFY(opened);
+    QTRY_VERIFY(opened->isVisible());
+    QCOMPARE(form.menuBar()->activeAction(), opened->menuAction());
+    // The arrows go on to the next menu, Escape twice back to the page.
+    QTest::keyClick(opened, Qt::Key_Right);
+    QTRY_VERIFY(!opened->isVisible());
+    QVERIFY(form.menuBar()->activeAction() != opened->menuAction());
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+    QTest::keyClick(form.menuBar(), Qt::Key_Escape);
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+}
+
+void TestMainWindow::everyControlIsNamed()
+{
+    // What a screen reader says for every control of the main window, the options dialog and
+    // the about box: a name of its own, not a bare switch, number or "...".
+    TestFolder folder;
+    ScriptedPrompts prompts;
+    ZelmarWindows windows(prompts, {QStringLiteral("zelmar")});
+    const QList<QWidget *> windowsToRead{
+        windows.main.get(), windows.options.get(), windows.about.get()};
+    static const QRegularExpression bare(QStringLiteral("^(/\\w+|\\d+|\\.\\.\\.|)$"));
+    for (QWidget *window : windowsToRead) {
+        const QList<QWidget *> widgets = window->findChildren<QWidget *>();
+        for (QWidget *widget : widgets) {
+            const bool control = qobject_cast<QAbstractButton *>(widget)
+                                 || qobject_cast<QLineEdit *>(widget)
+                                 || qobject_cast<QPlainTextEdit *>(widget)
+                                 || widget->objectName().startsWith(QLatin1String("Panel"))
+                                 || widget->objectName() == QLatin1String("ScrollingCredits1");
+            if (!control || widget->objectName().startsWith(QLatin1String("qt_"))
+                || qobject_cast<QFrame *>(widget) && !qobject_cast<QLabel *>(widget)
+                       && !qobject_cast<QAbstractScrollArea *>(widget)
+                       && widget->objectName() != QLatin1String("ScrollingCredits1"))
+                continue;
+            QAccessibleInterface *face = QAccessible::queryAccessibleInterface(widget);
+            QVERIFY(face);
+            const QString name = face->text(QAccessible::Name);
+            QVERIFY2(!bare.match(name).hasMatch(),
+                     qPrintable(widget->objectName() + QStringLiteral(": \"") + name
+                                + QLatin1Char('"')));
+        }
+    }
+    const auto name = [](const QWidget *w) {
+        return QAccessible::queryAccessibleInterface(const_cast<QWidget *>(w))
+            ->text(QAccessible::Name);
+    };
+    const TfrmOptions &options = *windows.options;
+    QCOMPARE(name(options.findChild<QWidget *>(QStringLiteral("CheckBox17"))),
+             QStringLiteral("Поддержка 32-битного кода: /3"));
+    QCOMPARE(name(options.findChild<QWidget *>(QStringLiteral("CheckBox8"))),
+             QStringLiteral("Различимость в регистре букв идентификаторов: /ml Все"));
+    QCOMPARE(name(options.findChild<QWidget *>(QStringLiteral("Edit1"))),
+             QStringLiteral("Определение идентификатора: текст после /d"));
+    QCOMPARE(name(options.eTasm), QStringLiteral("Путь к транслятору"));
+    QCOMPARE(name(options.bBrowse2), QStringLiteral("Выбрать файл: компоновщик"));
+    QCOMPARE(name(options.Edit7), QStringLiteral("Параметры отладчика"));
+    QCOMPARE(name(windows.main->Panel1), QStringLiteral("Столбец"));
+    QCOMPARE(name(windows.main->Panel2), QStringLiteral("Строка"));
+    QCOMPARE(name(windows.main->pages().Memos()[2]), QStringLiteral("Текст страницы 3"));
+    QVERIFY(QAccessible::queryAccessibleInterface(windows.about->ScrollingCredits1)
+                ->text(QAccessible::Description)
+                .contains(QStringLiteral("Version 1.5")));
 }
 
 QTEST_MAIN(TestMainWindow)

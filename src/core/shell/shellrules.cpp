@@ -33,3 +33,11 @@ QString paramFileName(const QStringList &arguments)
         return {};
     return arguments.last();
 }
+
+QChar russianLetterOnKey(QChar latin)
+{
+    static const QString latinKeys = QStringLiteral("QWERTYUIOP[]ASDFGHJKL;'ZXCVBNM,.`");
+    static const QString russianKeys = QStringLiteral("ЙЦУКЕНГШЩЗХЪФЫВАПРОЛДЖЭЯЧСМИТЬБЮЁ");
+    const qsizetype at = latinKeys.indexOf(latin.toUpper());
+    return at < 0 ? QChar() : russianKeys.at(at);
+}

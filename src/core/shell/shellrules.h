@@ -39,3 +39,9 @@ constexpr int OuterExtraHeight = 46;
 /// The file named on the command line: the last argument after the program's own name when it
 /// is not empty; an empty result means there is none.
 QString paramFileName(const QStringList &arguments);
+
+/// The Russian letter on the same key of a Russian (ЙЦУКЕН) keyboard as `latin` on a Latin
+/// (QWERTY) one, in upper case ('A' gives 'Ф', ';' gives 'Ж'); a null character for a key that
+/// has none. With the Latin layout active, Alt with a key then finds the menu whose Russian
+/// mnemonic stands on it.
+QChar russianLetterOnKey(QChar latin);

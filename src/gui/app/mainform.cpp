@@ -3,6 +3,7 @@
 
 #include "core/shell/shellrules.h"
 #include "gui/app/globals.h"
+#include "gui/app/menukeys.h"
 #include "gui/commands/buildcommands.h"
 #include "gui/commands/filecommands.h"
 #include "gui/commands/handedfiles.h"
@@ -56,6 +57,7 @@ TMainForm::TMainForm(Prompts &prompts, const QStringList &arguments, QWidget *pa
     createMenus();
     createMessageKeys();
     createBuildMenu();
+    new MenuKeys(this);
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -118,6 +120,9 @@ void TMainForm::createControls()
     };
     Panel1 = makePanel("Panel1", layout.panel1, QStringLiteral("1"));
     Panel2 = makePanel("Panel2", layout.panel2, QStringLiteral("1"));
+    // The panels show bare numbers; a screen reader says what they are.
+    Panel1->setAccessibleName(QStringLiteral("Столбец"));
+    Panel2->setAccessibleName(QStringLiteral("Строка"));
 
     auto makeButton = [this](const char *name,
                              const QRect &place,
@@ -142,6 +147,7 @@ void TMainForm::createControls()
                          &TMainForm::BitBtn4Click);
 
     Panel3 = makePanel("Panel3", layout.panel3, QString());
+    Panel3->setAccessibleName(QStringLiteral("Время"));
 
     setTabOrder(PageControl1, BitBtn3);
     setTabOrder(BitBtn3, BitBtn4);

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -85,6 +86,15 @@ TfrmOptions::TfrmOptions(const CommandGuard &guard, const ProcessValues &values,
     connect(bCancel, &QPushButton::clicked, this, &TfrmOptions::bCancelClick);
 
     FormCreate();
+}
+
+QString TfrmOptions::accessibleText(const QString &shown)
+{
+    // A label's two lines and a caption's lined-up blanks read as one phrase, without its colon.
+    QString text = shown.simplified();
+    while (text.endsWith(QLatin1Char(':')))
+        text.chop(1);
+    return text;
 }
 
 QLabel *TfrmOptions::newLabel(const QString &text)
@@ -161,6 +171,8 @@ QHBoxLayout *TfrmOptions::passesField(QLineEdit *field, const char *spinName)
     UpDown1->Increment = 1;
     UpDown1->setPosition(PassesStart);
     UpDown1->setAssociate(field);
+    UpDown1->upButton()->setAccessibleName(QStringLiteral("Больше проходов"));
+    UpDown1->downButton()->setAccessibleName(QStringLiteral("Меньше проходов"));
     passes->addWidget(UpDown1);
     passes->addStretch(1);
     field->setFixedWidth(40);
@@ -190,18 +202,31 @@ TfrmOptions::switchPanel(const SwitchTable &table, QList<SwitchControls> &contro
     }
     QHash<int, QList<QCheckBox *>> groups;
     int column = 1;
+    // What a screen reader says for a box: the label of its line (the box's own caption is only
+    // the switch, "/3", on the linker's tab) and the caption.
+    QString rowLabel;
     for (qsizetype i = 0; i < table.rows.size(); ++i) {
         const SwitchRow &row = table.rows.at(i);
         line = lineOf.at(i);
         if (!row.besidePrevious)
             column = 1;
-        if (row.label)
-            g->addWidget(newLabel(QString::fromUtf8(row.label)), line, 0, labelSpan.value(line), 1);
+        QLabel *label = nullptr;
+        if (row.label) {
+            label = newLabel(QString::fromUtf8(row.label));
+            g->addWidget(label, line, 0, labelSpan.value(line), 1);
+            rowLabel = accessibleText(label->text());
+        }
         SwitchControls made;
         made.box = newCheckBox(row.checkBox, QString::fromUtf8(row.caption));
+        made.box->setAccessibleName(rowLabel + QStringLiteral(": ")
+                                    + accessibleText(made.box->text()));
+        if (label)
+            label->setBuddy(made.box);
         g->addWidget(made.box, line, column++);
         if (row.field) {
             made.field = newEdit(row.field);
+            made.field->setAccessibleName(
+                QStringLiteral("%1: текст после %2").arg(rowLabel, QLatin1String(row.text)));
             if (row.spin)
                 g->addLayout(passesField(made.field, row.spin), line, column++);
             else
@@ -223,14 +248,25 @@ QFrame *TfrmOptions::toolPanel(const SwitchTable &table,
                                QLineEdit *&path,
                                const char *pathName,
                                QPushButton *&browse,
-                               const char *browseName)
+                               const char *browseName,
+                               const QString &toolNamed)
 {
     QFrame *lower = newPanel();
     QGridLayout *l = panelGrid(lower);
-    l->addWidget(newLabel(QStringLiteral("Дополнительные параметры:")), 0, 0);
+    QLabel *extraLabel = newLabel(QStringLiteral("Дополнительные параметры:"));
+    l->addWidget(extraLabel, 0, 0);
     l->addWidget(extra = newEdit(table.extraField), 1, 0);
-    l->addWidget(newLabel(pathLabel), 2, 0);
+    QLabel *toolLabel = newLabel(pathLabel);
+    l->addWidget(toolLabel, 2, 0);
     l->addLayout(pathRow(path, pathName, browse, browseName), 3, 0);
+    // Both fields are named after their labels, the tool's name added to the parameters', which
+    // are alike on both tabs.
+    extraLabel->setBuddy(extra);
+    extra->setAccessibleName(QStringLiteral("Дополнительные параметры: ") + toolNamed);
+    toolLabel->setBuddy(path);
+    path->setAccessibleName(accessibleText(pathLabel));
+    browse->setAccessibleName(QStringLiteral("Выбрать файл: ") + toolNamed);
+    browse->setToolTip(browse->accessibleName());
     return lower;
 }
 
@@ -245,7 +281,8 @@ void TfrmOptions::createAssemblerTab()
                              eTasm,
                              "eTasm",
                              bBrowse1,
-                             "bBrowse1"));
+                             "bBrowse1",
+                             QStringLiteral("транслятор")));
     PageControl->addTab(tsTasm, QStringLiteral("Транслятор"));
 }
 
@@ -260,7 +297,8 @@ void TfrmOptions::createLinkerTab()
                              eTlink,
                              "eTlink",
                              bBrowse2,
-                             "bBrowse2"));
+                             "bBrowse2",
+                             QStringLiteral("компоновщик")));
     PageControl->addTab(tsTlink, QStringLiteral("Компоновщик"));
 }
 
@@ -276,16 +314,28 @@ void TfrmOptions::createRunTab()
                                          QStringLiteral("Запускать откомпилированную программу")),
                  r++,
                  0);
-    g->addWidget(newLabel(QStringLiteral("Параметры командной строки программы:")), r++, 0);
-    g->addWidget(Edit6 = newEdit("Edit6"), r++, 0);
+    // Each field is named after the label above it.
+    auto labelled = [&](const QString &text, QWidget *field) {
+        QLabel *label = newLabel(text);
+        label->setBuddy(field);
+        field->setAccessibleName(accessibleText(text));
+        return label;
+    };
+    Edit6 = newEdit("Edit6");
+    g->addWidget(labelled(QStringLiteral("Параметры командной строки программы:"), Edit6), r++, 0);
+    g->addWidget(Edit6, r++, 0);
     g->addWidget(cbDebug
                  = newCheckBox("cbDebug", QStringLiteral("Запускать программу под отладчиком")),
                  r++,
                  0);
-    g->addWidget(newLabel(QStringLiteral("Отладчик:")), r++, 0);
-    g->addLayout(pathRow(eDebug, "eDebug", bBrowse3, "bBrowse3"), r++, 0);
-    g->addWidget(newLabel(QStringLiteral("Параметры отладчика:")), r++, 0);
-    g->addWidget(Edit7 = newEdit("Edit7"), r++, 0);
+    QHBoxLayout *debugger = pathRow(eDebug, "eDebug", bBrowse3, "bBrowse3");
+    g->addWidget(labelled(QStringLiteral("Отладчик:"), eDebug), r++, 0);
+    g->addLayout(debugger, r++, 0);
+    bBrowse3->setAccessibleName(QStringLiteral("Выбрать файл: отладчик"));
+    bBrowse3->setToolTip(bBrowse3->accessibleName());
+    Edit7 = newEdit("Edit7");
+    g->addWidget(labelled(QStringLiteral("Параметры отладчика:"), Edit7), r++, 0);
+    g->addWidget(Edit7, r++, 0);
     g->setRowStretch(r, 1);
     tab->addWidget(only);
     PageControl->addTab(tsAdd, QStringLiteral("Дополнительные"));

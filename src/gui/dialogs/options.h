@@ -131,7 +131,8 @@ private:
                       QLineEdit *&path,
                       const char *pathName,
                       QPushButton *&browse,
-                      const char *browseName);
+                      const char *browseName,
+                      const QString &toolNamed);
     /// A path field with its browse button "..." at its right.
     QHBoxLayout *
     pathRow(QLineEdit *&field, const char *fieldName, QPushButton *&browse, const char *browseName);
@@ -139,6 +140,8 @@ private:
     QHBoxLayout *passesField(QLineEdit *field, const char *spinName);
     QVBoxLayout *newSheet(QWidget *&sheet, const char *name);
     QFrame *newPanel();
+    /// The words a screen reader gets for a label or caption as the dialog shows it.
+    static QString accessibleText(const QString &shown);
     QLabel *newLabel(const QString &text);
     QCheckBox *newCheckBox(const char *name, const QString &caption);
     QLineEdit *newEdit(const char *name);

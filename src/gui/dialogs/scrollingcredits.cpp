@@ -15,6 +15,11 @@ TScrollingCredits::TScrollingCredits(QWidget *parent)
 void TScrollingCredits::setCredits(const QStringList &credits)
 {
     m_credits = credits;
+    // What scrolls past is read out whole: a screen reader cannot follow the moving lines.
+    setAccessibleName(QStringLiteral("Авторы и благодарности"));
+    QStringList lines = credits;
+    lines.removeAll(QString());
+    setAccessibleDescription(lines.join(QLatin1Char('\n')));
     update();
 }
 

@@ -16,6 +16,7 @@ PageSlots::PageSlots(QTabWidget *pageControl, QObject *parent)
         sheet->setObjectName(QStringLiteral("tsEdit_%1").arg(k));
         auto *memo = new MemoEdit(sheet);
         memo->setObjectName(QStringLiteral("Memo%1").arg(k));
+        memo->setAccessibleName(QStringLiteral("Текст страницы %1").arg(k));
         memo->setLineWrapMode(QPlainTextEdit::NoWrap);
         memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
