@@ -58,6 +58,8 @@ private slots:
     void failedWriteKeepsEverything_data();
     void failedWriteKeepsEverything();
     void everyByteRoundTrips();
+    void folderThatTakesNoNewFile_data();
+    void folderThatTakesNoNewFile();
 
 private:
     /// Page 1 bound to old.asm with a text of its own and not modified.
@@ -500,6 +502,61 @@ void TestFileCommands::failedWriteKeepsEverything()
     QCloseEvent close;
     QApplication::sendEvent(&f, &close);
     QVERIFY(!close.isAccepted());
+    QVERIFY(f.pages().isModified(0));
+}
+
+void TestFileCommands::folderThatTakesNoNewFile_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("bound");      // bound already, or chosen in the save dialog
+    QTest::addColumn<bool>("secondName"); // the file has a second name (a hard link)
+    QTest::addColumn<bool>("fileExists");
+
+    QTest::newRow("a writable file, bound") << "w.asm" << true << false << true;
+    QTest::newRow("a writable file, chosen") << "w.asm" << false << false << true;
+    QTest::newRow("a writable file with a second name") << "w.asm" << true << true << true;
+    QTest::newRow("a new file") << "new.asm" << false << false << false;
+}
+
+void TestFileCommands::folderThatTakesNoNewFile()
+{
+    QFETCH(QString, target);
+    QFETCH(bool, bound);
+    QFETCH(bool, secondName);
+    QFETCH(bool, fileExists);
+    TMainForm &f = form();
+    const QString sub = folder().filePath(QStringLiteral("closed"));
+    folder().write(QStringLiteral("closed/w.asm"), "old text");
+    if (secondName
+        && !makeHardLink(sub + QStringLiteral("/w.asm"), sub + QStringLiteral("/w2.asm")))
+        QSKIP("this system makes no hard links");
+    const QStringList before = fileNamesIn(sub);
+    const QString path = sub + QLatin1Char('/') + target;
+    if (bound)
+        f.pages().bind(0, path);
+    else
+        prompts().answerSave(path);
+    f.pages().load(0, QStringLiteral("new text"));
+    f.pages().setModified(0, true);
+
+    FolderWithoutNewFiles closed(sub);
+    if (!closed.isActive())
+        QSKIP("this system cannot close a folder to new files");
+    prompts().answerMessage(PromptAnswer::Ok);
+    f.mSave->trigger();
+    // The file itself could be written: what the folder refuses is the new file that the save
+    // writes first. Where the new file is the file itself, the box says that it cannot be made.
+    const QString expected
+        = fileExists
+              ? QStringLiteral("Файл \"%1\" не сохранён: в папке \"%2\" нельзя создавать файлы "
+                               "(%3). Zelmar записывает текст сначала в новый файл рядом с "
+                               "прежним, чтобы сбой не испортил прежний. Файл не изменён.")
+                    .arg(path, sub, closed.reason())
+              : QStringLiteral("Cannot create file \"%1\". %2.").arg(path, closed.reason());
+    QCOMPARE(prompts().messageTexts(), QStringList{QStringLiteral("Zelmar|") + expected});
+    QVERIFY(QFileInfo(sub + QStringLiteral("/w.asm")).isWritable());
+    QCOMPARE(folder().read(QStringLiteral("closed/w.asm")), QByteArray("old text"));
+    QCOMPARE(fileNamesIn(sub), before);
     QVERIFY(f.pages().isModified(0));
 }
 

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The settings file's reader and writer: names, values, writes and code pages over whole files.
+#include "core/platform/processsignals.h"
 #include "core/platform/safefile.h"
 #include "core/platform/zelmarerror.h"
 #include "core/settings/inifile.h"
@@ -20,6 +21,9 @@ class TestIniFile : public QObject
     Q_OBJECT
 
 private slots:
+    /// The process as the program's start prepares it: a write past a file-size limit fails
+    /// and the test sees what the program sees.
+    void initTestCase() { keepRunningAtFileSizeLimit(); }
     void read_data();
     void read();
     void readIntegerAndBool_data();

@@ -2,6 +2,7 @@
 // The options dialog: its controls, the exclusive groups, the browse buttons, the spin buttons,
 // how it is shown and closed, and the path-field close step.
 #include "core/platform/paths.h"
+#include "core/platform/processsignals.h"
 #include "fakes/filedialogdriver.h"
 #include "fakes/scriptedprompts.h"
 #include "fakes/systemfixtures.h"
@@ -33,6 +34,9 @@ class TestOptions : public QObject
     Q_OBJECT
 
 private slots:
+    /// The process as the program's start prepares it: a write past a file-size limit fails
+    /// and the test sees what the program sees.
+    void initTestCase() { keepRunningAtFileSizeLimit(); }
     void controls_data();
     void controls();
     void formAndLabels();

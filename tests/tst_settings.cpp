@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Loading and saving the settings file: the main window's geometry and font, the options
 // dialog's controls, and what a refused write does at the end of the program.
+#include "core/platform/processsignals.h"
 #include "core/platform/safefile.h"
 #include "core/settings/inifile.h"
 #include "core/settings/settingsrules.h"
@@ -31,6 +32,9 @@ class TestSettings : public QObject
     Q_OBJECT
 
 private slots:
+    /// The process as the program's start prepares it: a write past a file-size limit fails
+    /// and the test sees what the program sees.
+    void initTestCase() { keepRunningAtFileSizeLimit(); }
     void load_data();
     void load();
     void placement_data();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "startup.h"
 
+#include "core/platform/processsignals.h"
 #include "core/platform/singleinstance.h"
 #include "gui/app/globals.h"
 #include "gui/app/mainform.h"
@@ -56,6 +57,7 @@ void prepareApplication()
 
 int runZelmar(int argc, char **argv)
 {
+    keepRunningAtFileSizeLimit();
     QApplication app(argc, argv);
 
     SingleInstance instance;
