@@ -29,6 +29,18 @@ const QString SizeText
     = QStringLiteral("Размер файла больше 65535 байт. Невозможно обработать файл.");
 const QString ReadOnlyText = QStringLiteral("Ошибка при сохранении. Файл только для чтения.");
 
+/// The box about a copy of the old text that an interrupted save left beside a file.
+QString leftoverCopyText(const QString &file, const QString &copy)
+{
+    return QStringLiteral("Внимание|Сохранение файла \"%1\" было прервано, и рядом с ним осталась "
+                          "копия его прежнего текста: \"%2\". Файл может содержать смесь нового и "
+                          "прежнего текста.\n\nОткрыть прежний текст из копии? «Да» — открыть "
+                          "текст копии (при сохранении он будет записан в файл), «Нет» — открыть "
+                          "файл как есть, «Отмена» — не открывать. Копия будет удалена после "
+                          "следующего сохранения файла.")
+        .arg(file, copy);
+}
+
 void makeReadOnly(const QString &path)
 {
     QFile::setPermissions(path,
@@ -60,6 +72,8 @@ private slots:
     void everyByteRoundTrips();
     void folderThatTakesNoNewFile_data();
     void folderThatTakesNoNewFile();
+    void leftoverSafetyCopyIsOffered_data();
+    void leftoverSafetyCopyIsOffered();
 
 private:
     /// Page 1 bound to old.asm with a text of its own and not modified.
@@ -558,6 +572,62 @@ void TestFileCommands::folderThatTakesNoNewFile()
     QCOMPARE(folder().read(QStringLiteral("closed/w.asm")), QByteArray("old text"));
     QCOMPARE(fileNamesIn(sub), before);
     QVERIFY(f.pages().isModified(0));
+}
+
+void TestFileCommands::leftoverSafetyCopyIsOffered_data()
+{
+    QTest::addColumn<bool>("commandLine"); // else the open command
+    QTest::addColumn<PromptAnswer>("answer");
+    QTest::newRow("open, the copy's text") << false << PromptAnswer::Yes;
+    QTest::newRow("open, the file as it is") << false << PromptAnswer::No;
+    QTest::newRow("open, cancelled") << false << PromptAnswer::Cancel;
+    QTest::newRow("command line, the copy's text") << true << PromptAnswer::Yes;
+    QTest::newRow("command line, cancelled") << true << PromptAnswer::Cancel;
+}
+
+void TestFileCommands::leftoverSafetyCopyIsOffered()
+{
+    QFETCH(bool, commandLine);
+    QFETCH(PromptAnswer, answer);
+    // What a save of a file with two names leaves when the program is ended half-way: the file
+    // with the new text and a byte of the old one, and the copy of the old text beside it.
+    folder().write(QStringLiteral("src/w.asm"), "new text\r\nD");
+    folder().write(QStringLiteral("src/w.asm.zelmar-backup"), "old text\r\nold end");
+    const QString path = folder().filePath(QStringLiteral("src/w.asm"));
+    const QString copy = folder().filePath(QStringLiteral("src/w.asm.zelmar-backup"));
+    if (commandLine) {
+        prompts().answerMessage(answer);
+        restart({QStringLiteral("zelmar"), path});
+    } else {
+        pages().load(0, QStringLiteral("before"));
+        prompts().answerOpen(path);
+        prompts().answerMessage(answer);
+        form().mOpenClick();
+    }
+    QCOMPARE(prompts().messageTexts(), QStringList{leftoverCopyText(path, copy)});
+    QCOMPARE(prompts().messages().constFirst().icon, PromptIcon::Warning);
+    QCOMPARE(prompts().messages().constFirst().buttons, PromptButtons::YesNoCancel);
+    if (answer == PromptAnswer::Cancel) {
+        QCOMPARE(memoText(pages().Memos()[0]), commandLine ? QString() : QStringLiteral("before"));
+        QVERIFY(pages().FileNames()[0].isEmpty());
+        QCOMPARE(pages().caption(0), QStringLiteral("Новый_1"));
+        QCOMPARE(fileNamesIn(folder().filePath(QStringLiteral("src"))),
+                 (QStringList{"w.asm", "w.asm.zelmar-backup"}));
+        return;
+    }
+    const bool old = answer == PromptAnswer::Yes;
+    QCOMPARE(memoText(pages().Memos()[0]),
+             old ? QStringLiteral("old text\nold end") : QStringLiteral("new text\nD"));
+    QCOMPARE(pages().FileNames()[0], path);
+    QCOMPARE(pages().caption(0), QStringLiteral("w.asm"));
+    // The page holds what the file does not: it is modified, and Save puts the text in the file.
+    QCOMPARE(pages().isModified(0), old);
+    QCOMPARE(folder().read(QStringLiteral("src/w.asm")), QByteArray("new text\r\nD"));
+    pages().setModified(0, true);
+    form().mSaveClick();
+    QCOMPARE(folder().read(QStringLiteral("src/w.asm")),
+             old ? QByteArray("old text\r\nold end") : QByteArray("new text\r\nD"));
+    QCOMPARE(fileNamesIn(folder().filePath(QStringLiteral("src"))), QStringList{"w.asm"});
 }
 
 void TestFileCommands::everyByteRoundTrips()

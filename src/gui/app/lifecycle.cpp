@@ -6,6 +6,7 @@
 #include "core/shell/shellrules.h"
 #include "gui/app/globals.h"
 #include "gui/commands/filecommands.h"
+#include "gui/commands/safetycopyoffer.h"
 #include "gui/pages/memotext.h"
 #include "gui/pages/pageslots.h"
 
@@ -63,10 +64,14 @@ void TMainForm::FormCreate()
         SaveDialog1.initialDir = folder;
     }
 
-    // Read before anything is bound, so that a file that cannot be read leaves page 1 as it was.
-    const QString text = readSourceFile(ParamFileName);
+    // Read before anything is bound, so that a file that cannot be read, or whose opening the
+    // user cancels, leaves page 1 as it was.
+    const std::optional<OpenedSource> opened = readSourceToOpen(m_guard.prompts(), ParamFileName);
+    if (!opened)
+        return;
     m_pages->setCaption(0, pageCaptionFor(ParamFileName));
-    m_pages->load(0, text);
+    m_pages->load(0, opened->text);
+    m_pages->setModified(0, opened->fromSafetyCopy);
     m_pages->bind(0, ParamFileName);
     m_pages->setParamFileLoaded(true);
 }
