@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 class QProcess;
@@ -52,6 +53,10 @@ private:
 /// Gives every process `process` starts the file-size limit `bytes` (see FileSizeLimit), set in
 /// the child itself so that this process keeps none. False where the system has no such limit.
 bool limitChildFileSize(QProcess &process, qint64 bytes);
+
+/// Writes a file under a name given as the system's bytes, which need not be UTF-8 (and so
+/// need not be one that Qt's file classes can name). False where the system takes no such names.
+bool writeFileWithNativeName(const QByteArray &path, const QByteArray &bytes);
 
 bool makeFifo(const QString &fileName);
 bool makeHardLink(const QString &existing, const QString &newName);

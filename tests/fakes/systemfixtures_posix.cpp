@@ -102,6 +102,15 @@ bool limitChildFileSize(QProcess &process, qint64 bytes)
     return true;
 }
 
+bool writeFileWithNativeName(const QByteArray &path, const QByteArray &bytes)
+{
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0)
+        return false;
+    const bool written = ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size();
+    return ::close(fd) == 0 && written;
+}
+
 bool makeFifo(const QString &fileName)
 {
     return ::mkfifo(QFile::encodeName(fileName).constData(), 0600) == 0;

@@ -24,6 +24,11 @@ bool limitChildFileSize(QProcess &, qint64)
     return false;
 }
 
+bool writeFileWithNativeName(const QByteArray &, const QByteArray &)
+{
+    return false;
+}
+
 bool makeFifo(const QString &)
 {
     return false;

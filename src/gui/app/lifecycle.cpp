@@ -50,10 +50,17 @@ void TMainForm::FormCreate()
     ParamFileName = QDir(startDir).absoluteFilePath(ParamFileName);
 
     if (!QFileInfo::exists(ParamFileName)) {
-        m_guard.prompts().message(QStringLiteral("Файл, указанный в параметрах, не найден."),
-                                  QStringLiteral("Ошибка!"),
-                                  PromptIcon::Error,
-                                  PromptButtons::Ok);
+        // A file whose name is not UTF-8 is there, but Qt cannot name it: say that, not that
+        // it is missing.
+        m_guard.prompts().message(
+            namesFileWithUndecodableName(ParamFileName)
+                ? QStringLiteral("Файл, указанный в параметрах, есть, но его имя записано не в "
+                                 "UTF-8, и Zelmar не может его открыть. Переименуйте файл так, "
+                                 "чтобы имя было в UTF-8 (например, программой convmv).")
+                : QStringLiteral("Файл, указанный в параметрах, не найден."),
+            QStringLiteral("Ошибка!"),
+            PromptIcon::Error,
+            PromptButtons::Ok);
         return;
     }
 
