@@ -222,7 +222,7 @@ QString leftoverSafetyCopy(const QString &fileName)
         return copy;
     // The write may have gone through another name of the same file in this folder.
     const QFileInfo info(target);
-    if (!info.isFile())
+    if (!info.isFile() || SafeFileSystem::linkCount(target) < 2)
         return {};
     const QDir folder = info.absoluteDir();
     for (const QString &name :
