@@ -460,10 +460,14 @@ void TestFileCommands::failedWriteKeepsEverything_data()
     // Small texts are where a buffered write used to fail unnoticed.
     QTest::newRow("the disk fills up, bound")
         << "old.asm" << true << "mov ax, 4C00h"
-        << "Cannot create file \"%1/old.asm\". File too large." << qint64(10);
+        << QString(QStringLiteral("Cannot create file \"%1/old.asm\". ") + FileSizeLimit::reason()
+                   + u'.')
+        << qint64(10);
     QTest::newRow("the disk fills up, chosen")
         << "old.asm" << false << "mov ax, 4C00h"
-        << "Cannot create file \"%1/old.asm\". File too large." << qint64(10);
+        << QString(QStringLiteral("Cannot create file \"%1/old.asm\". ") + FileSizeLimit::reason()
+                   + u'.')
+        << qint64(10);
 }
 
 void TestFileCommands::failedWriteKeepsEverything()

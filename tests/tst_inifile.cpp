@@ -456,7 +456,8 @@ void TestIniFile::refusedWrite_data()
     tableRow("path under a regular file", "under file", ". Not a directory");
     tableRow("read-only file", "read-only", "");
     tableRow("folder removed", "removed", ". No such file or directory");
-    tableRow("the disk fills up", "size limit", ". File too large");
+    tableRow(
+        "the disk fills up", "size limit", QString(QStringLiteral(". ") + FileSizeLimit::reason()));
 }
 
 void TestIniFile::refusedWrite()

@@ -418,7 +418,7 @@ void TestOptions::refusedWriteOnClose()
     QCOMPARE(prompts.messages().size(), 1);
     QCOMPARE(prompts.messages().constFirst().text,
              QStringLiteral("Unable to write to ") + IniFileName
-                 + (diskFull ? QStringLiteral(". File too large.")
+                 + (diskFull ? QString(QStringLiteral(". ") + FileSizeLimit::reason() + u'.')
                              : QStringLiteral(". Not a directory.")));
     QCOMPARE(prompts.messages().constFirst().caption, QStringLiteral("Zelmar"));
     QCOMPARE(folder.read(QStringLiteral("zelmar.ini")), before);

@@ -548,7 +548,7 @@ void TestSettings::refusedWriteAtTheEnd()
     const auto box = prompts.messages().constFirst();
     QCOMPARE(box.text,
              QStringLiteral("Unable to write to ") + IniFileName
-                 + (diskFull ? QStringLiteral(". File too large.")
+                 + (diskFull ? QString(QStringLiteral(". ") + FileSizeLimit::reason() + u'.')
                              : QStringLiteral(". Not a directory.")));
     QCOMPARE(box.caption, QStringLiteral("Zelmar"));
     QCOMPARE(box.icon, PromptIcon::Error);

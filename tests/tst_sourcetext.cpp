@@ -344,7 +344,8 @@ void TestSourceText::hardLinksShareTheNewText()
             QSKIP("this system limits no file sizes");
         error = errorOf([&] { writeSourceFile(b, QString(64, QLatin1Char('x'))); });
     }
-    QCOMPARE(error, QStringLiteral("Cannot create file \"%1\". File too large").arg(b));
+    QCOMPARE(error,
+             QStringLiteral("Cannot create file \"%1\". %2").arg(b, FileSizeLimit::reason()));
     QCOMPARE(folder.read(QStringLiteral("a.asm")), QByteArray("new\r\ntext"));
     QCOMPARE(folder.read(QStringLiteral("b.asm")), QByteArray("new\r\ntext"));
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
@@ -396,7 +397,8 @@ void TestSourceText::writeAtTheFileSizeLimit()
     if (run.output.isEmpty() && !run.killedByTheLimit)
         QSKIP("this system limits no file sizes");
     QVERIFY(!run.killedByTheLimit);
-    QCOMPARE(run.output, QStringLiteral("Cannot create file \"%1\". File too large").arg(path));
+    QCOMPARE(run.output,
+             QStringLiteral("Cannot create file \"%1\". %2").arg(path, FileSizeLimit::reason()));
     QCOMPARE(folder.read(QStringLiteral("w.asm")), QByteArray("old text"));
     QCOMPARE(fileNamesIn(folder.path()), before);
 }

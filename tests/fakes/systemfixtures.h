@@ -22,6 +22,8 @@ public:
     FileSizeLimit &operator=(const FileSizeLimit &) = delete;
 
     bool isActive() const { return m_active; }
+    /// The system's reason for a write past the limit, in the language of the messages.
+    static QString reason();
 
 private:
     bool m_active = false;

@@ -89,6 +89,11 @@ QString FolderWithoutNewFiles::reason() const
     return qt_error_string(m_immutable ? EPERM : EACCES);
 }
 
+QString FileSizeLimit::reason()
+{
+    return qt_error_string(EFBIG);
+}
+
 bool limitChildFileSize(QProcess &process, qint64 bytes)
 {
     // Runs in the child between fork and exec; setrlimit is safe to call there.

@@ -8,6 +8,11 @@ FileSizeLimit::FileSizeLimit(qint64) {}
 
 FileSizeLimit::~FileSizeLimit() = default;
 
+QString FileSizeLimit::reason()
+{
+    return {};
+}
+
 FolderWithoutNewFiles::FolderWithoutNewFiles(const QString &folder)
     : m_folder(folder)
 {}
