@@ -99,7 +99,8 @@ void apply(TIniFile &ini, const Write &w)
 }
 
 /// A value with nothing in it for the writer or the reader to change comes back exactly: no
-/// line break, no NUL, no blank at either end, no end-of-file mark at its end, not too long.
+/// line break, no NUL, no blank, form feed, vertical tab or end-of-file mark at either end, not
+/// too long.
 /// Outer quotes come back too: the writer puts one more pair around them.
 bool isPlainValue(const QString &v)
 {
@@ -107,7 +108,7 @@ bool isPlainValue(const QString &v)
         return false;
     if (v.contains(QLatin1Char('\r')) || v.contains(QLatin1Char('\n')) || v.contains(QChar(0)))
         return false;
-    return !v.endsWith(QChar(0x1A));
+    return !v.startsWith(QChar(0x1A)) && !v.endsWith(QChar(0x1A));
 }
 
 /// Read with a default no stored value can have after the reader's trimming.

@@ -339,7 +339,7 @@ void TestBuildCommands::aFailedPageWriteStopsTheRun_data()
     QTest::addColumn<bool>("diskFull"); // else the file is read-only
     QTest::addColumn<QString>("reason");
     QTest::newRow("read-only") << false << "Access is denied";
-    QTest::newRow("disk full") << true << "File too large";
+    QTest::newRow("disk full") << true << FileSizeLimit::reason();
 }
 
 void TestBuildCommands::aFailedPageWriteStopsTheRun()

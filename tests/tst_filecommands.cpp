@@ -29,6 +29,18 @@ const QString SizeText
     = QStringLiteral("Размер файла больше 65535 байт. Невозможно обработать файл.");
 const QString ReadOnlyText = QStringLiteral("Ошибка при сохранении. Файл только для чтения.");
 
+/// The box about a copy of the old text that an interrupted save left beside a file.
+QString leftoverCopyText(const QString &file, const QString &copy)
+{
+    return QStringLiteral("Внимание|Сохранение файла \"%1\" было прервано, и рядом с ним осталась "
+                          "копия его прежнего текста: \"%2\". Файл может содержать смесь нового и "
+                          "прежнего текста.\n\nОткрыть прежний текст из копии? «Да» — открыть "
+                          "текст копии (при сохранении он будет записан в файл), «Нет» — открыть "
+                          "файл как есть, «Отмена» — не открывать. Копия будет удалена после "
+                          "следующего сохранения файла.")
+        .arg(file, copy);
+}
+
 void makeReadOnly(const QString &path)
 {
     QFile::setPermissions(path,
@@ -60,6 +72,10 @@ private slots:
     void failedWriteKeepsEverything_data();
     void failedWriteKeepsEverything();
     void everyByteRoundTrips();
+    void folderThatTakesNoNewFile_data();
+    void folderThatTakesNoNewFile();
+    void leftoverSafetyCopyIsOffered_data();
+    void leftoverSafetyCopyIsOffered();
 
 private:
     /// Page 1 bound to old.asm with a text of its own and not modified.
@@ -493,10 +509,14 @@ void TestFileCommands::failedWriteKeepsEverything_data()
     // Small texts are where a buffered write used to fail unnoticed.
     QTest::newRow("the disk fills up, bound")
         << "old.asm" << true << "mov ax, 4C00h"
-        << "Cannot create file \"%1/old.asm\". File too large." << qint64(10);
+        << QString(QStringLiteral("Cannot create file \"%1/old.asm\". ") + FileSizeLimit::reason()
+                   + u'.')
+        << qint64(10);
     QTest::newRow("the disk fills up, chosen")
         << "old.asm" << false << "mov ax, 4C00h"
-        << "Cannot create file \"%1/old.asm\". File too large." << qint64(10);
+        << QString(QStringLiteral("Cannot create file \"%1/old.asm\". ") + FileSizeLimit::reason()
+                   + u'.')
+        << qint64(10);
 }
 
 void TestFileCommands::failedWriteKeepsEverything()
@@ -550,6 +570,117 @@ void TestFileCommands::failedWriteKeepsEverything()
     QApplication::sendEvent(&f, &close);
     QVERIFY(!close.isAccepted());
     QVERIFY(f.pages().isModified(0));
+}
+
+void TestFileCommands::folderThatTakesNoNewFile_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("bound");      // bound already, or chosen in the save dialog
+    QTest::addColumn<bool>("secondName"); // the file has a second name (a hard link)
+    QTest::addColumn<bool>("fileExists");
+
+    QTest::newRow("a writable file, bound") << "w.asm" << true << false << true;
+    QTest::newRow("a writable file, chosen") << "w.asm" << false << false << true;
+    QTest::newRow("a writable file with a second name") << "w.asm" << true << true << true;
+    QTest::newRow("a new file") << "new.asm" << false << false << false;
+}
+
+void TestFileCommands::folderThatTakesNoNewFile()
+{
+    QFETCH(QString, target);
+    QFETCH(bool, bound);
+    QFETCH(bool, secondName);
+    QFETCH(bool, fileExists);
+    TMainForm &f = form();
+    const QString sub = folder().filePath(QStringLiteral("closed"));
+    folder().write(QStringLiteral("closed/w.asm"), "old text");
+    if (secondName
+        && !makeHardLink(sub + QStringLiteral("/w.asm"), sub + QStringLiteral("/w2.asm")))
+        QSKIP("this system makes no hard links");
+    const QStringList before = fileNamesIn(sub);
+    const QString path = sub + QLatin1Char('/') + target;
+    if (bound)
+        f.pages().bind(0, path);
+    else
+        prompts().answerSave(path);
+    f.pages().load(0, QStringLiteral("new text"));
+    f.pages().setModified(0, true);
+
+    FolderWithoutNewFiles closed(sub);
+    if (!closed.isActive())
+        QSKIP("this system cannot close a folder to new files");
+    prompts().answerMessage(PromptAnswer::Ok);
+    f.mSave->trigger();
+    // The file itself could be written: what the folder refuses is the new file that the save
+    // writes first. Where the new file is the file itself, the box says that it cannot be made.
+    const QString expected
+        = fileExists
+              ? QStringLiteral("Файл \"%1\" не сохранён: в папке \"%2\" нельзя создавать файлы "
+                               "(%3). Zelmar записывает текст сначала в новый файл рядом с "
+                               "прежним, чтобы сбой не испортил прежний. Файл не изменён.")
+                    .arg(path, sub, closed.reason())
+              : QStringLiteral("Cannot create file \"%1\". %2.").arg(path, closed.reason());
+    QCOMPARE(prompts().messageTexts(), QStringList{QStringLiteral("Zelmar|") + expected});
+    QVERIFY(QFileInfo(sub + QStringLiteral("/w.asm")).isWritable());
+    QCOMPARE(folder().read(QStringLiteral("closed/w.asm")), QByteArray("old text"));
+    QCOMPARE(fileNamesIn(sub), before);
+    QVERIFY(f.pages().isModified(0));
+}
+
+void TestFileCommands::leftoverSafetyCopyIsOffered_data()
+{
+    QTest::addColumn<bool>("commandLine"); // else the open command
+    QTest::addColumn<PromptAnswer>("answer");
+    QTest::newRow("open, the copy's text") << false << PromptAnswer::Yes;
+    QTest::newRow("open, the file as it is") << false << PromptAnswer::No;
+    QTest::newRow("open, cancelled") << false << PromptAnswer::Cancel;
+    QTest::newRow("command line, the copy's text") << true << PromptAnswer::Yes;
+    QTest::newRow("command line, cancelled") << true << PromptAnswer::Cancel;
+}
+
+void TestFileCommands::leftoverSafetyCopyIsOffered()
+{
+    QFETCH(bool, commandLine);
+    QFETCH(PromptAnswer, answer);
+    // What a save of a file with two names leaves when the program is ended half-way: the file
+    // with the new text and a byte of the old one, and the copy of the old text beside it.
+    folder().write(QStringLiteral("src/w.asm"), "new text\r\nD");
+    folder().write(QStringLiteral("src/w.asm.zelmar-backup"), "old text\r\nold end");
+    const QString path = folder().filePath(QStringLiteral("src/w.asm"));
+    const QString copy = folder().filePath(QStringLiteral("src/w.asm.zelmar-backup"));
+    if (commandLine) {
+        prompts().answerMessage(answer);
+        restart({QStringLiteral("zelmar"), path});
+    } else {
+        pages().load(0, QStringLiteral("before"));
+        prompts().answerOpen(path);
+        prompts().answerMessage(answer);
+        form().mOpenClick();
+    }
+    QCOMPARE(prompts().messageTexts(), QStringList{leftoverCopyText(path, copy)});
+    QCOMPARE(prompts().messages().constFirst().icon, PromptIcon::Warning);
+    QCOMPARE(prompts().messages().constFirst().buttons, PromptButtons::YesNoCancel);
+    if (answer == PromptAnswer::Cancel) {
+        QCOMPARE(memoText(pages().Memos()[0]), commandLine ? QString() : QStringLiteral("before"));
+        QVERIFY(pages().FileNames()[0].isEmpty());
+        QCOMPARE(pages().caption(0), QStringLiteral("Новый_1"));
+        QCOMPARE(fileNamesIn(folder().filePath(QStringLiteral("src"))),
+                 (QStringList{"w.asm", "w.asm.zelmar-backup"}));
+        return;
+    }
+    const bool old = answer == PromptAnswer::Yes;
+    QCOMPARE(memoText(pages().Memos()[0]),
+             old ? QStringLiteral("old text\nold end") : QStringLiteral("new text\nD"));
+    QCOMPARE(pages().FileNames()[0], path);
+    QCOMPARE(pages().caption(0), QStringLiteral("w.asm"));
+    // The page holds what the file does not: it is modified, and Save puts the text in the file.
+    QCOMPARE(pages().isModified(0), old);
+    QCOMPARE(folder().read(QStringLiteral("src/w.asm")), QByteArray("new text\r\nD"));
+    pages().setModified(0, true);
+    form().mSaveClick();
+    QCOMPARE(folder().read(QStringLiteral("src/w.asm")),
+             old ? QByteArray("old text\r\nold end") : QByteArray("new text\r\nD"));
+    QCOMPARE(fileNamesIn(folder().filePath(QStringLiteral("src"))), QStringList{"w.asm"});
 }
 
 void TestFileCommands::everyByteRoundTrips()

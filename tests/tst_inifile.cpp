@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The settings file's reader and writer: names, values, writes and code pages over whole files.
+#include "core/platform/processsignals.h"
 #include "core/platform/safefile.h"
 #include "core/platform/zelmarerror.h"
 #include "core/settings/inifile.h"
@@ -20,6 +21,9 @@ class TestIniFile : public QObject
     Q_OBJECT
 
 private slots:
+    /// The process as the program's start prepares it: a write past a file-size limit fails
+    /// and the test sees what the program sees.
+    void initTestCase() { keepRunningAtFileSizeLimit(); }
     void read_data();
     void read();
     void readIntegerAndBool_data();
@@ -39,6 +43,7 @@ private slots:
     void fileThatIsNoFile();
     void keepsPermissions();
     void hugeLineSurvives();
+    void oversizedFileIsNotRead();
     void thousandsOfSections();
     void windows1251SurvivesRewrites_data();
     void windows1251SurvivesRewrites();
@@ -88,8 +93,26 @@ void TestIniFile::read_data()
              "S",
              "k",
              "",
-             "\x1a a\x1a"
+             "a\x1a"
              "b");
+    // The platform's reader skips vertical tabs, form feeds and end-of-file marks wherever it
+    // skips blanks.
+    tableRow(
+        "end-of-file mark before a header", QByteArray("\x1a[C]\r\nk=1\r\n"), "C", "k", "", "1");
+    tableRow("form feed and vertical tab before a header",
+             QByteArray("\f\v [C]\r\nk=1\r\n"),
+             "C",
+             "k",
+             "",
+             "1");
+    tableRow("blanks of every kind around a key",
+             QByteArray("[S]\r\n\x1a\v k\f\x1a \t= \v\x1a\f1\x1a\v\r\n"),
+             "S",
+             "k",
+             "",
+             "1");
+    tableRow("a value of blanks only", QByteArray("[S]\r\nk=\x1a\v\f\x1a\r\n"), "S", "k", "d", "");
+    tableRow("a comment after blanks", QByteArray("[S]\r\n\x1a\f;k=1\r\n"), "S", "k", "d", "d");
     tableRow("quotes before an end-of-file mark",
              QByteArray("[S]\r\nk=\"a \"\x1a\r\n"),
              "S",
@@ -312,6 +335,16 @@ void TestIniFile::write_data()
     QTest::newRow("a written value that turns its line into a header")
         << QByteArray("[A]\r\n[k=1\r\n") << Writes{{"A", "[k", "x]"}, {"A", "j", "2"}}
         << QByteArray("[A]\r\nj=2\r\n[k=x]\r\n");
+    QTest::newRow("the value it holds leaves the line as it is")
+        << QByteArray("[Path]\r\nTasm=/opt/tasm   \r\nTlink= \"/opt/tl\"\x1a\r\n")
+        << Writes{{"Path", "Tasm", "/opt/tasm"}, {"path", "TLINK", "/opt/tl"}}
+        << QByteArray("[Path]\r\nTasm=/opt/tasm   \r\nTlink= \"/opt/tl\"\x1a\r\n");
+    QTest::newRow("another value replaces the line's")
+        << QByteArray("[Path]\r\nTasm=/opt/tasm   \r\n") << Writes{{"Path", "Tasm", "/opt/tasm2"}}
+        << QByteArray("[Path]\r\nTasm=/opt/tasm2\r\n");
+    QTest::newRow("a section after an end-of-file mark takes its new key")
+        << QByteArray("\x1a[C]\r\nk=1\r\n") << Writes{{"C", "j", "2"}, {"C", "k", "3"}}
+        << QByteArray("\x1a[C]\r\nk=3\r\nj=2\r\n");
     const QByteArray garbage = bytes("\x00\xFF\xFE[S]\x01\r\n\x80\x81=\x00\r\n");
     QTest::newRow("garbage kept byte for byte")
         << garbage << Writes{{"S", "k", "1"}} << QByteArray(garbage + "[S]\r\nk=1\r\n");
@@ -423,7 +456,8 @@ void TestIniFile::refusedWrite_data()
     tableRow("path under a regular file", "under file", ". Not a directory");
     tableRow("read-only file", "read-only", "");
     tableRow("folder removed", "removed", ". No such file or directory");
-    tableRow("the disk fills up", "size limit", ". File too large");
+    tableRow(
+        "the disk fills up", "size limit", QString(QStringLiteral(". ") + FileSizeLimit::reason()));
 }
 
 void TestIniFile::refusedWrite()
@@ -554,6 +588,31 @@ void TestIniFile::hugeLineSurvives()
     ini.WriteString(QStringLiteral("Path"), QStringLiteral("Tlink"), QStringLiteral("l"));
     QCOMPARE(folder.read(QStringLiteral("zelmar.ini")),
              QByteArray("[Foreign]\n" + big + "\n[Path]\nTasm=short\nTlink=l\n"));
+}
+
+void TestIniFile::oversizedFileIsNotRead()
+{
+    // Sparse where the file system allows: the sizes cost no disk.
+    constexpr qint64 Bound = 32 * 1024 * 1024;
+    TestFolder folder;
+    const QString name = folder.filePath(QStringLiteral("zelmar.ini"));
+    folder.write(QStringLiteral("zelmar.ini"), "[Path]\r\nTasm=/opt/tasm\r\n;");
+    QVERIFY(QFile::resize(name, Bound));
+    QCOMPARE(TIniFile(name).ReadString(QStringLiteral("Path"), QStringLiteral("Tasm"), QString()),
+             QStringLiteral("/opt/tasm"));
+
+    QVERIFY(QFile::resize(name, Bound + 1));
+    TIniFile ini(name);
+    QCOMPARE(ini.ReadString(QStringLiteral("Path"), QStringLiteral("Tasm"), QStringLiteral(" ")),
+             QString());
+    try {
+        ini.WriteString(QStringLiteral("Path"), QStringLiteral("Tasm"), QStringLiteral("x"));
+        QFAIL("the write was not refused");
+    } catch (const ZelmarError &e) {
+        QCOMPARE(e.message(), QStringLiteral("Unable to write to ") + name);
+    }
+    QCOMPARE(QFileInfo(name).size(), Bound + 1);
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"zelmar.ini"});
 }
 
 void TestIniFile::thousandsOfSections()

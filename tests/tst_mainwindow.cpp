@@ -51,6 +51,8 @@ private slots:
     void workDirReadOnly();
     void commandLine_data();
     void commandLine();
+    void commandLineNameThatIsNotUtf8_data();
+    void commandLineNameThatIsNotUtf8();
     void commandLineFileKeepsEveryByte();
     void windowsInTheirOrder();
     void focusOnShow();
@@ -437,6 +439,40 @@ void TestMainWindow::commandLine()
         QCOMPARE(form.OpenDialog1.initialDir, folder.filePath(workDir) + QLatin1Char('/'));
         QCOMPARE(form.SaveDialog1.initialDir, folder.filePath(workDir) + QLatin1Char('/'));
     }
+}
+
+void TestMainWindow::commandLineNameThatIsNotUtf8_data()
+{
+    QTest::addColumn<bool>("exists");
+    QTest::newRow("a file of that name") << true;
+    QTest::newRow("no file of that name") << false;
+}
+
+void TestMainWindow::commandLineNameThatIsNotUtf8()
+{
+    QFETCH(bool, exists);
+    TestFolder folder;
+    QVERIFY(QDir().mkpath(folder.filePath(QStringLiteral("src"))));
+    // "прог.asm" in Windows-1251, as a name from a Windows archive arrives; the argument comes as
+    // Qt hands it over, with U+FFFD for every byte that is not UTF-8.
+    const QByteArray name = QFile::encodeName(folder.path()) + "/src/\xEF\xF0\xEE\xE3.asm";
+    if (exists && !writeFileWithNativeName(name, "nop"))
+        QSKIP("this system takes only names it can read");
+    const QString argument = QString::fromLocal8Bit(name);
+    QVERIFY(argument.contains(QChar::ReplacementCharacter));
+    ScriptedPrompts prompts;
+    prompts.answerMessage(PromptAnswer::Ok);
+    TMainForm form(prompts, {QStringLiteral("zelmar"), argument});
+    QCOMPARE(prompts.messageTexts(),
+             QStringList{
+                 exists ? QStringLiteral("Ошибка!|Файл, указанный в параметрах, есть, но его имя "
+                                         "записано не в UTF-8, и Zelmar не может его открыть. "
+                                         "Переименуйте файл так, чтобы имя было в UTF-8 "
+                                         "(например, программой convmv).")
+                        : QStringLiteral("Ошибка!|Файл, указанный в параметрах, не найден.")});
+    QCOMPARE(form.pages().caption(0), QStringLiteral("Новый_1"));
+    QVERIFY(form.pages().FileNames()[0].isEmpty());
+    QCOMPARE(QDir::currentPath(), folder.path());
 }
 
 void TestMainWindow::commandLineFileKeepsEveryByte()

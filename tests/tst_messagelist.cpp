@@ -67,6 +67,8 @@ private slots:
     void anIncludeThatCannotBeOpened_data();
     void anIncludeThatCannotBeOpened();
     void aPageBoundThroughALinkIsFound();
+    void anIncludeWithALeftoverCopy_data();
+    void anIncludeWithALeftoverCopy();
     void linkerMessagesNameNoPage();
     void aRefusedRunKeepsTheLastRunsMessages();
 
@@ -382,6 +384,42 @@ void TestMessageList::anIncludeThatCannotBeOpened()
     QCOMPARE(visibleTabs(pages()), tabs);
     QCOMPARE(pages().current(), 0);
     QCOMPARE(caretAndMark(pages().Memos()[0]).section(u',', 2), QStringLiteral(" mark 0"));
+}
+
+void TestMessageList::anIncludeWithALeftoverCopy_data()
+{
+    QTest::addColumn<PromptAnswer>("answer");
+    QTest::newRow("the copy's text") << PromptAnswer::Yes;
+    QTest::newRow("cancelled") << PromptAnswer::Cancel;
+}
+
+void TestMessageList::anIncludeWithALeftoverCopy()
+{
+    QFETCH(PromptAnswer, answer);
+    // An interrupted save of the include left the copy of its old text beside it.
+    folder().write(QStringLiteral("src/defs.inc.zelmar-backup"), numberedLines(5));
+    openProgram();
+    assemble();
+    prompts().answerMessage(answer);
+    doubleClick(1);
+    const QStringList boxes = prompts().messageTexts();
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY2(boxes.constFirst().startsWith(
+                 QStringLiteral("Внимание|Сохранение файла \"%1\" было прервано, и рядом с ним "
+                                "осталась копия его прежнего текста: \"%1.zelmar-backup\".")
+                     .arg(folder().filePath(QStringLiteral("src/defs.inc")))),
+             qPrintable(boxes.constFirst()));
+    if (answer == PromptAnswer::Cancel) {
+        QCOMPARE(visibleTabs(pages()), QStringList{"prog.asm"});
+        QCOMPARE(pages().current(), 0);
+        return;
+    }
+    QCOMPARE(visibleTabs(pages()), (QStringList{"prog.asm", "defs.inc"}));
+    QCOMPARE(pages().FileNames()[1], folder().filePath(QStringLiteral("src/defs.inc")));
+    QCOMPARE(memoText(pages().Memos()[1]),
+             QString::fromLatin1(numberedLines(5)).replace(u'\r', QString()));
+    QVERIFY(pages().isModified(1));
+    QCOMPARE(caretAndMark(pages().Memos()[1]), QStringLiteral("line 2, column 1, mark 2"));
 }
 
 void TestMessageList::aPageBoundThroughALinkIsFound()

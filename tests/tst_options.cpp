@@ -2,6 +2,7 @@
 // The options dialog: its controls, the exclusive groups, the browse buttons, the spin buttons,
 // how it is shown and closed, and the path-field close step.
 #include "core/platform/paths.h"
+#include "core/platform/processsignals.h"
 #include "core/settings/tooloptions.h"
 #include "core/toolchain/commandline.h"
 #include "fakes/filedialogdriver.h"
@@ -37,6 +38,9 @@ class TestOptions : public QObject
     Q_OBJECT
 
 private slots:
+    /// The process as the program's start prepares it: a write past a file-size limit fails
+    /// and the test sees what the program sees.
+    void initTestCase() { keepRunningAtFileSizeLimit(); }
     void controls_data();
     void controls();
     void switchRows_data();
@@ -585,7 +589,7 @@ void TestOptions::refusedWriteOnClose()
     QCOMPARE(prompts.messages().size(), 1);
     QCOMPARE(prompts.messages().constFirst().text,
              QStringLiteral("Unable to write to ") + IniFileName
-                 + (diskFull ? QStringLiteral(". File too large.")
+                 + (diskFull ? QString(QStringLiteral(". ") + FileSizeLimit::reason() + u'.')
                              : QStringLiteral(". Not a directory.")));
     QCOMPARE(prompts.messages().constFirst().caption, QStringLiteral("Zelmar"));
     QCOMPARE(folder.read(QStringLiteral("zelmar.ini")), before);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Loading and saving the settings file: the main window's geometry and font, the options
 // dialog's controls, and what a refused write does at the end of the program.
+#include "core/platform/processsignals.h"
 #include "core/platform/safefile.h"
 #include "core/settings/inifile.h"
 #include "core/settings/settingsrules.h"
@@ -19,6 +20,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
@@ -30,6 +32,9 @@ class TestSettings : public QObject
     Q_OBJECT
 
 private slots:
+    /// The process as the program's start prepares it: a write past a file-size limit fails
+    /// and the test sees what the program sees.
+    void initTestCase() { keepRunningAtFileSizeLimit(); }
     void load_data();
     void load();
     void placement_data();
@@ -40,6 +45,7 @@ private slots:
     void dosboxKey_data();
     void dosboxKey();
     void oddFileSurvivesSave();
+    void unchangedValuesKeepTheirLines();
     void readOnlyWorkDirWritesNothing();
     void refusedWriteAtTheEnd_data();
     void refusedWriteAtTheEnd();
@@ -444,6 +450,39 @@ void TestSettings::oddFileSurvivesSave()
              QStringLiteral("0"));
 }
 
+void TestSettings::unchangedValuesKeepTheirLines()
+{
+    TestFolder folder;
+    // A file as the program writes it, then edited by hand: blanks after some values, the
+    // number of passes among the assembler switches.
+    {
+        ScriptedPrompts prompts;
+        ZelmarWindows windows(prompts, {QStringLiteral("zelmar")});
+        frmOptions->eTasm->setText(QStringLiteral("/opt/tasm"));
+        QVERIFY(windows.main->close());
+    }
+    QByteArray edited = folder.read(QStringLiteral("zelmar.ini"));
+    edited.replace("Tasm=/opt/tasm\r\n", "Tasm=/opt/tasm   \r\n");
+    edited.replace("mtext=\r\n", "mtext= 5 \t\r\n");
+    edited.replace("Type=Fixedsys\r\n", "Type = Fixedsys  \r\n");
+    QVERIFY(edited.contains("Tasm=/opt/tasm   \r\n") && edited.contains("mtext= 5 \t\r\n")
+            && edited.contains("Type = Fixedsys  \r\n"));
+    folder.write(QStringLiteral("zelmar.ini"), edited);
+
+    ScriptedPrompts prompts;
+    ZelmarWindows windows(prompts, {QStringLiteral("zelmar")});
+    QCOMPARE(TasmPath, QStringLiteral("/opt/tasm"));
+    prompts.answerDialog([](QDialog &) {
+        QTest::mouseClick(frmOptions->bCancel, Qt::LeftButton);
+        return int(QDialog::Rejected);
+    });
+    windows.main->mMain->trigger();
+    QCOMPARE(folder.read(QStringLiteral("zelmar.ini")), edited);
+    QVERIFY(windows.main->close());
+    QVERIFY(prompts.messages().isEmpty());
+    QCOMPARE(folder.read(QStringLiteral("zelmar.ini")), edited);
+}
+
 void TestSettings::readOnlyWorkDirWritesNothing()
 {
     TestFolder folder;
@@ -509,7 +548,7 @@ void TestSettings::refusedWriteAtTheEnd()
     const auto box = prompts.messages().constFirst();
     QCOMPARE(box.text,
              QStringLiteral("Unable to write to ") + IniFileName
-                 + (diskFull ? QStringLiteral(". File too large.")
+                 + (diskFull ? QString(QStringLiteral(". ") + FileSizeLimit::reason() + u'.')
                              : QStringLiteral(". Not a directory.")));
     QCOMPARE(box.caption, QStringLiteral("Zelmar"));
     QCOMPARE(box.icon, PromptIcon::Error);
@@ -522,24 +561,37 @@ void TestSettings::refusedWriteAtTheEnd()
 
 void TestSettings::settingsFileThatIsNoFile_data()
 {
-    QTest::addColumn<bool>("fifo"); // else a link to a device
-    QTest::newRow("a FIFO") << true;
-    QTest::newRow("a link to a device") << false;
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("a FIFO") << "fifo";
+    QTest::newRow("a link to a device") << "device";
+    QTest::newRow("a file larger than 32 MiB") << "huge";
 }
 
 void TestSettings::settingsFileThatIsNoFile()
 {
-    QFETCH(bool, fifo);
+    QFETCH(QString, kind);
     TestFolder folder;
     const QString name = folder.filePath(QStringLiteral("zelmar.ini"));
-    const bool made = fifo ? makeFifo(name)
-                           : QFileInfo::exists(QStringLiteral("/dev/zero"))
-                                 && QFile::link(QStringLiteral("/dev/zero"), name);
+    // Sparse where the file system allows, so that it costs no disk.
+    constexpr qint64 HugeSize = 2LL * 1024 * 1024 * 1024;
+    bool made = false;
+    if (kind == QLatin1String("fifo")) {
+        made = makeFifo(name);
+    } else if (kind == QLatin1String("device")) {
+        made = QFileInfo::exists(QStringLiteral("/dev/zero"))
+               && QFile::link(QStringLiteral("/dev/zero"), name);
+    } else {
+        folder.write(QStringLiteral("zelmar.ini"),
+                     "[Path]\r\nTasm=/opt/tasm\r\n[Main]\r\nWidth=700\r\n[Other]\r\n");
+        made = QFile::resize(name, HugeSize);
+    }
     if (!made)
         QSKIP("this system cannot make one");
+    const FileKind before = fileKind(name);
     ScriptedPrompts prompts;
     // Read as an unreadable file: the defaults, and nothing written at the end.
     ZelmarWindows windows(prompts, {QStringLiteral("zelmar")});
+    QVERIFY(TasmPath.isEmpty());
     QCOMPARE(windows.main->outerSize(), QSize(465, 358));
     QCOMPARE(windows.main->FontDialog1.Font.family(), QStringLiteral("Fixedsys"));
     QVERIFY(checkedBoxes().isEmpty());
@@ -552,7 +604,9 @@ void TestSettings::settingsFileThatIsNoFile()
     QCOMPARE(prompts.messages().size(), 1);
     QCOMPARE(prompts.messages().constFirst().text,
              QStringLiteral("Unable to write to ") + name + QLatin1Char('.'));
-    QCOMPARE(fileKind(name), FileKind::Other);
+    QCOMPARE(fileKind(name), before);
+    if (kind == QLatin1String("huge"))
+        QCOMPARE(QFileInfo(name).size(), HugeSize);
 }
 
 QTEST_MAIN(TestSettings)

@@ -2,6 +2,7 @@
 // Reading sources: Windows-1251 with every byte kept, line breaks of every kind made one.
 #include "core/editor/sourcetext.h"
 #include "core/platform/codepage.h"
+#include "core/platform/processsignals.h"
 #include "core/platform/safefile.h"
 #include "core/platform/zelmarerror.h"
 #include "fakes/systemfixtures.h"
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTest>
 
 class TestSourceText : public QObject
@@ -17,6 +19,9 @@ class TestSourceText : public QObject
     Q_OBJECT
 
 private slots:
+    /// The process as the program's start prepares it: a write past a file-size limit fails
+    /// and the test sees what the program sees.
+    void initTestCase() { keepRunningAtFileSizeLimit(); }
     void lineBreaks_data();
     void lineBreaks();
     void everyByteRoundTrips();
@@ -37,7 +42,38 @@ private slots:
     void linkKeepsPointingAtItsFile();
     void hardLinksShareTheNewText();
     void ownerAndGroupAreKept();
+    void writeAtTheFileSizeLimit_data();
+    void writeAtTheFileSizeLimit();
+    void interruptedWriteLeavesAFindableCopy();
 };
+
+namespace {
+
+struct ProbeRun
+{
+    bool killedByTheLimit = false;
+    QString output;
+};
+
+/// The write probe on `file` (COUNT letters) in a process of its own with a file-size limit.
+ProbeRun runWriteProbe(bool prepared, const QString &file, int count, qint64 limit)
+{
+    QProcess probe;
+    if (!limitChildFileSize(probe, limit))
+        return {};
+    QStringList args{file, QString::number(count)};
+    if (prepared)
+        args.prepend(QStringLiteral("--prepared"));
+    probe.start(QStringLiteral(WRITEPROBE_PATH), args);
+    if (!probe.waitForFinished(30000))
+        return {};
+    ProbeRun run;
+    run.killedByTheLimit = probe.exitStatus() == QProcess::CrashExit;
+    run.output = QString::fromUtf8(probe.readAllStandardOutput()).trimmed();
+    return run;
+}
+
+} // namespace
 
 /// The message of the error the call raises, or a note that it raised none.
 template<typename F>
@@ -308,7 +344,8 @@ void TestSourceText::hardLinksShareTheNewText()
             QSKIP("this system limits no file sizes");
         error = errorOf([&] { writeSourceFile(b, QString(64, QLatin1Char('x'))); });
     }
-    QCOMPARE(error, QStringLiteral("Cannot create file \"%1\". File too large").arg(b));
+    QCOMPARE(error,
+             QStringLiteral("Cannot create file \"%1\". %2").arg(b, FileSizeLimit::reason()));
     QCOMPARE(folder.read(QStringLiteral("a.asm")), QByteArray("new\r\ntext"));
     QCOMPARE(folder.read(QStringLiteral("b.asm")), QByteArray("new\r\ntext"));
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
@@ -335,6 +372,67 @@ void TestSourceText::ownerAndGroupAreKept()
     QCOMPARE(info.ownerId(), Nobody);
     QCOMPARE(info.groupId(), Nobody);
     QCOMPARE(folder.read(QStringLiteral("theirs.asm")), QByteArray("new"));
+}
+
+void TestSourceText::writeAtTheFileSizeLimit_data()
+{
+    QTest::addColumn<bool>("secondName"); // the file has a second name: it is written in place
+    QTest::newRow("one name") << false;
+    QTest::newRow("two names") << true;
+}
+
+void TestSourceText::writeAtTheFileSizeLimit()
+{
+    QFETCH(bool, secondName);
+    // A process prepared as the program's start prepares it, under a limit of 4 KiB (ulimit -f 4):
+    // the write of 6300 bytes fails with the system's reason, the process goes on, and nothing
+    // is left but the file as it was.
+    TestFolder folder;
+    folder.write(QStringLiteral("w.asm"), "old text");
+    const QString path = folder.filePath(QStringLiteral("w.asm"));
+    if (secondName && !makeHardLink(path, folder.filePath(QStringLiteral("w2.asm"))))
+        QSKIP("this system makes no hard links");
+    const QStringList before = fileNamesIn(folder.path());
+    const ProbeRun run = runWriteProbe(true, path, 6300, 4096);
+    if (run.output.isEmpty() && !run.killedByTheLimit)
+        QSKIP("this system limits no file sizes");
+    QVERIFY(!run.killedByTheLimit);
+    QCOMPARE(run.output,
+             QStringLiteral("Cannot create file \"%1\". %2").arg(path, FileSizeLimit::reason()));
+    QCOMPARE(folder.read(QStringLiteral("w.asm")), QByteArray("old text"));
+    QCOMPARE(fileNamesIn(folder.path()), before);
+}
+
+void TestSourceText::interruptedWriteLeavesAFindableCopy()
+{
+    TestFolder folder;
+    const QByteArray old(3000, 'o');
+    folder.write(QStringLiteral("a.asm"), old);
+    const QString a = folder.filePath(QStringLiteral("a.asm"));
+    const QString b = folder.filePath(QStringLiteral("b.asm"));
+    if (!makeHardLink(a, b))
+        QSKIP("this system makes no hard links");
+    QVERIFY(leftoverSafetyCopy(a).isEmpty());
+
+    // A process that is not prepared for the limit is ended by it in the middle of writing the
+    // file in place, as a kill would end it: the copy of the old text is left under a name that
+    // tells whose it is, and either name of the file finds it.
+    const ProbeRun run = runWriteProbe(false, a, 6300, 4096);
+    if (!run.killedByTheLimit)
+        QSKIP("this system limits no file sizes");
+    const QString copy = folder.filePath(QStringLiteral("a.asm.zelmar-backup"));
+    QCOMPARE(safetyCopyName(a), copy);
+    QCOMPARE(fileNamesIn(folder.path()), (QStringList{"a.asm", "a.asm.zelmar-backup", "b.asm"}));
+    QCOMPARE(folder.read(QStringLiteral("a.asm.zelmar-backup")), old);
+    QVERIFY(folder.read(QStringLiteral("a.asm")) != old);
+    QCOMPARE(leftoverSafetyCopy(a), copy);
+    QCOMPARE(leftoverSafetyCopy(b), copy);
+
+    // The next write that succeeds, through either name, leaves nothing behind.
+    writeSourceFile(b, QStringLiteral("third"));
+    QCOMPARE(folder.read(QStringLiteral("a.asm")), QByteArray("third"));
+    QCOMPARE(fileNamesIn(folder.path()), (QStringList{"a.asm", "b.asm"}));
+    QVERIFY(leftoverSafetyCopy(a).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestSourceText)

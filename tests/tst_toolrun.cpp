@@ -3,8 +3,10 @@
 // is kept, exit status, stopping the tool and what it started, and the output window.
 #include "core/toolchain/toolrun.h"
 #include "fakes/formtestcase.h"
+#include "fakes/testenv.h"
 #include "gui/toolchain/tooloutputwindow.h"
 
+#include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -115,6 +117,8 @@ private slots:
     void placement();
     void placedAgainWhereTheWindowManagerPutItElsewhere();
     void placedAtTheUsersSizeNotAtACutOne();
+    void startedProgramsGetTheDefaultFileSizeSignal_data();
+    void startedProgramsGetTheDefaultFileSizeSignal();
 
 private:
     QString installTool(const QString &name) const;
@@ -619,6 +623,52 @@ void TestToolRun::placedAtTheUsersSizeNotAtACutOne()
     runBeside(owner);
     QCOMPARE(m_window->size(), QSize(500, 300));
     QCOMPARE(m_window->frameGeometry().left(), owner.frameGeometry().right() + 1);
+}
+
+void TestToolRun::startedProgramsGetTheDefaultFileSizeSignal_data()
+{
+    QTest::addColumn<QString>("route");
+    QTest::newRow("a tool run") << "tool";
+    QTest::newRow("the built program") << "program";
+    QTest::newRow("a Windows program through Wine") << "wine";
+    QTest::newRow("a DOS program in DOSBox") << "dosbox";
+}
+
+void TestToolRun::startedProgramsGetTheDefaultFileSizeSignal()
+{
+    QFETCH(QString, route);
+    // This process is prepared as the program is (FormTestCase): a write past a file-size limit
+    // fails here, but what it starts must meet the limit as any program does.
+    const QString log = folder().filePath(QStringLiteral("runs.log"));
+    qputenv("FAKETOOL_LOG", QFile::encodeName(log));
+    const QString bin = folder().filePath(QStringLiteral("bin"));
+    QVERIFY(QDir().mkpath(bin));
+    QVERIFY(QFile::copy(QStringLiteral(FAKETOOL_PATH), bin + QStringLiteral("/wine")));
+    QVERIFY(QFile::copy(QStringLiteral(FAKETOOL_PATH), bin + QStringLiteral("/dosbox")));
+    const ScopedEnvironment path("PATH", QFile::encodeName(bin));
+    folder().write(QStringLiteral("prog32.exe"), peExecutable());
+    folder().write(QStringLiteral("prog.exe"), mzExecutable(0));
+    const QString tool = installTool(QStringLiteral("tool"));
+
+    if (route == QLatin1String("tool")) {
+        QVERIFY(m_run->run({tool, tool, {}}).started);
+    } else {
+        const QString program = route == QLatin1String("program") ? tool
+                                : route == QLatin1String("wine")  ? QStringLiteral("prog32.exe")
+                                                                  : QStringLiteral("prog.exe");
+        const DetachedStart start
+            = startDetachedTool({program, program, {}}, bin + QStringLiteral("/dosbox"));
+        QVERIFY2(start.started, qPrintable(start.message));
+    }
+    QTRY_COMPARE(fakeToolRuns(log).size(), 1);
+    const FakeToolRun run = fakeToolRuns(log).constFirst();
+    QCOMPARE(run.tool,
+             route == QLatin1String("wine")     ? QStringLiteral("wine")
+             : route == QLatin1String("dosbox") ? QStringLiteral("dosbox")
+                                                : QStringLiteral("tool"));
+    if (run.fileSizeSignal.isEmpty())
+        QSKIP("this system has no file-size signal");
+    QCOMPARE(run.fileSizeSignal, QStringLiteral("default"));
 }
 
 QTEST_MAIN(TestToolRun)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "formtestcase.h"
 
+#include "core/platform/processsignals.h"
 #include "gui/app/mainform.h"
 #include "gui/app/startup.h"
 #include "gui/pages/pageslots.h"
@@ -9,7 +10,11 @@
 
 FormTestCase::FormTestCase(bool windows)
     : m_withWindows(windows)
-{}
+{
+    // The process as the program's start prepares it, so that a write past a file-size limit
+    // meets what it meets in the program.
+    keepRunningAtFileSizeLimit();
+}
 
 FormTestCase::~FormTestCase() = default;
 

@@ -15,7 +15,8 @@ class TMainForm;
 class TfrmOptions;
 struct ZelmarWindows;
 
-/// The base of the tests of the program's windows. Before each test function: a clean test
+/// The base of the tests of the program's windows. The process is prepared as the program's
+/// start prepares it (keepRunningAtFileSizeLimit). Before each test function: a clean test
 /// folder as the working directory, none of the fake tool's settings in the environment,
 /// scripted prompts, and the program's three windows as the start makes them. After it: the
 /// windows go, every answer the test queued must have been asked for (~ScriptedPrompts checks

@@ -2,11 +2,17 @@
 #include "systemfixtures.h"
 
 #include <QFile>
+#include <QProcess>
 
-#include <csignal>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <linux/fs.h>
+#endif
 
 FileSizeLimit::FileSizeLimit(qint64 bytes)
 {
@@ -15,7 +21,6 @@ FileSizeLimit::FileSizeLimit(qint64 bytes)
         return;
     m_previous = limit.rlim_cur;
     limit.rlim_cur = rlim_t(bytes);
-    std::signal(SIGXFSZ, SIG_IGN);
     m_active = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
 }
 
@@ -27,6 +32,88 @@ FileSizeLimit::~FileSizeLimit()
     ::getrlimit(RLIMIT_FSIZE, &limit);
     limit.rlim_cur = rlim_t(m_previous);
     ::setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+namespace {
+
+/// Sets or clears the immutable flag of a folder; false where the system has none.
+bool setImmutable(const QString &folder, bool on)
+{
+#ifdef FS_IOC_SETFLAGS
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (done) {
+        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return done;
+#else
+    (void)folder;
+    (void)on;
+    return false;
+#endif
+}
+
+} // namespace
+
+FolderWithoutNewFiles::FolderWithoutNewFiles(const QString &folder)
+    : m_folder(folder)
+{
+    if (::geteuid() == 0) {
+        m_immutable = setImmutable(folder, true);
+        m_active = m_immutable;
+    } else {
+        struct stat st;
+        m_active = ::stat(QFile::encodeName(folder).constData(), &st) == 0
+                   && ::chmod(QFile::encodeName(folder).constData(), 0555) == 0;
+        m_mode = m_active ? uint(st.st_mode & 07777) : 0;
+    }
+}
+
+FolderWithoutNewFiles::~FolderWithoutNewFiles()
+{
+    if (!m_active)
+        return;
+    if (m_immutable)
+        setImmutable(m_folder, false);
+    else
+        ::chmod(QFile::encodeName(m_folder).constData(), mode_t(m_mode));
+}
+
+QString FolderWithoutNewFiles::reason() const
+{
+    return qt_error_string(m_immutable ? EPERM : EACCES);
+}
+
+QString FileSizeLimit::reason()
+{
+    return qt_error_string(EFBIG);
+}
+
+bool limitChildFileSize(QProcess &process, qint64 bytes)
+{
+    // Runs in the child between fork and exec; setrlimit is safe to call there.
+    process.setChildProcessModifier([bytes] {
+        struct rlimit limit;
+        if (::getrlimit(RLIMIT_FSIZE, &limit) == 0) {
+            limit.rlim_cur = rlim_t(bytes);
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        }
+    });
+    return true;
+}
+
+bool writeFileWithNativeName(const QByteArray &path, const QByteArray &bytes)
+{
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0)
+        return false;
+    const bool written = ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size();
+    return ::close(fd) == 0 && written;
 }
 
 bool makeFifo(const QString &fileName)

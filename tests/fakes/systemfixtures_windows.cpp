@@ -1,12 +1,38 @@
 // SPDX-License-Identifier: MIT
 #include "systemfixtures.h"
 
-// Windows has no per-process file size limit, FIFOs in the file system or numeric owners; the
-// tests that need them skip there.
+// Windows has no per-process file size limit, FIFOs in the file system, numeric owners or
+// folder permissions of this kind; the tests that need them skip there.
 
 FileSizeLimit::FileSizeLimit(qint64) {}
 
 FileSizeLimit::~FileSizeLimit() = default;
+
+QString FileSizeLimit::reason()
+{
+    return {};
+}
+
+FolderWithoutNewFiles::FolderWithoutNewFiles(const QString &folder)
+    : m_folder(folder)
+{}
+
+FolderWithoutNewFiles::~FolderWithoutNewFiles() = default;
+
+QString FolderWithoutNewFiles::reason() const
+{
+    return {};
+}
+
+bool limitChildFileSize(QProcess &, qint64)
+{
+    return false;
+}
+
+bool writeFileWithNativeName(const QByteArray &, const QByteArray &)
+{
+    return false;
+}
 
 bool makeFifo(const QString &)
 {

@@ -58,8 +58,10 @@ QList<FakeToolRun> fakeToolRuns(const QString &logFile)
         QStringList args;
         for (const QJsonValue &a : o[QStringLiteral("args")].toArray())
             args << a.toString();
-        out << FakeToolRun{
-            o[QStringLiteral("tool")].toString(), o[QStringLiteral("cwd")].toString(), args};
+        out << FakeToolRun{o[QStringLiteral("tool")].toString(),
+                           o[QStringLiteral("cwd")].toString(),
+                           args,
+                           o[QStringLiteral("sigxfsz")].toString()};
     }
     return out;
 }

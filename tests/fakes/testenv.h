@@ -70,6 +70,7 @@ struct FakeToolRun
     QString tool;
     QString cwd;
     QStringList args;
+    QString fileSizeSignal; ///< "default", "ignored" or "caught": what it was started with
 };
 /// The runs the fake tool recorded in `logFile`, oldest first.
 QList<FakeToolRun> fakeToolRuns(const QString &logFile);

@@ -3,7 +3,9 @@
 // behaviour follows its own file name: a name holding "tasm" acts as the assembler (writes the
 // .obj of its last argument), "tlink" as the linker (writes the .exe, or the .com with /t, as a
 // copy of itself so that it can be started), anything else only records. Every run appends one
-// JSON line {"tool", "cwd", "args"} to $FAKETOOL_LOG (or faketool.log in its working folder).
+// JSON line {"tool", "cwd", "args", "sigxfsz"} to $FAKETOOL_LOG (or faketool.log in its working
+// folder), "sigxfsz" saying what it found the file-size signal set to: "default", "ignored" or
+// "caught" (empty where the system has none).
 // $FAKETOOL_EXIT sets the exit code, $FAKETOOL_LINES prints that many lines ("line N", padded
 // with dots to $FAKETOOL_WIDTH characters), $FAKETOOL_BLOB_MB prints that many MiB with no line
 // break (ending in "END"), $FAKETOOL_STDIN=1 reads its standard input to the end and says how
@@ -216,6 +218,21 @@ static void startHoldingChild(const QString &release)
     std::fflush(stdout);
 }
 
+/// What this process was started with for the file-size signal.
+QString fileSizeSignal()
+{
+#ifdef SIGXFSZ
+    struct sigaction current;
+    if (::sigaction(SIGXFSZ, nullptr, &current) != 0)
+        return QStringLiteral("unknown");
+    if (current.sa_handler == SIG_DFL)
+        return QStringLiteral("default");
+    return current.sa_handler == SIG_IGN ? QStringLiteral("ignored") : QStringLiteral("caught");
+#else
+    return QString();
+#endif
+}
+
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsSet("FAKETOOL_HOLD"))
@@ -224,8 +241,10 @@ int main(int argc, char **argv)
     QStringList args = QCoreApplication::arguments();
     const QString self = QFileInfo(args.takeFirst()).fileName().toLower();
 
-    QJsonObject record{
-        {"tool", self}, {"cwd", QDir::currentPath()}, {"args", QJsonArray::fromStringList(args)}};
+    QJsonObject record{{"tool", self},
+                       {"cwd", QDir::currentPath()},
+                       {"args", QJsonArray::fromStringList(args)},
+                       {"sigxfsz", fileSizeSignal()}};
     const QString logName = qEnvironmentVariableIsSet("FAKETOOL_LOG")
                                 ? qEnvironmentVariable("FAKETOOL_LOG")
                                 : QDir::current().filePath(QStringLiteral("faketool.log"));

@@ -102,7 +102,17 @@ void writeSourceFile(const QString &fileName, const QString &text)
     // Encoded first: a text that cannot be written never touches the file.
     const QByteArray bytes = encodeSourceText(text);
     QString reason;
-    if (!replaceFileContents(fileName, bytes, &reason))
-        throw ZelmarError(QStringLiteral("Cannot create file \"%1\". %2")
-                              .arg(QFileInfo(fileName).absoluteFilePath(), reason));
+    bool folderRefused = false;
+    if (replaceFileContents(fileName, bytes, &reason, &folderRefused))
+        return;
+    const QFileInfo info(fileName);
+    // The file itself may well be writable: it is the new file beside it that the folder refuses.
+    if (folderRefused)
+        throw ZelmarError(QStringLiteral("Файл \"%1\" не сохранён: в папке \"%2\" нельзя создавать "
+                                         "файлы (%3). Zelmar записывает текст сначала в новый "
+                                         "файл рядом с прежним, чтобы сбой не испортил прежний. "
+                                         "Файл не изменён.")
+                              .arg(info.absoluteFilePath(), info.absolutePath(), reason));
+    throw ZelmarError(
+        QStringLiteral("Cannot create file \"%1\". %2").arg(info.absoluteFilePath(), reason));
 }

@@ -24,5 +24,6 @@ QByteArray encodeSourceText(const QString &text);
 
 /// Writes a page's text as a source file (see encodeSourceText). The file is replaced only once
 /// the new text is wholly on disk, so a failed write leaves the old file as it was. Raises
-/// ZelmarError with the reason when the text cannot be encoded or the file cannot be written.
+/// ZelmarError with the reason when the text cannot be encoded or the file cannot be written;
+/// when the file exists but its folder takes no new file beside it, the error says so.
 void writeSourceFile(const QString &fileName, const QString &text);

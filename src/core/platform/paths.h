@@ -30,3 +30,11 @@ bool isSameFile(const QString &a, const QString &b);
 /// True where programs are files without an extension of their own (Linux, macOS), so that
 /// choosers of program files also offer every file.
 bool programsHaveNoExtension();
+
+/// Whether a name that names nothing stands for a file whose own name is not UTF-8. Qt 6 reads
+/// every name the system hands over (arguments, folder listings) as UTF-8 and puts U+FFFD in
+/// place of bytes that are not, so such a file arrives under a name that Qt's file classes
+/// cannot turn back into its bytes, and it cannot be opened, saved or listed. True when the
+/// name's folder holds a file whose name is not UTF-8 and reads as this name's last part. On
+/// Windows, where names are UTF-16, never.
+bool namesFileWithUndecodableName(const QString &fileName);

@@ -4,6 +4,9 @@
 #include <QDir>
 #include <QFile>
 
+#include <QStringDecoder>
+
+#include <dirent.h>
 #include <sys/stat.h>
 
 bool isPathSeparator(QChar c)
@@ -25,4 +28,29 @@ bool isSameFile(const QString &a, const QString &b)
         return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
     return QDir::cleanPath(QDir::current().absoluteFilePath(a))
            == QDir::cleanPath(QDir::current().absoluteFilePath(b));
+}
+
+bool namesFileWithUndecodableName(const QString &fileName)
+{
+    if (!fileName.contains(QChar::ReplacementCharacter))
+        return false;
+    const QString folder = folderPart(fileName);
+    const QString bare = bareName(fileName);
+    // Only the last part may have lost its bytes: a folder that did cannot be listed at all.
+    DIR *dir
+        = ::opendir(QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : folder).constData());
+    if (!dir)
+        return false;
+    bool found = false;
+    while (const dirent *entry = ::readdir(dir)) {
+        const QByteArrayView name(entry->d_name);
+        QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+        const QString decoded = utf8.decode(name);
+        if (utf8.hasError() && decoded == bare) {
+            found = true;
+            break;
+        }
+    }
+    ::closedir(dir);
+    return found;
 }

@@ -24,3 +24,8 @@ bool isSameFile(const QString &a, const QString &b)
     };
     return path(a).compare(path(b), Qt::CaseInsensitive) == 0;
 }
+
+bool namesFileWithUndecodableName(const QString &)
+{
+    return false;
+}

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "safefile.h"
 
+#include "core/platform/paths.h"
 #include "core/platform/safefile_platform.h"
 
 #include <QDir>
@@ -14,6 +15,7 @@ namespace {
 constexpr qsizetype MaxNameLength = 255;
 constexpr int MaxLinkDepth = 40;
 constexpr int TempNameAttempts = 100;
+const QString SafetyCopySuffix = QStringLiteral(".zelmar-backup");
 
 /// The file a name finally stands for: symbolic links are followed, so that a link keeps pointing
 /// at the file that gets the new text. A name that exists nowhere yet is used as it is.
@@ -41,6 +43,19 @@ QString tempNameBeside(const QString &target)
     if (name.toUtf8().size() > MaxNameLength)
         name = QStringLiteral("zelmar.") + suffix;
     return QDir(info.absolutePath()).filePath(name);
+}
+
+/// The name of the copy of a file's old text that an in-place write keeps beside it: the file's
+/// own name followed by ".zelmar-backup", the name cut short where the whole would not fit in a
+/// file name.
+QString safetyCopyBeside(const QString &target)
+{
+    const QString &suffix = SafetyCopySuffix;
+    const QFileInfo info(target);
+    QString name = info.fileName();
+    while (!name.isEmpty() && (name + suffix).toUtf8().size() > MaxNameLength)
+        name.chop(name.size() >= 2 && name.at(name.size() - 1).isLowSurrogate() ? 2 : 1);
+    return QDir(info.absolutePath()).filePath(name + suffix);
 }
 
 /// Creates a new file beside `target`, never one that exists already, opened for unbuffered
@@ -76,16 +91,19 @@ bool writeAll(QFile &file, QByteArrayView bytes, QString *reason)
 
 /// Writes `bytes` to a new file beside `target`, wholly and onto the disk, with the permissions
 /// and owner of `like` when that names a file. On success `written` names the closed file; on
-/// failure nothing is left.
+/// failure nothing is left, and `notCreated` says whether the folder took no new file at all.
 bool writeFileBeside(const QString &target,
                      QByteArrayView bytes,
                      const QString &like,
                      QString *written,
-                     QString *reason)
+                     QString *reason,
+                     bool *notCreated)
 {
     QFile file;
-    if (!createBeside(target, file, reason))
+    if (!createBeside(target, file, reason)) {
+        *notCreated = true;
         return false;
+    }
     // Before any byte is written: a private file's text is never readable by others, even briefly.
     if (!like.isEmpty())
         SafeFileSystem::takeOwnerAndMode(file, like);
@@ -103,10 +121,11 @@ bool writeFileBeside(const QString &target,
     return true;
 }
 
-bool replaceByRename(const QString &target, QByteArrayView bytes, bool exists, QString *reason)
+bool replaceByRename(
+    const QString &target, QByteArrayView bytes, bool exists, QString *reason, bool *notCreated)
 {
     QString written;
-    if (!writeFileBeside(target, bytes, exists ? target : QString(), &written, reason))
+    if (!writeFileBeside(target, bytes, exists ? target : QString(), &written, reason, notCreated))
         return false;
     if (SafeFileSystem::renameOver(written, target, reason))
         return true;
@@ -115,8 +134,10 @@ bool replaceByRename(const QString &target, QByteArrayView bytes, bool exists, Q
 }
 
 /// Writes over the file where it stands, so that all its names keep sharing one text. A copy of
-/// the old text is made beside it first and puts the old text back when the write fails.
-bool writeInPlace(const QString &target, QByteArrayView bytes, QString *reason)
+/// the old text is made beside it first, under a name a user can find, and puts the old text
+/// back when the write fails; should the program be ended half-way, the copy is left for the
+/// next opening of the file to offer.
+bool writeInPlace(const QString &target, QByteArrayView bytes, QString *reason, bool *notCreated)
 {
     QFile file(target);
     if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly | QIODevice::Unbuffered)) {
@@ -128,9 +149,16 @@ bool writeInPlace(const QString &target, QByteArrayView bytes, QString *reason)
         *reason = file.errorString();
         return false;
     }
-    QString copy;
-    if (!writeFileBeside(target, old, target, &copy, reason))
+    // The copy itself is put in place whole, so that a copy left by an earlier interrupted
+    // write is replaced only by a complete one.
+    QString written;
+    if (!writeFileBeside(target, old, target, &written, reason, notCreated))
         return false;
+    const QString copy = safetyCopyBeside(target);
+    if (!SafeFileSystem::renameOver(written, copy, reason)) {
+        QFile::remove(written);
+        return false;
+    }
 
     // From here on the old text is on the disk twice over.
     bool ok = file.seek(0) && writeAll(file, bytes, reason);
@@ -181,12 +209,45 @@ bool isReadOnlyFile(const QString &fileName)
     return info.exists() && !(info.permissions() & writeBits);
 }
 
-bool replaceFileContents(const QString &fileName, QByteArrayView bytes, QString *reason)
+QString safetyCopyName(const QString &fileName)
 {
+    return safetyCopyBeside(resolvedTarget(fileName));
+}
+
+QString leftoverSafetyCopy(const QString &fileName)
+{
+    const QString target = resolvedTarget(fileName);
+    const QString copy = safetyCopyBeside(target);
+    if (QFileInfo(copy).isFile())
+        return copy;
+    // The write may have gone through another name of the same file in this folder.
+    const QFileInfo info(target);
+    if (!info.isFile() || SafeFileSystem::linkCount(target) < 2)
+        return {};
+    const QDir folder = info.absoluteDir();
+    for (const QString &name :
+         folder.entryList({QLatin1Char('*') + SafetyCopySuffix}, QDir::Files | QDir::Hidden)) {
+        const QString base = folder.filePath(name.chopped(SafetyCopySuffix.size()));
+        if (QFileInfo(base).isFile() && isSameFile(base, target))
+            return folder.filePath(name);
+    }
+    return {};
+}
+
+bool replaceFileContents(const QString &fileName,
+                         QByteArrayView bytes,
+                         QString *reason,
+                         bool *folderRefusedNewFile)
+{
+    bool notCreated = false;
+    if (!folderRefusedNewFile)
+        folderRefusedNewFile = &notCreated;
+    *folderRefusedNewFile = false;
     const QString target = resolvedTarget(fileName);
     switch (fileKind(target)) {
     case FileKind::Missing:
-        return replaceByRename(target, bytes, false, reason);
+        // Here the new file is the file itself: no folder refusal of its own to tell.
+        return replaceByRename(target, bytes, false, reason, &notCreated);
     case FileKind::Directory:
         *reason = QStringLiteral("Is a directory");
         return false;
@@ -204,7 +265,15 @@ bool replaceFileContents(const QString &fileName, QByteArrayView bytes, QString 
             return false;
         }
     }
-    if (SafeFileSystem::linkCount(target) > 1)
-        return writeInPlace(target, bytes, reason);
-    return replaceByRename(target, bytes, true, reason);
+    const bool written = SafeFileSystem::linkCount(target) > 1
+                             ? writeInPlace(target, bytes, reason, folderRefusedNewFile)
+                             : replaceByRename(target, bytes, true, reason, folderRefusedNewFile);
+    // A copy that an interrupted write left has had its day once the file holds a whole text.
+    if (written) {
+        QFile::remove(safetyCopyBeside(target));
+        const QString other = leftoverSafetyCopy(target);
+        if (!other.isEmpty())
+            QFile::remove(other);
+    }
+    return written;
 }

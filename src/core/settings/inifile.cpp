@@ -18,13 +18,25 @@ namespace {
 
 const QByteArray Utf8Bom = QByteArrayLiteral("\xEF\xBB\xBF");
 
-/// The DOS end-of-file mark, which the platform's reader drops from the end of a value.
-constexpr char16_t EndOfFileMark = 0x1A;
+/// Settings files larger than this are not read, and so never rewritten: a file that size is no
+/// settings file, and reading it would hold the start for seconds and gigabytes.
+constexpr qint64 MaxSettingsFileSize = 32 * 1024 * 1024;
 
-template<typename C>
-bool isBlank(C c)
+/// What the platform's reader skips wherever it trims: blanks, tabs, vertical tabs, form feeds
+/// and the DOS end-of-file mark (^Z).
+constexpr bool isBlank(char16_t c)
 {
-    return c == ' ' || c == '\t';
+    return c == u' ' || c == u'\t' || c == u'\v' || c == u'\f' || c == 0x1A;
+}
+
+constexpr bool isBlank(char c)
+{
+    return isBlank(char16_t(uchar(c)));
+}
+
+constexpr bool isBlank(QChar c)
+{
+    return isBlank(c.unicode());
 }
 
 template<typename View>
@@ -39,24 +51,19 @@ View trimBlanks(View s)
     return s.sliced(begin, end - begin);
 }
 
+/// A default loses its trailing blanks and tabs, nothing else.
 QStringView trimTrailingBlanks(QStringView s)
 {
     qsizetype end = s.size();
-    while (end > 0 && isBlank(s.at(end - 1)))
+    while (end > 0 && (s.at(end - 1) == QLatin1Char(' ') || s.at(end - 1) == QLatin1Char('\t')))
         --end;
     return s.left(end);
 }
 
-/// A stored value without the blanks around it and the end-of-file marks at its end.
+/// A stored value without the blanks and end-of-file marks around it.
 QStringView trimValue(QStringView s)
 {
-    qsizetype begin = 0;
-    qsizetype end = s.size();
-    while (begin < end && isBlank(s.at(begin)))
-        ++begin;
-    while (end > begin && (isBlank(s.at(end - 1)) || s.at(end - 1) == EndOfFileMark))
-        --end;
-    return s.mid(begin, end - begin);
+    return trimBlanks(s);
 }
 
 bool isQuote(QChar c)
@@ -161,6 +168,21 @@ bool isValidUtf8(QByteArrayView bytes)
     return true;
 }
 
+/// The value a key's line holds, given the text after its "=": what a read gives back, before
+/// the length cut.
+QStringView valueAsRead(QStringView afterEquals)
+{
+    QStringView value = afterEquals;
+    // What follows a NUL is not part of the value, as for any C string.
+    const qsizetype nul = value.indexOf(QChar(0));
+    if (nul >= 0)
+        value = value.left(nul);
+    value = trimValue(value);
+    if (hasOuterQuotes(value))
+        value = value.mid(1, value.size() - 2);
+    return value;
+}
+
 /// A line break inside a value would end its line and start another one in the file; a value
 /// with outer quotes gets one more pair, which the reader takes off again.
 QString storable(const QString &value)
@@ -243,12 +265,21 @@ void TIniFile::load() const
         break;
     }
     QFile file(m_fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxSettingsFileSize) {
         m_unreadable = true;
         return;
     }
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
+    // In pieces, up to one byte past the bound: the file may have grown since its size was taken.
+    QByteArray bytes;
+    bytes.reserve(file.size());
+    constexpr qint64 Piece = 1 << 16;
+    while (bytes.size() <= MaxSettingsFileSize) {
+        const QByteArray piece = file.read(Piece);
+        if (piece.isEmpty())
+            break;
+        bytes += piece;
+    }
+    if (file.error() != QFileDevice::NoError || bytes.size() > MaxSettingsFileSize) {
         m_unreadable = true;
         return;
     }
@@ -341,15 +372,7 @@ QString TIniFile::ReadString(const QString &section, const QString &ident, const
         if (key >= 0) {
             const QString text
                 = decode(QByteArrayView(c.lines.at(key).bytes).sliced(eq + 1), c.encoding);
-            QStringView value = text;
-            // What follows a NUL is not part of the value, as for any C string.
-            const qsizetype nul = value.indexOf(QChar(0));
-            if (nul >= 0)
-                value = value.left(nul);
-            value = trimValue(value);
-            if (hasOuterQuotes(value))
-                value = value.mid(1, value.size() - 2);
-            return cutValue(value);
+            return cutValue(valueAsRead(text));
         }
     }
     return cutValue(trimTrailingBlanks(def));
@@ -470,6 +493,9 @@ void TIniFile::modify(Content &c,
         // The value replaced where it stands; the key and the spacing around its "=" stay as
         // the file has them.
         const QByteArrayView old = c.lines.at(place.key).bytes;
+        // A key that already holds the value keeps its line as it is, trailing blanks and all.
+        if (valueAsRead(decode(old.sliced(place.equals + 1), c.encoding)) == valueAsRead(keyText))
+            return;
         qsizetype valueStart = place.equals + 1;
         while (valueStart < old.size() && isBlank(old.at(valueStart)))
             ++valueStart;

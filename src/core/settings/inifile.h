@@ -12,17 +12,20 @@
 ///
 /// Names of sections and keys match regardless of letter case. A section header ends at its last
 /// "]"; a line that opens with "[" but has no "]" is an ordinary line of the section before it.
-/// A value is read without the blanks around it, without DOS end-of-file marks (^Z) at its end
+/// Blanks, wherever the reader skips them (before a line's text, around a key's name and its
+/// "=", around a value), are spaces, tabs, vertical tabs, form feeds and DOS end-of-file marks
+/// (^Z), as for the platform's profile functions. A value is read without the blanks around it
 /// and without one pair of matching outer quotes, and at most 2047 characters of it come back; a
 /// value that would lose a pair of outer quotes that way is written inside one more pair, so that
 /// it reads back as written. A write replaces the key's value where it stands, puts a new key at
-/// the end of its section and a new section at the end of the file, and creates a missing file.
-/// Every write replaces the whole file atomically; lines it does not change keep their bytes
-/// exactly.
+/// the end of its section and a new section at the end of the file, and creates a missing file;
+/// a write of the value a key already holds leaves its line as it is. Every write replaces the
+/// whole file atomically; lines it does not change keep their bytes exactly.
 ///
 /// The file is UTF-8; a file that is not valid UTF-8 is read and written as Windows-1251.
 /// A new file has CR LF line ends; an existing one keeps the line ends it has. A settings "file"
-/// that is a folder, a FIFO or a device reads as empty and is never written.
+/// that is a folder, a FIFO or a device, or a file larger than 32 MiB, reads as empty and is
+/// never written.
 ///
 /// The file is read once, when the object is first used; a fresh object sees the file anew.
 class TIniFile

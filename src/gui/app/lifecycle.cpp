@@ -6,6 +6,7 @@
 #include "core/shell/shellrules.h"
 #include "gui/app/globals.h"
 #include "gui/commands/filecommands.h"
+#include "gui/commands/safetycopyoffer.h"
 #include "gui/pages/memotext.h"
 #include "gui/pages/pageslots.h"
 
@@ -49,10 +50,17 @@ void TMainForm::FormCreate()
     ParamFileName = QDir(startDir).absoluteFilePath(ParamFileName);
 
     if (!QFileInfo::exists(ParamFileName)) {
-        m_guard.prompts().message(QStringLiteral("Файл, указанный в параметрах, не найден."),
-                                  QStringLiteral("Ошибка!"),
-                                  PromptIcon::Error,
-                                  PromptButtons::Ok);
+        // A file whose name is not UTF-8 is there, but Qt cannot name it: say that, not that
+        // it is missing.
+        m_guard.prompts().message(
+            namesFileWithUndecodableName(ParamFileName)
+                ? QStringLiteral("Файл, указанный в параметрах, есть, но его имя записано не в "
+                                 "UTF-8, и Zelmar не может его открыть. Переименуйте файл так, "
+                                 "чтобы имя было в UTF-8 (например, программой convmv).")
+                : QStringLiteral("Файл, указанный в параметрах, не найден."),
+            QStringLiteral("Ошибка!"),
+            PromptIcon::Error,
+            PromptButtons::Ok);
         return;
     }
 
@@ -63,10 +71,14 @@ void TMainForm::FormCreate()
         SaveDialog1.initialDir = folder;
     }
 
-    // Read before anything is bound, so that a file that cannot be read leaves page 1 as it was.
-    const QString text = readSourceFile(ParamFileName);
+    // Read before anything is bound, so that a file that cannot be read, or whose opening the
+    // user cancels, leaves page 1 as it was.
+    const std::optional<OpenedSource> opened = readSourceToOpen(m_guard.prompts(), ParamFileName);
+    if (!opened)
+        return;
     m_pages->setCaption(0, pageCaptionFor(ParamFileName));
-    m_pages->load(0, text);
+    m_pages->load(0, opened->text);
+    m_pages->setModified(0, opened->fromSafetyCopy);
     m_pages->bind(0, ParamFileName);
     m_pages->setParamFileLoaded(true);
 }

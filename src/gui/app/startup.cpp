@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "startup.h"
 
+#include "core/platform/processsignals.h"
 #include "core/platform/singleinstance.h"
 #include "core/shell/shellrules.h"
 #include "gui/app/globals.h"
@@ -94,6 +95,7 @@ bool answerCommandLineQuestion(int argc, char **argv)
 
 int runZelmar(int argc, char **argv)
 {
+    keepRunningAtFileSizeLimit();
     if (answerCommandLineQuestion(argc, argv))
         return 0;
     QApplication app(argc, argv);

@@ -30,6 +30,7 @@ void prepareApplication();
 /// listed under, so that a desktop shows its windows under that entry and its icon.
 void setDesktopIdentity();
 
-/// The process entry: one copy at a time, the application's title and help file, the three
-/// windows in their order, the message loop. Returns 0 on every path.
+/// The process entry: the process prepared for a file-size limit, one copy at a time, the
+/// application's title and help file, the three windows in their order, the message loop.
+/// Returns 0 on every path.
 int runZelmar(int argc, char **argv);

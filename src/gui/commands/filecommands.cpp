@@ -5,6 +5,7 @@
 #include "core/editor/sourcetext.h"
 #include "core/platform/paths.h"
 #include "core/platform/safefile.h"
+#include "gui/commands/safetycopyoffer.h"
 #include "gui/pages/memotext.h"
 #include "gui/pages/pageslots.h"
 
@@ -141,10 +142,15 @@ void FileCommands::open()
     if (refuseTooLarge(name))
         return;
 
-    // Read before the page is bound: a file that cannot be read (a folder, no permission)
-    // leaves the page exactly as it was.
+    // Read before the page is bound: a file that cannot be read (a folder, no permission), or
+    // one whose opening the user cancels, leaves the page exactly as it was.
     const bool exists = QFileInfo::exists(name);
-    const QString text = exists ? readSourceFile(name) : QString();
+    std::optional<OpenedSource> opened;
+    if (exists) {
+        opened = readSourceToOpen(m_prompts, name);
+        if (!opened)
+            return;
+    }
 
     m_pages.bind(i, name);
     m_openDialog.initialDir = folderPart(name);
@@ -153,8 +159,9 @@ void FileCommands::open()
     if (!exists)
         return;
 
-    m_pages.load(i, text);
+    m_pages.load(i, opened->text);
     mark.dismiss();
+    m_pages.setModified(i, opened->fromSafetyCopy);
     m_pages.setCaption(i, pageCaptionFor(name));
     m_pages.setParamFileLoaded(false);
 }

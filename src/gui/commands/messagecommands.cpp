@@ -8,6 +8,7 @@
 #include "gui/commands/buildcommands.h"
 #include "gui/commands/filecommands.h"
 #include "gui/commands/pagecommands.h"
+#include "gui/commands/safetycopyoffer.h"
 #include "gui/pages/caretpanels.h"
 #include "gui/pages/pageslots.h"
 #include "gui/platform/commandguard.h"
@@ -127,11 +128,15 @@ int MessageCommands::openInNextPage(const QString &file)
     }
     if (m_files.refuseTooLarge(file))
         return -1;
-    // Read before a page is taken: a file that cannot be read leaves the pages as they were.
-    const QString text = readSourceFile(file);
+    // Read before a page is taken: a file that cannot be read, or whose opening the user
+    // cancels, leaves the pages as they were.
+    const std::optional<OpenedSource> opened = readSourceToOpen(m_guard.prompts(), file);
+    if (!opened)
+        return -1;
     m_pageCommands.newPage();
     const int page = m_pages.current();
-    m_pages.load(page, text);
+    m_pages.load(page, opened->text);
+    m_pages.setModified(page, opened->fromSafetyCopy);
     // Bound and captioned as Open does it, so that the fix can be saved and the next jump to
     // this file finds the page.
     m_pages.bind(page, file);
