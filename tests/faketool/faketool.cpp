@@ -12,6 +12,9 @@
 // prints messages in the tools' own forms: as the assembler an error at line 3 of its source
 // (with the source line echoed after it), an error at line 2 of FILE, a warning at line 5 of its
 // source and its summary; as the linker, which still writes its program, an error and a warning.
+// $FAKETOOL_MESSAGE_LINES=N prints N assembler errors "**Error** flood.asm(L) Undefined symbol:
+// AAA..." (L from 1 to 1000 in turn), each padded to $FAKETOOL_WIDTH characters like the lines of
+// $FAKETOOL_LINES, so that a flood of messages and one of plain lines are the same bytes.
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -129,6 +132,15 @@ int main(int argc, char **argv)
         QByteArray line = "line " + QByteArray::number(i);
         if (line.size() < width)
             line.append(width - line.size(), '.');
+        std::fwrite(line.constData(), 1, std::size_t(line.size()), stdout);
+        std::fputc('\n', stdout);
+    }
+    const int messageLines = qEnvironmentVariableIntValue("FAKETOOL_MESSAGE_LINES");
+    for (int i = 0; i < messageLines; ++i) {
+        QByteArray line
+            = "**Error** flood.asm(" + QByteArray::number(i % 1000 + 1) + ") Undefined symbol: A";
+        if (line.size() < width)
+            line.append(width - line.size(), 'A');
         std::fwrite(line.constData(), 1, std::size_t(line.size()), stdout);
         std::fputc('\n', stdout);
     }
