@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -34,6 +35,40 @@ constexpr int RefreshMs = 50;
 constexpr int MinPlacedHeight = 120;
 
 const QString Title = QStringLiteral("Вывод программы");
+
+/// A label of one line that never widens its window: a text too long for it is cut at the right
+/// with "…", and shown whole in its tool tip.
+class LineLabel : public QLabel
+{
+public:
+    LineLabel()
+    {
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        setContentsMargins(2, 0, 2, 0);
+        hide();
+    }
+
+    void setLine(const QString &text, const QString &detail = QString())
+    {
+        setText(text);
+        setToolTip(detail.isEmpty() ? text : text + u'\n' + detail);
+        setVisible(!text.isEmpty());
+    }
+
+    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+    QSize sizeHint() const override { return {0, QLabel::sizeHint().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        const QRect room = contentsRect();
+        painter.setPen(palette().color(foregroundRole()));
+        painter.drawText(room,
+                         Qt::AlignLeft | Qt::AlignVCenter,
+                         fontMetrics().elidedText(text(), Qt::ElideRight, room.width()));
+    }
+};
 
 } // namespace
 
@@ -83,6 +118,8 @@ ToolOutputWindow::ToolOutputWindow(QWidget *parent, RunMessages *messages)
         auto *listLayout = new QVBoxLayout(m_listPart);
         listLayout->setContentsMargins(0, 0, 0, 0);
         listLayout->addWidget(m_list);
+        listLayout->addWidget(m_notListed);
+        listLayout->addWidget(m_jumpFailure);
         listLayout->addWidget(m_explanation);
         // A run without messages leaves the whole window to the output.
         m_listPart->hide();
@@ -143,7 +180,16 @@ void ToolOutputWindow::createMessageList(RunMessages *messages)
     connect(messages, &QAbstractItemModel::modelReset, this, [this] {
         m_listPart->hide();
         showExplanation(-1);
+        showJumpFailure(QString());
     });
+    connect(messages, &RunMessages::notListedChanged, this, &ToolOutputWindow::showNotListed);
+
+    auto *notListed = new LineLabel;
+    notListed->setObjectName(QStringLiteral("ToolMessagesNotListed"));
+    m_notListed = notListed;
+    auto *jumpFailure = new LineLabel;
+    jumpFailure->setObjectName(QStringLiteral("ToolMessageJumpFailure"));
+    m_jumpFailure = jumpFailure;
 
     m_explanation = new QLabel;
     m_explanation->setObjectName(QStringLiteral("ToolMessageExplanation"));
@@ -189,6 +235,17 @@ void ToolOutputWindow::showExplanation(int row)
         text += QStringLiteral("<br>") + explanation.toHtmlEscaped();
     m_explanation->setText(text);
     m_explanation->show();
+}
+
+void ToolOutputWindow::showNotListed()
+{
+    static_cast<LineLabel *>(m_notListed)->setLine(notListedText(m_messages->notListed()));
+}
+
+void ToolOutputWindow::showJumpFailure(const QString &reason, const QString &detail)
+{
+    if (m_jumpFailure)
+        static_cast<LineLabel *>(m_jumpFailure)->setLine(reason, detail);
 }
 
 int ToolOutputWindow::currentMessage() const
