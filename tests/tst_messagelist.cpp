@@ -475,6 +475,7 @@ void TestMessageList::aFloodOfLongMessages()
 {
     openProgram();
     ToolOutputWindow &out = assemble();
+    const QSize size = out.size();
     // More messages than the list holds, each longer than a message's text is kept.
     qunsetenv("FAKETOOL_MESSAGES");
     qputenv("FAKETOOL_MESSAGE_LINES", QByteArray::number(RunMessages::MaxMessages + 3));
@@ -493,6 +494,9 @@ void TestMessageList::aFloodOfLongMessages()
                          + QStringLiteral("… [обрезано]");
     QCOMPARE(row(0).section(u'|', 0, 3), QStringLiteral("Ошибка|flood.asm|1|") + kept);
     QVERIFY(out.explanation()->text().contains(kept));
+    // A word longer than the window does not widen it.
+    QCoreApplication::processEvents();
+    QCOMPARE(out.size(), size);
 
     // A run with fewer messages says nothing of the kind.
     qputenv("FAKETOOL_MESSAGES", "DEFS.INC");

@@ -152,8 +152,9 @@ void ToolOutputWindow::createMessageList(RunMessages *messages)
     m_list->setTextElideMode(Qt::ElideRight);
     m_list->header()->setStretchLastSection(true);
     m_list->header()->setSectionsMovable(false);
-    // Columns fit the messages in view and a hundred more, not every one of a long list.
-    m_list->header()->setResizeContentsPrecision(100);
+    // Columns fit the messages in view and twenty more, not every one of a long list: each row
+    // measured costs a layout of its texts.
+    m_list->header()->setResizeContentsPrecision(20);
     m_list->installEventFilter(this);
     connect(m_list, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
         emit messageActivated(index.row());
@@ -198,6 +199,9 @@ void ToolOutputWindow::createMessageList(RunMessages *messages)
     m_explanation->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_explanation->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_explanation->setContentsMargins(2, 0, 2, 0);
+    // A word longer than the window (a long name, a text cut at its bound) is cut at the
+    // window's edge rather than widening the window.
+    m_explanation->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_explanation->hide();
 }
 
@@ -394,6 +398,9 @@ void ToolOutputWindow::showKept()
         m_view->setPlainText(text);
     } else {
         QTextCursor cursor(m_view->document());
+        // In one edit block, so that the cursor lays out none of the lines it passes: a line
+        // that scrolls away is never laid out.
+        cursor.beginEditBlock();
         if (stale > 0) {
             // The lines that scrolled away, below the command line.
             cursor.movePosition(QTextCursor::NextBlock);
@@ -401,9 +408,14 @@ void ToolOutputWindow::showKept()
             cursor.removeSelectedText();
         }
         cursor.movePosition(QTextCursor::End);
+        qsizetype size = 0;
+        for (auto line = m_kept.end() - fresh; line != m_kept.end(); ++line)
+            size += line->size() + 1;
+        text.reserve(size);
         for (auto line = m_kept.end() - fresh; line != m_kept.end(); ++line)
             text += QLatin1Char('\n') + *line;
         cursor.insertText(text);
+        cursor.endEditBlock();
     }
     m_shownEnd = m_arrived;
     m_shown = qint64(m_kept.size());
