@@ -11,7 +11,12 @@
 //   toolrun     the "Транслятор" button with a fake assembler that ends at once against a bare
 //               QProcess starting and waiting for the same program;
 //   flood       the "Транслятор" button with the tests' fake tool printing 100 MiB (in lines,
-//               then with no line break) against a bare QProcess reading and dropping it.
+//               then with no line break) against a bare QProcess reading and dropping it;
+//   messages    the "Транслятор" button with the tests' fake tool printing 10,000 assembler
+//               messages of ordinary length (60 characters) and of 8,000 characters, the
+//               output window open, against the same press with the same bytes as plain lines
+//               that are no messages: time (workbench, alternately) and peak memory (fresh
+//               processes, alternately);
 //   dosbox      the "Транслятор" button with the fake DOS assembler against the same DOSBox
 //               command started by hand (workbench), the same through the DOS route's runner
 //               alone, and DOSBox's own headless start (dosbench).
@@ -52,7 +57,7 @@ namespace fs = std::filesystem;
 namespace {
 
 const char *const AllCases[]
-    = {"startup", "opensave", "keystroke", "pages", "toolrun", "flood", "dosbox"};
+    = {"startup", "opensave", "keystroke", "pages", "toolrun", "flood", "messages", "dosbox"};
 
 struct Options
 {
@@ -74,13 +79,14 @@ void usage(std::FILE *to)
         "                   [--memory-runs N] [--xvfb | --platform NAME] [--timeout SECONDS]\n"
         "                   [--verbose]\n"
         "  --only LIST       comma-separated cases of startup,opensave,keystroke,pages,toolrun,\n"
-        "                    flood dosbox (all)\n"
+        "                    flood,messages,dosbox (all)\n"
         "  --runs N          start-up runs of each program, alternately (20)\n"
         "  --warmup N        unmeasured start-up runs of each program first (2)\n"
         "  --iterations N    timed repetitions of each in-process case (the case's own: 60 for\n"
-        "                    opensave and toolrun, 200 keys for keystroke, 5 for flood, 10 for\n"
-        "                    dosbox)\n"
-        "  --memory-runs N   runs of the one-page and the twelve-page program (5)\n"
+        "                    opensave and toolrun, 200 keys for keystroke, 5 for flood and\n"
+        "                    messages, 10 for dosbox)\n"
+        "  --memory-runs N   runs of the one-page and the twelve-page program, and of each\n"
+        "                    side of the messages case (5)\n"
         "  --xvfb            run on xcb under an Xvfb of the runner's own, with the openbox\n"
         "                    window manager (wmctrl tells when it is ready)\n"
         "  --platform NAME   Qt platform plugin, with the present environment (offscreen)\n"
@@ -723,6 +729,92 @@ bool floodCase(const Options &options, const fs::path &base, std::vector<Row> &r
            && addRow(rows, r, "flood.blob", "  with no line break, ms", 1000, Goal::Under, 3000);
 }
 
+/// Peak memory of one press of the messages case in fresh processes, the two sides alternately:
+/// [0] plain lines, [1] messages.
+bool messageMemory(const Options &options,
+                   const fs::path &base,
+                   int width,
+                   std::vector<double> (&peak)[2])
+{
+    const char *const sides[2] = {"lines", "messages"};
+    for (int round = 0; round < options.memoryRuns; ++round) {
+        for (int side = 0; side < 2; ++side) {
+            ChildRun run;
+            std::string error;
+            const std::vector<std::string> args{WORKBENCH_PATH,
+                                                "messages",
+                                                "--memory",
+                                                sides[side],
+                                                "--tool",
+                                                OTHER_TOOL_PATH,
+                                                "--width",
+                                                std::to_string(width)};
+            long rssKiB = -1;
+            long hwmKiB = -1;
+            if (!runChild(args, base, options.timeoutSeconds, false, run, error)
+                || std::sscanf(
+                       run.output.c_str(), "memory rss_kib=%ld hwm_kib=%ld", &rssKiB, &hwmKiB)
+                       != 2) {
+                std::fprintf(stderr,
+                             "benchrunner: messages of %d characters, %s, run %d, failed: %s%s\n",
+                             width,
+                             sides[side],
+                             round + 1,
+                             error.c_str(),
+                             error.empty() ? run.output.c_str() : "");
+                return false;
+            }
+            if (options.verbose) {
+                std::printf("messages %4d %-8s run %d  peak %6.1f MiB\n",
+                            width,
+                            sides[side],
+                            round + 1,
+                            double(hwmKiB) / 1024.0);
+                std::fflush(stdout);
+            }
+            peak[side].push_back(double(hwmKiB) / 1024.0);
+        }
+    }
+    return true;
+}
+
+bool messagesCase(const Options &options, const fs::path &base, std::vector<Row> &rows)
+{
+    if (!*OTHER_TOOL_PATH) {
+        std::fprintf(stderr, "benchrunner: messages needs the tests' fake tool; build the tests\n");
+        return false;
+    }
+    const struct
+    {
+        int width;
+        const char *id;
+        const char *label;
+    } sizes[] = {
+        {60, "messages.60", "10,000 messages of 60 characters, ms"},
+        {8000, "messages.8000", "10,000 messages of 8,000 characters, ms"},
+    };
+    for (const auto &size : sizes) {
+        std::vector<WorkResult> r;
+        std::vector<double> peak[2];
+        if (!workCase(
+                options,
+                base,
+                {"messages", "--tool", OTHER_TOOL_PATH, "--width", std::to_string(size.width)},
+                r)
+            || !addRow(rows, r, size.id, size.label, 1000, Goal::Ratio, 1.2)
+            || !messageMemory(options, base, size.width, peak))
+            return false;
+        rows.push_back({"  peak memory, MiB",
+                        summarise(peak[0]),
+                        summarise(peak[1]),
+                        Goal::Ratio,
+                        1.2,
+                        false,
+                        ""});
+    }
+    return true;
+}
+
 bool dosboxCase(const Options &options, const fs::path &base, std::vector<Row> &rows)
 {
     if (!*DOSBOX_PATH || !*DOS_STANDINS) {
@@ -872,7 +964,8 @@ void printTable(const Options &options, const std::vector<Row> &rows)
                 "save, QFile\nreading and writing the same bytes; keystroke, a bare QPlainTextEdit "
                 "of the memo's size,\nfont and text; 12 pages, one page; assembler button, "
                 "QProcess starting and waiting for\nthe same program; flood, QProcess reading "
-                "the same output and dropping it;\nDOSBox, the same DOSBox command started by "
+                "the same output and dropping it;\nmessages, the same press with the same bytes as "
+                "plain lines;\nDOSBox, the same DOSBox command started by "
                 "hand (for the start, with a batch file that\nonly exits).\n");
 }
 
@@ -920,6 +1013,7 @@ int main(int argc, char **argv)
         {"pages", pagesCase},
         {"toolrun", toolRunCase},
         {"flood", floodCase},
+        {"messages", messagesCase},
         {"dosbox", dosboxCase},
     };
     std::vector<Row> rows;

@@ -16,6 +16,13 @@
 //                                          assembler printing 100 MiB, in lines of 100 bytes
 //                                          and then with no line break, against QProcess
 //                                          reading the same output and dropping it
+//   workbench messages  [--iterations N] --tool PATH --width W [--count N]
+//                                          "Транслятор" with the tests' fake tool printing N
+//                                          (10,000) assembler messages of W characters, the
+//                                          output window open, against the same press with
+//                                          the same bytes as plain lines that are no messages
+//   workbench messages  --memory messages|lines --tool PATH --width W [--count N]
+//                                          one such press in this process; prints its memory
 //   workbench dosbutton [--iterations N] --dosbox PATH --standins DIR
 //                                          "Транслятор" with the tests' fake DOS assembler on
 //                                          "my prog.asm" with an include file, through DOSBox,
@@ -36,6 +43,7 @@
 #include "core/editor/sourcetext.h"
 #include "core/toolchain/commandline.h"
 #include "core/toolchain/dossession.h"
+#include "core/toolchain/runmessages.h"
 #include "gui/app/globals.h"
 #include "gui/app/mainform.h"
 #include "gui/app/startup.h"
@@ -141,6 +149,19 @@ double timeUs(const std::function<void()> &step)
     timer.start();
     step();
     return double(timer.nsecsElapsed()) / 1000.0;
+}
+
+/// A field of /proc/self/status, in KiB.
+long statusKiB(const char *field)
+{
+    std::ifstream in("/proc/self/status");
+    const std::string prefix = std::string(field) + ":";
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.compare(0, prefix.size(), prefix) == 0)
+            return std::strtol(line.c_str() + prefix.size(), nullptr, 10);
+    }
+    return -1;
 }
 
 void report(const char *id, const Pair &pair)
@@ -463,6 +484,85 @@ int flood(int iterations, const QString &tool)
 
 // ---------------------------------------------------------------------------------------------
 
+/// The source the flood's messages name: 1000 lines, so that every message's file and line
+/// exist, as in a real run.
+void writeFloodSource()
+{
+    QByteArray bytes;
+    for (int i = 1; i <= 1000; ++i)
+        bytes += "lbl" + QByteArray::number(i) + ":\tmov\tax, word ptr [bx+si+"
+                 + QByteArray::number(i) + "]\r\n";
+    writeBytes(QDir::current().absoluteFilePath(QStringLiteral("flood.asm")), bytes);
+}
+
+/// Sets the fake tool up to print `count` lines of `width` characters: assembler messages, or
+/// plain lines of the same bytes.
+void floodOf(bool messages, int count, int width)
+{
+    qunsetenv(messages ? "FAKETOOL_LINES" : "FAKETOOL_MESSAGE_LINES");
+    qputenv(messages ? "FAKETOOL_MESSAGE_LINES" : "FAKETOOL_LINES", QByteArray::number(count));
+    qputenv("FAKETOOL_WIDTH", QByteArray::number(width));
+}
+
+int messageFlood(int iterations, const QString &tool, int count, int width, const QString &memory)
+{
+    if (tool.isEmpty() || !QFileInfo(tool).isExecutable())
+        fail(QStringLiteral("messages needs --tool PATH of the tests' fake tool"));
+    if (width < 40)
+        fail(QStringLiteral("messages needs --width of 40 characters or more"));
+    if (!memory.isEmpty() && memory != QLatin1String("messages")
+        && memory != QLatin1String("lines"))
+        fail(QStringLiteral("--memory takes messages or lines"));
+    writeFloodSource();
+    Zelmar z;
+    TasmPath = tool;
+
+    const QString listed = QStringLiteral("\nОшибок: %1, предупреждений: 0").arg(count);
+    auto press = [&](bool messages) {
+        floodOf(messages, count, width);
+        const double us = timeUs([&] { z.form.BitBtn3->click(); });
+        const ToolOutputWindow *out = z.form.buildCommands().toolOutput();
+        const QString text = out->text();
+        if (!text.endsWith(messages ? listed : QStringLiteral("\nУспешно")))
+            fail(QStringLiteral("the run did not end as expected: %1").arg(text.right(80)));
+        const int rows = z.form.buildCommands().messages().rowCount();
+        if (rows != (messages ? std::min(count, int(RunMessages::MaxMessages)) : 0))
+            fail(QStringLiteral("%1 messages listed").arg(rows));
+        // The list and the output as the user sees them, outside the measurement.
+        QCoreApplication::processEvents();
+        return us;
+    };
+
+    if (!memory.isEmpty()) {
+        press(memory == QLatin1String("messages"));
+        std::printf("memory rss_kib=%ld hwm_kib=%ld\n", statusKiB("VmRSS"), statusKiB("VmHWM"));
+        return 0;
+    }
+    Pair pair;
+    const int warmup = 1;
+    for (int i = 0; i < warmup + iterations; ++i) {
+        // The sides take turns going first.
+        double zelmar = 0;
+        double baseline = 0;
+        if (i % 2 == 0) {
+            zelmar = press(true);
+            baseline = press(false);
+        } else {
+            baseline = press(false);
+            zelmar = press(true);
+        }
+        if (i < warmup)
+            continue;
+        pair.zelmar.push_back(zelmar);
+        pair.baseline.push_back(baseline);
+    }
+    const QByteArray id = "messages." + QByteArray::number(width);
+    report(id.constData(), pair);
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+
 int dosButton(int iterations, const QString &dosbox, const QString &standins)
 {
     if (dosbox.isEmpty() || standins.isEmpty())
@@ -534,18 +634,6 @@ int dosButton(int iterations, const QString &dosbox, const QString &standins)
 
 // ---------------------------------------------------------------------------------------------
 
-long statusKiB(const char *field)
-{
-    std::ifstream in("/proc/self/status");
-    const std::string prefix = std::string(field) + ":";
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.compare(0, prefix.size(), prefix) == 0)
-            return std::strtol(line.c_str() + prefix.size(), nullptr, 10);
-    }
-    return -1;
-}
-
 int pages(int count)
 {
     if (count < 1 || count > SlotCount)
@@ -611,17 +699,27 @@ int main(int argc, char **argv)
                        text("--other-tool"));
     if (mode == QLatin1String("flood"))
         return flood(intArgument(args, QStringLiteral("--iterations"), 5), text("--tool"));
+    if (mode == QLatin1String("messages")) {
+        return messageFlood(intArgument(args, QStringLiteral("--iterations"), 5),
+                            text("--tool"),
+                            intArgument(args, QStringLiteral("--count"), 10000),
+                            intArgument(args, QStringLiteral("--width"), 60),
+                            text("--memory"));
+    }
     if (mode == QLatin1String("dosbutton"))
         return dosButton(intArgument(args, QStringLiteral("--iterations"), 10),
                          text("--dosbox"),
                          text("--standins"));
     if (mode == QLatin1String("pages"))
         return pages(args.value(2).toInt());
-    std::fputs("usage: workbench opensave|keystroke [--iterations N]\n"
-               "       workbench toolrun --tool PATH [--other-tool PATH] [--iterations N]\n"
-               "       workbench flood --tool PATH [--iterations N]\n"
-               "       workbench dosbutton --dosbox PATH --standins DIR [--iterations N]\n"
-               "       workbench pages N\n",
-               stderr);
+    std::fputs(
+        "usage: workbench opensave|keystroke [--iterations N]\n"
+        "       workbench toolrun --tool PATH [--other-tool PATH] [--iterations N]\n"
+        "       workbench flood --tool PATH [--iterations N]\n"
+        "       workbench messages --tool PATH --width W [--count N] [--iterations N]\n"
+        "       workbench messages --memory messages|lines --tool PATH --width W [--count N]\n"
+        "       workbench dosbutton --dosbox PATH --standins DIR [--iterations N]\n"
+        "       workbench pages N\n",
+        stderr);
     return 2;
 }

@@ -2,6 +2,7 @@
 // The Russian explanations of the tools' messages: the table compiled in and its lookup.
 #include "core/toolchain/messageexplanations.h"
 #include "core/toolchain/toolmessages.h"
+#include "fakes/testenv.h"
 
 #include <QFile>
 #include <QTest>
@@ -15,6 +16,8 @@ private slots:
     void everyRowExplainsItsOwnExample();
     void lookup_data();
     void lookup();
+    void explanationsSay_data();
+    void explanationsSay();
     void badRowsAreReported();
 };
 
@@ -63,6 +66,32 @@ void TestMessageExplanations::lookup_data()
                                                << "";
     QTest::newRow("in a macro") << "**Error** prog.asm(25) PRINT(3) Undefined symbol: MSG"
                                 << "Имя нигде не определено";
+    QTest::newRow("in a macro in a macro")
+        << "**Error** prog.asm(12) OUTER(3) INNER(2) Undefined symbol: X"
+        << "Имя нигде не определено";
+    QTest::newRow("an undefined @DATA: no .MODEL")
+        << "**Error** prog.asm(4) Undefined symbol: @data"
+        << "Не указана модель памяти";
+    QTest::newRow("end of file, TASM 4")
+        << "**Fatal** prog.asm(9) Unexpected end of file encountered"
+        << "Файл кончился раньше";
+    QTest::newRow("end of file, without END")
+        << "**Fatal** prog.asm(9) Unexpected end of file (no END directive)"
+        << "Файл кончился раньше";
+    QTest::newRow("the other offset form") << "**Error** prog.asm(7) Expecting offset quantity"
+                                           << "Здесь нужен адрес в памяти";
+    QTest::newRow("pass dependent") << "*Warning* prog.asm(30) Module is pass dependent--"
+                                       "compatibility pass was done"
+                                    << "Результат зависит от числа проходов";
+    QTest::newRow("too many errors") << "**Fatal** prog.asm(120) Too many errors found"
+                                     << "Ассемблер остановился";
+    QTest::newRow("a bad switch on the command line") << "**Fatal** Command line: Bad switch: /q"
+                                                      << "Ассемблер не знает такого ключа";
+    QTest::newRow("32-bit records") << "Fatal: 32-bit record encountered in module PROG.ASM"
+                                    << "В объектном файле 32-битные записи";
+    QTest::newRow("unresolved external")
+        << "Error: Unresolved external 'PRINTNUMBER' referenced from module PROG.ASM"
+        << "Имя объявлено EXTRN";
     QTest::newRow("no location") << "**Fatal** Command line: Can't locate file: S:\\NOFILE.ASM"
                                  << "Файл не найден";
     QTest::newRow("linker's undefined symbol")
@@ -95,6 +124,43 @@ void TestMessageExplanations::lookup()
         QCOMPARE(explanation, QString());
     else
         QVERIFY2(explanation.startsWith(explanationStart), qPrintable(explanation));
+}
+
+void TestMessageExplanations::explanationsSay_data()
+{
+    QTest::addColumn<QString>("outputLine");
+    QTest::addColumn<QString>("phrase");
+    tableRow("the processor directive goes after .MODEL",
+             "**Error** p.asm(3) Illegal instruction for currently selected processor(s)",
+             "после .MODEL");
+    tableRow("a jump too far: the opposite condition",
+             "**Error** p.asm(3) Relative jump out of range by 0012h bytes",
+             "Замените условие на противоположное");
+    tableRow("a jump too far: JUMPS",
+             "**Error** p.asm(3) Relative jump out of range by 0012h bytes",
+             "Директива JUMPS");
+    tableRow("on an 8086 a constant count is 1",
+             "**Error** p.asm(3) Rotate count must be constant or CL",
+             "На 8086 константа может быть только 1");
+    tableRow("no segment register from another",
+             "**Error** p.asm(3) Illegal use of segment register",
+             "mov es, ds нельзя");
+    tableRow("the linker's missing file is another module or a library",
+             "Fatal: Unable to open file 'util.obj'",
+             "библиотеку из дополнительных параметров компоновщика");
+    tableRow("32-bit records: .386 after .MODEL, or /3",
+             "Fatal: 32-bit record encountered in module PROG.ASM",
+             "Поставьте .386 после .MODEL или компонуйте с ключом /3");
+}
+
+void TestMessageExplanations::explanationsSay()
+{
+    QFETCH(QString, outputLine);
+    QFETCH(QString, phrase);
+    const QList<ToolMessage> messages = parseToolMessages({outputLine});
+    QCOMPARE(messages.size(), 1);
+    const QString explanation = MessageExplanations::builtIn().explain(messages.first());
+    QVERIFY2(explanation.contains(phrase), qPrintable(explanation));
 }
 
 void TestMessageExplanations::badRowsAreReported()

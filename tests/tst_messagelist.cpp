@@ -2,7 +2,8 @@
 // The tool messages listed in the output window and the way from a message to its line: the
 // rows, the outcome, a double-click or Enter on the real list, F8 and F7 as the window system
 // delivers them, the page that becomes current (bound or opened, bound, in the next free page),
-// the caret, the marked line and when the mark goes.
+// the caret, the marked line and when the mark goes, and what the list says of a message that
+// leads nowhere and of the messages it does not list.
 #include "core/toolchain/runmessages.h"
 #include "fakes/formtestcase.h"
 #include "gui/app/globals.h"
@@ -64,8 +65,11 @@ private slots:
     void doubleClickAndEnterGoToTheLine();
     void theMarkLastsUntilAnEditOrTheNextRun();
     void messageKeysStepThroughTheList();
-    void anIncludeThatCannotBeOpened_data();
-    void anIncludeThatCannotBeOpened();
+    void messageKeysWorkInTheOutputWindow();
+    void aLinePastTheEndGoesToTheLastLineWithText();
+    void aMessageThatLeadsNowhere_data();
+    void aMessageThatLeadsNowhere();
+    void aFloodOfLongMessages();
     void aPageBoundThroughALinkIsFound();
     void anIncludeWithALeftoverCopy_data();
     void anIncludeWithALeftoverCopy();
@@ -84,8 +88,11 @@ private:
     QTreeView *list() const;
     void click(int row, bool twice) const;
     void doubleClick(int row) const { click(row, true); }
-    /// A key as the window system delivers it to the window that has the keyboard.
+    /// A key as the window system delivers it to the main window, which has the keyboard.
     void pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const;
+    /// The line under the list that says why the last message asked for leads nowhere; empty
+    /// when it is not shown.
+    QString jumpFailure() const;
 };
 
 void TestMessageList::init()
@@ -162,6 +169,12 @@ void TestMessageList::pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers) con
     QTest::keyClick(QGuiApplication::focusWindow(), key, modifiers);
 }
 
+QString TestMessageList::jumpFailure() const
+{
+    const QLabel *line = form().buildCommands().toolOutput()->jumpFailureLine();
+    return line->isVisibleTo(form().buildCommands().toolOutput()) ? line->text() : QString();
+}
+
 void TestMessageList::listsTheMessagesWithTheOutcome()
 {
     openProgram();
@@ -180,9 +193,12 @@ void TestMessageList::listsTheMessagesWithTheOutcome()
     QVERIFY(out.explanation()->isVisibleTo(&out));
     QVERIFY(out.explanation()->text().contains(undefined));
 
-    // The echoed source line and the summary ("Error messages:    2" looks like the linker's
-    // "Error: ...") stay in the output and out of the list.
-    QVERIFY(out.text().contains(QStringLiteral("\n      mov cx, count\n")));
+    // The source line the assembler echoed before the message (TASM's /z) goes with the
+    // message; it and the summary ("Error messages:    2" looks like the linker's "Error: ...")
+    // stay in the output and out of the list.
+    QCOMPARE(list()->model()->index(0, RunMessages::TextColumn).data(Qt::ToolTipRole).toString(),
+             QStringLiteral("Undefined symbol: COUNT\nline 3"));
+    QVERIFY(out.text().contains(QStringLiteral("\nline 3\n**Error** prog.asm(3) ")));
     QVERIFY(out.text().endsWith(
         QStringLiteral("Error messages:    2\nWarning messages:  1\nPasses:            1\n"
                        "код завершения 0\nОшибок: 2, предупреждений: 1")));
@@ -346,29 +362,77 @@ void TestMessageList::messageKeysStepThroughTheList()
     QCOMPARE(QApplication::focusWidget(), pages().Memos()[1]);
 }
 
-void TestMessageList::anIncludeThatCannotBeOpened_data()
+void TestMessageList::messageKeysWorkInTheOutputWindow()
 {
-    QTest::addColumn<QString>("cause");
-    QTest::addColumn<QString>("box");
-    tableRow("no free page", "no page", "Zelmar|Не хватает страницы для открытия файла");
-    tableRow("too large",
-             "size",
-             "Внимание|Размер файла больше 65535 байт. Невозможно обработать файл.");
-    // A regular file that no user can read from its start, root included.
-    tableRow(
-        "unreadable", "read", "Zelmar|Cannot read file \"/proc/self/mem\". Input/output error.");
+    openProgram();
+    ToolOutputWindow &out = assemble();
+    // The keys as the window system delivers them to the output window, once the student has
+    // clicked it.
+    auto pressInOutput = [&](Qt::Key key) {
+        out.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&out));
+        QTest::keyClick(QGuiApplication::focusWindow(), key);
+    };
+    pressInOutput(Qt::Key_F8);
+    QCOMPARE(out.currentMessage(), 0);
+    QCOMPARE(pages().current(), 0);
+    QCOMPARE(caretAndMark(pages().Memos()[0]), QStringLiteral("line 3, column 1, mark 3"));
+    // The keyboard goes to the page, as after a double-click.
+    QTRY_COMPARE(QApplication::activeWindow(), &form());
+    QCOMPARE(QApplication::focusWidget(), pages().Memos()[0]);
+    pressInOutput(Qt::Key_F8);
+    QCOMPARE(out.currentMessage(), 1);
+    QCOMPARE(pages().current(), 1);
+    pressInOutput(Qt::Key_F7);
+    QCOMPARE(out.currentMessage(), 0);
+    QCOMPARE(pages().current(), 0);
 }
 
-void TestMessageList::anIncludeThatCannotBeOpened()
+void TestMessageList::aLinePastTheEndGoesToTheLastLineWithText()
+{
+    // Lines 1 and 2 with text, line 3 blank, then the last line break: the messages name lines
+    // 3 and 5 of it.
+    folder().write(QStringLiteral("src/prog.asm"), "line 1\r\nline 2\r\n\r\n");
+    openProgram();
+    assemble();
+    QPlainTextEdit *memo = pages().Memos()[0];
+    doubleClick(2);
+    QCOMPARE(caretAndMark(memo), QStringLiteral("line 2, column 1, mark 2"));
+    // A line of the file is never past its end, even a blank one.
+    doubleClick(0);
+    QCOMPARE(caretAndMark(memo), QStringLiteral("line 3, column 1, mark 3"));
+}
+
+void TestMessageList::aMessageThatLeadsNowhere_data()
+{
+    QTest::addColumn<QString>("cause");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("reason");
+    tableRow("no free page",
+             "no page",
+             1,
+             "Переход невозможен: для файла «defs.inc» нет свободной страницы, открыты все 12.");
+    tableRow("too large", "size", 1, "Переход невозможен: файл «defs.inc» больше 65535 байт.");
+    // A regular file that no user can read from its start, root included.
+    tableRow("unreadable", "read", 1, "Переход невозможен: не удалось прочитать файл «mem».");
+    tableRow("not found", "gone", 1, "Переход невозможен: файл «GONE.INC» не найден.");
+    tableRow(
+        "the linker's", "link", 0, "Переход невозможен: сообщение не указывает файл и строку.");
+}
+
+void TestMessageList::aMessageThatLeadsNowhere()
 {
     QFETCH(QString, cause);
-    QFETCH(QString, box);
+    QFETCH(int, row);
+    QFETCH(QString, reason);
     if (cause == QLatin1String("read")) {
         if (!QFileInfo(QStringLiteral("/proc/self/mem")).isFile())
             QSKIP("this system has no such file");
         qputenv("FAKETOOL_MESSAGES", "/proc/self/mem");
     } else if (cause == QLatin1String("size")) {
         folder().write(QStringLiteral("src/defs.inc"), QByteArray(65536, ';'));
+    } else if (cause == QLatin1String("gone")) {
+        qputenv("FAKETOOL_MESSAGES", "GONE.INC");
     }
     openProgram();
     if (cause == QLatin1String("no page")) {
@@ -377,13 +441,70 @@ void TestMessageList::anIncludeThatCannotBeOpened()
         pages().setCurrent(0);
     }
     const QStringList tabs = visibleTabs(pages());
-    assemble();
-    prompts().answerMessage(PromptAnswer::Ok);
-    doubleClick(1);
-    QCOMPARE(prompts().messageTexts(), QStringList{box});
+    ToolOutputWindow &out = assemble();
+    if (cause == QLatin1String("link")) {
+        folder().write(QStringLiteral("src/prog.obj"), "OBJ");
+        form().BitBtn4->click();
+    }
+    QPlainTextEdit *memo = pages().Memos()[0];
+    // The last message's mark goes; the list says why, in one line, and no box asks anything.
+    pressKey(Qt::Key_F8);
+    if (cause != QLatin1String("link")) {
+        QCOMPARE(caretAndMark(memo), QStringLiteral("line 3, column 1, mark 3"));
+        pressKey(Qt::Key_F8);
+    }
+    QCOMPARE(out.currentMessage(), row);
+    QCOMPARE(jumpFailure(), reason);
+    QCOMPARE(caretAndMark(memo).section(u',', 2), QStringLiteral(" mark 0"));
+    QCOMPARE(prompts().messageTexts(), QStringList());
     QCOMPARE(visibleTabs(pages()), tabs);
     QCOMPARE(pages().current(), 0);
-    QCOMPARE(caretAndMark(pages().Memos()[0]).section(u',', 2), QStringLiteral(" mark 0"));
+    QVERIFY(out.jumpFailureLine()->sizeHint().height() <= out.fontMetrics().height() + 4);
+
+    // The line stays until a message leads somewhere, or the next run.
+    if (cause != QLatin1String("link")) {
+        pressKey(Qt::Key_F7);
+        QCOMPARE(caretAndMark(memo), QStringLiteral("line 3, column 1, mark 3"));
+        QCOMPARE(jumpFailure(), QString());
+        pressKey(Qt::Key_F8);
+        QCOMPARE(jumpFailure(), reason);
+    }
+    assemble();
+    QCOMPARE(jumpFailure(), QString());
+}
+
+void TestMessageList::aFloodOfLongMessages()
+{
+    openProgram();
+    ToolOutputWindow &out = assemble();
+    const QSize size = out.size();
+    // More messages than the list holds, each longer than a message's text is kept.
+    qunsetenv("FAKETOOL_MESSAGES");
+    qputenv("FAKETOOL_MESSAGE_LINES", QByteArray::number(RunMessages::MaxMessages + 3));
+    qputenv("FAKETOOL_WIDTH", "400");
+    assemble();
+    qunsetenv("FAKETOOL_MESSAGE_LINES");
+    qunsetenv("FAKETOOL_WIDTH");
+    QCOMPARE(list()->model()->rowCount(), RunMessages::MaxMessages);
+    QVERIFY(out.text().endsWith(QStringLiteral("Ошибок: 10003, предупреждений: 0")));
+    QVERIFY(out.notListedLine()->isVisibleTo(&out));
+    QCOMPARE(out.notListedLine()->text(),
+             QStringLiteral("Ещё 3 сообщения не показаны: список показывает только первые 10000."));
+    // The text as far as it is kept, and a mark of the cut; a short text stays whole.
+    const QString kept = QStringLiteral("Undefined symbol: ")
+                         + QString(ToolMessage::MaxTextLength - 18, u'A')
+                         + QStringLiteral("… [обрезано]");
+    QCOMPARE(row(0).section(u'|', 0, 3), QStringLiteral("Ошибка|flood.asm|1|") + kept);
+    QVERIFY(out.explanation()->text().contains(kept));
+    // A word longer than the window does not widen it.
+    QCoreApplication::processEvents();
+    QCOMPARE(out.size(), size);
+
+    // A run with fewer messages says nothing of the kind.
+    qputenv("FAKETOOL_MESSAGES", "DEFS.INC");
+    assemble();
+    QVERIFY(!out.notListedLine()->isVisibleTo(&out));
+    QCOMPARE(row(0).section(u'|', 3, 3), QStringLiteral("Undefined symbol: COUNT"));
 }
 
 void TestMessageList::anIncludeWithALeftoverCopy_data()

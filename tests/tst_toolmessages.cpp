@@ -1,16 +1,18 @@
 // SPDX-License-Identifier: MIT
 // Reading the assembler's and the linker's messages from their output, and the run's outcome.
+#include "core/toolchain/runmessages.h"
 #include "core/toolchain/runoutcome.h"
 #include "core/toolchain/toolmessages.h"
 #include "core/toolchain/tooloutputdecoder.h"
 #include "fakes/testenv.h"
 
+#include <QHash>
 #include <QStringEncoder>
 #include <QTest>
 
 namespace {
 
-/// One message as "kind|tool|file|line|macro|macroLine|module|text".
+/// One message as "kind|tool|file|line|macros|module|text".
 QString describe(const ToolMessage &m)
 {
     const QString kind = m.kind == MessageKind::Error   ? QStringLiteral("E")
@@ -18,14 +20,7 @@ QString describe(const ToolMessage &m)
                                                         : QStringLiteral("W");
     const QString tool
         = m.tool == MessageTool::Assembler ? QStringLiteral("asm") : QStringLiteral("link");
-    return QStringList{kind,
-                       tool,
-                       m.file,
-                       QString::number(m.line),
-                       m.macro,
-                       QString::number(m.macroLine),
-                       m.module,
-                       m.text}
+    return QStringList{kind, tool, m.file, QString::number(m.line), m.macro, m.module, m.text()}
         .join(u'|');
 }
 
@@ -33,6 +28,30 @@ QString fromDos(const QString &text)
 {
     QStringEncoder dos("IBM866");
     return ToolOutputDecoder::decodeLine(dos.encode(text));
+}
+
+/// Sources as RunMessages gives them to the parser: `files` maps a name as written to the file's
+/// bytes, whose lines are taken for Latin-1.
+MessageSources sourcesOf(const QHash<QString, QByteArray> &files)
+{
+    return {[files](const QString &name) { return files.contains(name); },
+            [files](const QString &name, int line) {
+                const QList<QByteArray> lines = files.value(name).split('\n');
+                if (!files.contains(name) || line < 1 || line > lines.size())
+                    return QString();
+                QByteArray text = lines.at(line - 1);
+                if (text.endsWith('\r'))
+                    text.chop(1);
+                return QString::fromLatin1(text);
+            }};
+}
+
+QStringList describeAll(const QList<ToolMessage> &messages)
+{
+    QStringList out;
+    for (const ToolMessage &m : messages)
+        out << describe(m) + u'|' + m.sourceLine;
+    return out;
 }
 
 } // namespace
@@ -44,10 +63,17 @@ class TestToolMessages : public QObject
 private slots:
     void oneLine_data();
     void oneLine();
+    void location_data();
+    void location();
+    void longTextsAreCut();
+    void sourceEcho_data();
     void sourceEcho();
     void countsOfRuns_data();
     void countsOfRuns();
     void keepsAtMostItsLimit();
+    void notListedText_data();
+    void notListedText();
+    void kindTexts();
     void outcome_data();
     void outcome();
 };
@@ -58,58 +84,66 @@ void TestToolMessages::oneLine_data()
     QTest::addColumn<QString>("message"); // empty: the line is no message
 
     QTest::newRow("error") << "**Error** prog.asm(12) Undefined symbol: COUNT"
-                           << "E|asm|prog.asm|12||0||Undefined symbol: COUNT";
+                           << "E|asm|prog.asm|12|||Undefined symbol: COUNT";
     QTest::newRow("warning") << "**Warning** prog.asm(7) Argument needs type override"
-                             << "W|asm|prog.asm|7||0||Argument needs type override";
+                             << "W|asm|prog.asm|7|||Argument needs type override";
     QTest::newRow("warning with single stars")
         << "*Warning* S:\\WARN.ASM(7) Reserved word used as symbol: LENGTH"
-        << "W|asm|S:\\WARN.ASM|7||0||Reserved word used as symbol: LENGTH";
+        << "W|asm|S:\\WARN.ASM|7|||Reserved word used as symbol: LENGTH";
     QTest::newRow("fatal") << "**Fatal** clear.ASM(6) Unexpected end of file encountered"
-                           << "F|asm|clear.ASM|6||0||Unexpected end of file encountered";
+                           << "F|asm|clear.ASM|6|||Unexpected end of file encountered";
     QTest::newRow("macro line") << "**Error** prog.asm(25) PRINT(3) Undefined symbol: MSG"
-                                << "E|asm|prog.asm|25|PRINT|3||Undefined symbol: MSG";
+                                << "E|asm|prog.asm|25|PRINT(3)||Undefined symbol: MSG";
     QTest::newRow("name with blanks") << "**Error** my prog.asm(12) Illegal instruction"
-                                      << "E|asm|my prog.asm|12||0||Illegal instruction";
+                                      << "E|asm|my prog.asm|12|||Illegal instruction";
     QTest::newRow("group inside the name") << "**Error** a(1).asm(3) Illegal instruction"
-                                           << "E|asm|a(1).asm|3||0||Illegal instruction";
+                                           << "E|asm|a(1).asm|3|||Illegal instruction";
     QTest::newRow("group and blank inside the name")
         << "**Error** lab(1) v2.asm(8) Extra characters on line"
-        << "E|asm|lab(1) v2.asm|8||0||Extra characters on line";
+        << "E|asm|lab(1) v2.asm|8|||Extra characters on line";
+    QTest::newRow("two macro levels")
+        << "**Error** prog.asm(12) OUTER(3) INNER(2) Undefined symbol: X"
+        << "E|asm|prog.asm|12|OUTER(3) INNER(2)||Undefined symbol: X";
+    QTest::newRow("a version in the name") << "**Error** v1.2(3) final.asm(8) Undefined symbol: X"
+                                           << "E|asm|v1.2(3) final.asm|8|||Undefined symbol: X";
+    QTest::newRow("the source extension before another one")
+        << "**Error** notes.txt(2) prog.asm(9) Illegal instruction"
+        << "E|asm|notes.txt(2) prog.asm|9|||Illegal instruction";
     QTest::newRow("name with blanks, then a macro")
         << "**Error** my prog.asm(12) SHOW(2) Illegal immediate"
-        << "E|asm|my prog.asm|12|SHOW|2||Illegal immediate";
+        << "E|asm|my prog.asm|12|SHOW(2)||Illegal immediate";
     QTest::newRow("include file without extension") << "**Error** DEFS(4) Illegal instruction"
-                                                    << "E|asm|DEFS|4||0||Illegal instruction";
+                                                    << "E|asm|DEFS|4|||Illegal instruction";
     QTest::newRow("include without extension, then a macro")
         << "**Error** DEFS(4) SHOW(2) Illegal instruction"
-        << "E|asm|DEFS|4|SHOW|2||Illegal instruction";
+        << "E|asm|DEFS|4|SHOW(2)||Illegal instruction";
     QTest::newRow("DOS path") << "**Error** INC\\DEFS.INC(40) Value out of range"
-                              << "E|asm|INC\\DEFS.INC|40||0||Value out of range";
+                              << "E|asm|INC\\DEFS.INC|40|||Value out of range";
     QTest::newRow("letter case and blanks") << "  **ERROR**   PROG.ASM(5)   Extra characters"
-                                            << "E|asm|PROG.ASM|5||0||Extra characters";
+                                            << "E|asm|PROG.ASM|5|||Extra characters";
     QTest::newRow("CR LF") << "**Error** prog.asm(5) Illegal instruction\r\n"
-                           << "E|asm|prog.asm|5||0||Illegal instruction";
+                           << "E|asm|prog.asm|5|||Illegal instruction";
     QTest::newRow("CP866 name") << fromDos("**Error** ПРИМЕР.ASM(3) Illegal instruction")
-                                << "E|asm|ПРИМЕР.ASM|3||0||Illegal instruction";
+                                << "E|asm|ПРИМЕР.ASM|3|||Illegal instruction";
     QTest::newRow("no location") << "**Fatal** Command line: Can't locate file: S:\\NOFILE.ASM"
-                                 << "F|asm||0||0||Command line: Can't locate file: S:\\NOFILE.ASM";
+                                 << "F|asm||0|||Command line: Can't locate file: S:\\NOFILE.ASM";
     QTest::newRow("no location, error") << "**Error** Can't locate file: defs.inc"
-                                        << "E|asm||0||0||Can't locate file: defs.inc";
+                                        << "E|asm||0|||Can't locate file: defs.inc";
     QTest::newRow("line 0 is no location") << "**Error** prog.asm(0) Illegal instruction"
-                                           << "E|asm||0||0||prog.asm(0) Illegal instruction";
+                                           << "E|asm||0|||prog.asm(0) Illegal instruction";
 
     QTest::newRow("linker error with module")
         << "Error: Undefined symbol PRINTNUMBER in module S:\\EXTERN.ASM"
-        << "E|link||0||0|S:\\EXTERN.ASM|Undefined symbol PRINTNUMBER in module S:\\EXTERN.ASM";
+        << "E|link||0||S:\\EXTERN.ASM|Undefined symbol PRINTNUMBER in module S:\\EXTERN.ASM";
     QTest::newRow("linker duplicate: the module found last")
         << "Error: HELPER defined in module A.ASM is duplicated in module B.ASM"
-        << "E|link||0||0|B.ASM|HELPER defined in module A.ASM is duplicated in module B.ASM";
+        << "E|link||0||B.ASM|HELPER defined in module A.ASM is duplicated in module B.ASM";
     QTest::newRow("linker warning, CR") << "Warning: No stack\r"
-                                        << "W|link||0||0||No stack";
+                                        << "W|link||0|||No stack";
     QTest::newRow("linker fatal") << "Fatal: Unable to open file 'test.obj'"
-                                  << "F|link||0||0||Unable to open file 'test.obj'";
+                                  << "F|link||0|||Unable to open file 'test.obj'";
     QTest::newRow("linker, lower case") << "warning: No stack"
-                                        << "W|link||0||0||No stack";
+                                        << "W|link||0|||No stack";
 
     QTest::newRow("summary: error count") << "Error messages:    4"
                                           << "";
@@ -144,64 +178,152 @@ void TestToolMessages::oneLine()
 {
     QFETCH(QString, line);
     QFETCH(QString, message);
-    ToolMessageParser parser;
-    const ToolMessageParser::LineRole role = parser.addLine(line);
+    const QList<ToolMessage> messages = parseToolMessages({line});
     if (message.isEmpty()) {
-        QVERIFY(parser.messages().isEmpty());
-        QVERIFY(role != ToolMessageParser::LineRole::Message);
+        QVERIFY(messages.isEmpty());
         return;
     }
-    QCOMPARE(role, ToolMessageParser::LineRole::Message);
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(describe(messages.first()), message);
+}
+
+void TestToolMessages::location_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QStringList>("files"); // the names that are existing files
+    QTest::addColumn<QString>("message");
+
+    const QString version = "**Error** v1.2(3) final.asm(8) Undefined symbol: X";
+    tableRow("the file that exists",
+             version,
+             QStringList{"v1.2(3) final.asm"},
+             "E|asm|v1.2(3) final.asm|8|||Undefined symbol: X");
+    tableRow("an existing file without the source extension",
+             version,
+             QStringList{"v1.2"},
+             "E|asm|v1.2|3|final.asm(8)||Undefined symbol: X");
+    tableRow("no file exists: the source extension",
+             version,
+             QStringList{},
+             "E|asm|v1.2(3) final.asm|8|||Undefined symbol: X");
+    const QString macros = "**Error** prog.asm(12) OUTER(3) INNER(2) Undefined symbol: X";
+    tableRow("macros after an existing file",
+             macros,
+             QStringList{"prog.asm"},
+             "E|asm|prog.asm|12|OUTER(3) INNER(2)||Undefined symbol: X");
+    tableRow("an include without extension that exists",
+             "**Error** lab(1) DEFS(4) Illegal instruction",
+             QStringList{"lab(1) DEFS"},
+             "E|asm|lab(1) DEFS|4|||Illegal instruction");
+    tableRow("no file, no extension: the first group",
+             "**Error** lab(1) DEFS(4) Illegal instruction",
+             QStringList{},
+             "E|asm|lab|1|DEFS(4)||Illegal instruction");
+}
+
+void TestToolMessages::location()
+{
+    QFETCH(QString, line);
+    QFETCH(QStringList, files);
+    QFETCH(QString, message);
+    QHash<QString, QByteArray> sources;
+    for (const QString &file : files)
+        sources.insert(file, QByteArray());
+    ToolMessageParser parser(-1, sourcesOf(sources));
+    parser.addLine(line);
+    parser.finish();
     QCOMPARE(parser.messages().size(), 1);
     QCOMPARE(describe(parser.messages().first()), message);
 }
 
+void TestToolMessages::longTextsAreCut()
+{
+    const qsizetype most = ToolMessage::MaxTextLength;
+    const QString whole = QStringLiteral("Undefined symbol: ") + QString(most - 18, u'A');
+    const QString longer = whole + QStringLiteral("BBBB");
+    // A name longer than any file's, with no location within reach.
+    const QString farGroup = QString(2000, u'x') + QStringLiteral("(5) text");
+    const QList<ToolMessage> m = parseToolMessages({
+                                     "**Error** prog.asm(1) " + whole,
+                                     "**Error** prog.asm(2) " + longer,
+                                 })
+                                 + parseToolMessages({"Error: " + longer + " in module PROG.ASM"})
+                                 + parseToolMessages({"**Error** " + farGroup});
+    QCOMPARE(m.size(), 4);
+    QCOMPARE(m.at(0).text(), whole);
+    QVERIFY(!m.at(0).textCut);
+    QCOMPARE(m.at(1).text(), whole);
+    QVERIFY(m.at(1).textCut);
+    QCOMPARE(m.at(2).text(), QStringLiteral("Undefined symbol: ") + QString(most - 18, u'A'));
+    QVERIFY(m.at(2).textCut);
+    QCOMPARE(m.at(2).module, QString());
+    QCOMPARE(m.at(3).file, QString());
+    QCOMPARE(m.at(3).text(), farGroup.left(most));
+}
+
+void TestToolMessages::sourceEcho_data()
+{
+    // prog.asm, lines 1 to 6, in Windows-1251 with tabs.
+    QTest::addColumn<QStringList>("output");
+    QTest::addColumn<QStringList>("messages"); // described, then "|" and the echoed source line
+
+    const QStringList bothEchoes{"Assembling file:   prog.asm",
+                                 "    movv  ax, bx",
+                                 "**Error** prog.asm(3) Illegal instruction",
+                                 "**Error** prog.asm(4) Undefined symbol: DONE",
+                                 "        jmp done"};
+    tableRow("before (TASM's /z) and after the message",
+             bothEchoes,
+             QStringList{"E|asm|prog.asm|3|||Illegal instruction|    movv  ax, bx",
+                         "E|asm|prog.asm|4|||Undefined symbol: DONE|        jmp done"});
+    // Without the assembler's banner, so that only the echo tells it from a linker message.
+    tableRow("a label \"error:\" echoed before its message",
+             QStringList{"error:   mov ax, 1", "**Error** prog.asm(5) Undefined symbol: AX1"},
+             QStringList{"E|asm|prog.asm|5|||Undefined symbol: AX1|error:   mov ax, 1"});
+    tableRow("and after it",
+             QStringList{"**Error** prog.asm(5) Undefined symbol: AX1", "error:   mov ax, 1"},
+             QStringList{"E|asm|prog.asm|5|||Undefined symbol: AX1|error:   mov ax, 1"});
+    tableRow("letters outside ASCII differ",
+             QStringList{"**Error** prog.asm(6) Illegal instruction",
+                         fromDos("  mov al, 'Ж' ; счётчик")},
+             QStringList{"E|asm|prog.asm|6|||Illegal instruction|"
+                         + fromDos("  mov al, 'Ж' ; счётчик")});
+    tableRow("a line that is not the message's source line",
+             QStringList{"Assembling file:   prog.asm",
+                         "**Error** prog.asm(3) Illegal instruction",
+                         "    mov ax, bx",
+                         "Error messages:    1"},
+             QStringList{"E|asm|prog.asm|3|||Illegal instruction|"});
+    tableRow("a file that cannot be read has no echo",
+             QStringList{"**Error** other.asm(3) Illegal instruction", "movv ax, bx"},
+             QStringList{"E|asm|other.asm|3|||Illegal instruction|"});
+    tableRow("in the assembler's output the linker's form is no message",
+             QStringList{"Assembling file:   prog.asm", "Error: something", "Warning: other"},
+             QStringList{});
+    tableRow("a linker's form right before an assembler message is none",
+             QStringList{"Error: something", "**Error** prog.asm(3) Illegal instruction"},
+             QStringList{"E|asm|prog.asm|3|||Illegal instruction|"});
+    tableRow("the linker's messages, the last one decided at the end",
+             QStringList{"Turbo Link  Version 7.1.30.1. Copyright (c) 1987, 1996 Borland",
+                         "Error: Undefined symbol PRINTNUMBER in module PROG.ASM",
+                         "Warning: No stack"},
+             QStringList{"E|link||0||PROG.ASM|Undefined symbol PRINTNUMBER in module PROG.ASM|",
+                         "W|link||0|||No stack|"});
+}
+
 void TestToolMessages::sourceEcho()
 {
-    using Role = ToolMessageParser::LineRole;
-    ToolMessageParser parser;
-    const QStringList lines{
-        "Assembling file:   prog.asm",
-        "**Error** prog.asm(3) Illegal instruction",
-        "        movv ax, bx\r",
-        "**Error** prog.asm(9) Undefined symbol: DONE",
-        "Error:  jmp done", // a source line with a label, not a linker message
-        "extra line",       // only one line is echoed
-        "**Fatal** Command line: Too many errors found",
-        "after an unlocated message",
-        "**Warning** prog.asm(20) Argument needs type override",
-        "",
-        "after a blank line",
-        "**Error** prog.asm(21) Illegal instruction",
-        "Error messages:    3",
-    };
-    QList<Role> roles;
-    for (const QString &line : lines)
-        roles << parser.addLine(line);
-    QCOMPARE(roles,
-             (QList<Role>{Role::Summary,
-                          Role::Message,
-                          Role::SourceEcho,
-                          Role::Message,
-                          Role::SourceEcho,
-                          Role::Other,
-                          Role::Message,
-                          Role::Other,
-                          Role::Message,
-                          Role::Other,
-                          Role::Other,
-                          Role::Message,
-                          Role::Summary}));
-
-    const QList<ToolMessage> &m = parser.messages();
-    QCOMPARE(m.size(), 5);
-    QCOMPARE(m.at(0).sourceLine, QStringLiteral("        movv ax, bx"));
-    QCOMPARE(m.at(1).sourceLine, QStringLiteral("Error:  jmp done"));
-    QCOMPARE(m.at(2).sourceLine, QString());
-    QCOMPARE(m.at(3).sourceLine, QString());
-    QCOMPARE(m.at(4).sourceLine, QString());
-    QCOMPARE(m.at(1).outputLine, 3);
-    QCOMPARE(m.at(4).outputLine, 11);
+    QFETCH(QStringList, output);
+    QFETCH(QStringList, messages);
+    QStringEncoder windows1251("windows-1251");
+    const QByteArray prog
+        = "; prog\r\nstart:\r\n\tmovv\tax, bx\r\n\tjmp done\r\n"
+          "error:\tmov ax, 1\r\n"
+          + QByteArray(windows1251.encode(QStringLiteral("\tmov al, 'Ж' ; счётчик\r\n")));
+    ToolMessageParser parser(-1, sourcesOf({{"prog.asm", prog}}));
+    parser.addLines(output);
+    parser.finish();
+    QCOMPARE(describeAll(parser.messages()), messages);
 }
 
 void TestToolMessages::countsOfRuns_data()
@@ -246,6 +368,7 @@ void TestToolMessages::countsOfRuns()
     QFETCH(int, warnings);
     ToolMessageParser parser;
     parser.addLines(output);
+    parser.finish();
     QCOMPARE(parser.counts().errors, errors);
     QCOMPARE(parser.counts().warnings, warnings);
     parser.clear();
@@ -255,8 +378,7 @@ void TestToolMessages::countsOfRuns()
 
 void TestToolMessages::keepsAtMostItsLimit()
 {
-    using Role = ToolMessageParser::LineRole;
-    ToolMessageParser parser(2);
+    ToolMessageParser parser(2, sourcesOf({{"p.asm", "a\nb\n  movv ax, bx\n"}}));
     const QStringList lines{
         "**Error** p.asm(1) Illegal instruction",
         "**Error** p.asm(2) Illegal instruction",
@@ -265,20 +387,46 @@ void TestToolMessages::keepsAtMostItsLimit()
         "Warning: No stack",
     };
     for (int round = 0; round < 2; ++round) {
-        QList<Role> roles;
-        for (const QString &line : lines)
-            roles << parser.addLine(line);
-        QCOMPARE(
-            roles,
-            (QList<Role>{
-                Role::Message, Role::Message, Role::Message, Role::SourceEcho, Role::Message}));
+        parser.addLines(lines);
+        parser.finish();
         QCOMPARE(parser.messages().size(), 2);
         QCOMPARE(parser.messages().last().line, 2);
         QCOMPARE(parser.messages().last().sourceLine, QString());
+        QCOMPARE(parser.notKept(), 1);
         QCOMPARE(parser.counts().errors, 3);
-        QCOMPARE(parser.counts().warnings, 1);
-        parser.clear(); // the limit stays
+        QCOMPARE(parser.counts().warnings, 0);
+        parser.clear(); // the limit and the sources stay
     }
+}
+
+void TestToolMessages::notListedText_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("text");
+    const QString rest = QStringLiteral(": список показывает только первые 10000.");
+    tableRow("none", 0, QString());
+    tableRow("one", 1, "Ещё 1 сообщение не показано" + rest);
+    tableRow("two", 2, "Ещё 2 сообщения не показаны" + rest);
+    tableRow("five", 5, "Ещё 5 сообщений не показано" + rest);
+    tableRow("eleven", 11, "Ещё 11 сообщений не показано" + rest);
+    tableRow("twelve", 12, "Ещё 12 сообщений не показано" + rest);
+    tableRow("twenty-one", 21, "Ещё 21 сообщение не показано" + rest);
+    tableRow("one hundred and three", 103, "Ещё 103 сообщения не показаны" + rest);
+    tableRow("ninety thousand", 90000, "Ещё 90000 сообщений не показано" + rest);
+}
+
+void TestToolMessages::notListedText()
+{
+    QFETCH(int, count);
+    QFETCH(QString, text);
+    QCOMPARE(::notListedText(count), text);
+}
+
+void TestToolMessages::kindTexts()
+{
+    QCOMPARE(messageKindText(MessageKind::Warning), QStringLiteral("Предупреждение"));
+    QCOMPARE(messageKindText(MessageKind::Error), QStringLiteral("Ошибка"));
+    QCOMPARE(messageKindText(MessageKind::Fatal), QStringLiteral("Критическая ошибка"));
 }
 
 void TestToolMessages::outcome_data()

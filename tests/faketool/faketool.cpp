@@ -13,8 +13,12 @@
 // exists (and prints "child PID"), $FAKETOOL_HANG=1 waits until killed, $FAKETOOL_SIGNAL=N ends
 // it by signal N (a crash). $FAKETOOL_MESSAGES=FILE
 // prints messages in the tools' own forms: as the assembler an error at line 3 of its source
-// (with the source line echoed after it), an error at line 2 of FILE, a warning at line 5 of its
-// source and its summary; as the linker, which still writes its program, an error and a warning.
+// (after that line's text, echoed as TASM's /z does), an error at line 2 of FILE, a warning at
+// line 5 of its source and its summary; as the linker, which still writes its program, an error
+// and a warning.
+// $FAKETOOL_MESSAGE_LINES=N prints N assembler errors "**Error** flood.asm(L) Undefined symbol:
+// AAA..." (L from 1 to 1000 in turn), each padded to $FAKETOOL_WIDTH characters like the lines of
+// $FAKETOOL_LINES, so that a flood of messages and one of plain lines are the same bytes.
 //
 // As the assembler it also reads its source as a real one would: `include NAME` opens NAME from
 // its working folder, or else from each /i folder, and a message in it names the path by which
@@ -290,8 +294,12 @@ int main(int argc, char **argv)
         const QByteArray source = QFile::encodeName(args.last());
         const QByteArray include = qgetenv("FAKETOOL_MESSAGES");
         if (self.contains(QLatin1String("tasm"))) {
+            QFile file(args.last());
+            const QList<QByteArray> sourceLines
+                = file.open(QIODevice::ReadOnly) ? file.readAll().split('\n') : QList<QByteArray>();
+            if (sourceLines.size() >= 3)
+                std::printf("%s\n", sourceLines.at(2).trimmed().constData());
             std::printf("**Error** %s(3) Undefined symbol: COUNT\r\n", source.constData());
-            std::printf("      mov cx, count\r\n");
             std::printf("**Error** %s(2) Illegal instruction\r\n", include.constData());
             std::printf("*Warning* %s(5) Argument needs type override\r\n", source.constData());
             std::printf("Error messages:    2\r\nWarning messages:  1\r\nPasses:            1\r\n");
@@ -316,6 +324,15 @@ int main(int argc, char **argv)
         QByteArray line = "line " + QByteArray::number(i);
         if (line.size() < width)
             line.append(width - line.size(), '.');
+        std::fwrite(line.constData(), 1, std::size_t(line.size()), stdout);
+        std::fputc('\n', stdout);
+    }
+    const int messageLines = qEnvironmentVariableIntValue("FAKETOOL_MESSAGE_LINES");
+    for (int i = 0; i < messageLines; ++i) {
+        QByteArray line
+            = "**Error** flood.asm(" + QByteArray::number(i % 1000 + 1) + ") Undefined symbol: A";
+        if (line.size() < width)
+            line.append(width - line.size(), 'A');
         std::fwrite(line.constData(), 1, std::size_t(line.size()), stdout);
         std::fputc('\n', stdout);
     }

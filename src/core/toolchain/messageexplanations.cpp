@@ -103,10 +103,16 @@ MessageExplanations MessageExplanations::fromTable(const QString &table, QString
 
 QString MessageExplanations::explain(MessageTool tool, const QString &text) const
 {
+    const int row = find(tool, text);
+    return row < 0 ? QString() : m_rows.at(row).explanation;
+}
+
+int MessageExplanations::find(MessageTool tool, const QString &text) const
+{
     const QString key = normalised(text);
     for (qsizetype i = 0; i < m_rows.size(); ++i) {
         if (m_rows.at(i).tool == tool && wildcardMatch(key, m_patterns.at(i)))
-            return m_rows.at(i).explanation;
+            return int(i);
     }
-    return {};
+    return -1;
 }

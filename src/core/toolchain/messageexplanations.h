@@ -37,8 +37,11 @@ public:
     QString explain(MessageTool tool, const QString &text) const;
     QString explain(const ToolMessage &message) const
     {
-        return explain(message.tool, message.text);
+        return explain(message.tool, message.text());
     }
+    /// The index in rows() of the row that explains a message; -1 when none does.
+    int find(MessageTool tool, const QString &text) const;
+    int find(const ToolMessage &message) const { return find(message.tool, message.text()); }
 
     const QList<Row> &rows() const { return m_rows; }
 

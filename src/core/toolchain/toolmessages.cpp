@@ -4,11 +4,14 @@
 #include <algorithm>
 #include <iterator>
 #include <optional>
+#include <utility>
 
 namespace {
 
 std::optional<MessageKind> kindFromWord(QStringView word)
 {
+    if (word.size() != 5 && word.size() != 7)
+        return std::nullopt;
     if (word.compare(u"Error", Qt::CaseInsensitive) == 0)
         return MessageKind::Error;
     if (word.compare(u"Warning", Qt::CaseInsensitive) == 0)
@@ -94,14 +97,15 @@ std::optional<NumberGroup> groupEndingAt(QStringView s, qsizetype close)
     return NumberGroup{open, close, number};
 }
 
-bool nameHasExtension(QStringView name)
+/// The part of a name after its last folder separator.
+QStringView bareName(QStringView name)
 {
     qsizetype start = 0;
     for (qsizetype i = 0; i < name.size(); ++i) {
         if (name.at(i) == u'/' || name.at(i) == u'\\' || name.at(i) == u':')
             start = i + 1;
     }
-    return name.sliced(start).contains(u'.');
+    return name.sliced(start);
 }
 
 bool isMacroName(QStringView name)
@@ -116,57 +120,55 @@ bool isMacroName(QStringView name)
     return true;
 }
 
-/// Splits what follows "**Kind**" into the location and the text. The file name may hold
-/// blanks and parentheses, so the location is the "(digits)" group that ends the name: of the
-/// groups that close a word, the first whose name has an extension (the assembler always
-/// writes one for the source, and include files usually have one), else the first.
-void readAssemblerLocation(QStringView rest, ToolMessage *message)
-{
-    std::optional<NumberGroup> location;
-    for (qsizetype i = 0; i < rest.size(); ++i) {
-        if (rest.at(i) != u')')
-            continue;
-        const std::optional<NumberGroup> group = groupEndingAt(rest, i);
-        if (!group)
-            continue;
-        if (!location)
-            location = group;
-        if (nameHasExtension(rest.first(group->open))) {
-            location = group;
-            break;
-        }
-    }
-    if (!location) {
-        message->text = rest.toString();
-        return;
-    }
-    message->file = rest.first(location->open).toString();
-    message->line = location->number;
-    qsizetype textStart = skipBlanks(rest, location->close + 1);
+/// A location's group closes within this many characters of the text after the kind, and at
+/// most this many groups are weighed: no file name is longer, and a line of junk costs little.
+constexpr qsizetype MaxLocationLength = 1024;
+constexpr int MaxLocationCandidates = 8;
 
-    // "MACRO(n)" right after the location: the line inside the macro being expanded.
-    qsizetype wordEnd = textStart;
-    while (wordEnd < rest.size() && !rest.at(wordEnd).isSpace())
-        ++wordEnd;
-    if (wordEnd > textStart) {
-        const std::optional<NumberGroup> macro = groupEndingAt(rest, wordEnd - 1);
-        if (macro && macro->open > textStart
-            && isMacroName(rest.sliced(textStart, macro->open - textStart))) {
-            message->macro = rest.sliced(textStart, macro->open - textStart).toString();
-            message->macroLine = macro->number;
-            textStart = skipBlanks(rest, wordEnd);
-        }
+/// The first `MaxTextLength` characters of a text (not splitting a surrogate pair), with
+/// whether it had more.
+QStringView boundedText(QStringView text, bool *cut = nullptr)
+{
+    qsizetype n = text.size();
+    const bool tooLong = n > ToolMessage::MaxTextLength;
+    if (tooLong) {
+        n = ToolMessage::MaxTextLength;
+        if (text.at(n - 1).isHighSurrogate())
+            --n;
     }
-    message->text = rest.sliced(textStart).toString();
+    if (cut)
+        *cut = tooLong;
+    return text.first(n);
 }
 
-QString linkerModule(const QString &text)
+/// A line as the echo comparison sees it: only printable ASCII counts, and runs of blanks and
+/// tabs are one blank; blanks at the ends do not count.
+QString echoKey(QStringView line)
+{
+    QString key;
+    key.reserve(line.size());
+    bool blank = false;
+    for (const QChar c : line) {
+        const char16_t u = c.unicode();
+        if (u == u' ' || u == u'\t') {
+            blank = !key.isEmpty();
+        } else if (u > 0x20 && u < 0x7f) {
+            if (blank)
+                key += u' ';
+            blank = false;
+            key += c;
+        }
+    }
+    return key;
+}
+
+QString linkerModule(QStringView text)
 {
     static const QString marker = QStringLiteral(" in module ");
     const qsizetype at = text.lastIndexOf(marker, -1, Qt::CaseInsensitive);
     if (at < 0)
         return {};
-    return text.sliced(at + marker.size()).trimmed();
+    return text.sliced(at + marker.size()).trimmed().toString();
 }
 
 /// The count after a summary label: a number, or "None".
@@ -180,6 +182,19 @@ int summaryCount(QStringView value)
 
 } // namespace
 
+void ToolMessage::setText(QStringView text)
+{
+    const bool ascii
+        = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+    if (ascii) {
+        m_text = text.toLatin1();
+    } else {
+        m_text = text.toUtf8();
+        // The conversion leaves room for three bytes a character.
+        m_text.squeeze();
+    }
+}
+
 QString messageKindText(MessageKind kind)
 {
     switch (kind) {
@@ -188,7 +203,7 @@ QString messageKindText(MessageKind kind)
     case MessageKind::Error:
         return QStringLiteral("Ошибка");
     case MessageKind::Fatal:
-        return QStringLiteral("Фатальная ошибка");
+        return QStringLiteral("Критическая ошибка");
     }
     return {};
 }
@@ -219,58 +234,181 @@ bool ToolMessageParser::readSummary(QStringView line)
     return false;
 }
 
-ToolMessageParser::LineRole ToolMessageParser::addLine(const QString &text)
+bool ToolMessageParser::isFile(QStringView name)
+{
+    // Messages name the same file again and again: the last answer is kept.
+    if (name != m_askedName) {
+        m_askedName = name.toString();
+        m_askedIsFile = m_sources.isFile(m_askedName);
+    }
+    return m_askedIsFile;
+}
+
+void ToolMessageParser::readLocation(QStringView rest, ToolMessage *message)
+{
+    // A message past the limit is only counted: its file is not looked for.
+    const bool askFiles = m_sources.isFile && hasRoom();
+    std::optional<NumberGroup> location;
+    std::optional<NumberGroup> groups[MaxLocationCandidates];
+    int count = 0;
+    const qsizetype reach = std::min(rest.size(), MaxLocationLength);
+    for (qsizetype i = 0; i < reach && count < MaxLocationCandidates; ++i) {
+        if (rest.at(i) != u')')
+            continue;
+        const std::optional<NumberGroup> group = groupEndingAt(rest, i);
+        if (!group)
+            continue;
+        // The first group whose name is an existing file is the location.
+        if (askFiles && isFile(rest.first(group->open))) {
+            location = group;
+            break;
+        }
+        groups[count++] = group;
+    }
+    const auto pick = [&](auto test) -> std::optional<NumberGroup> {
+        for (int i = 0; i < count; ++i) {
+            if (test(rest.first(groups[i]->open)))
+                return groups[i];
+        }
+        return std::nullopt;
+    };
+    if (!location) {
+        location = pick([](QStringView name) {
+            return name.endsWith(u".asm", Qt::CaseInsensitive) && name.size() > 4;
+        });
+    }
+    if (!location)
+        location = pick([](QStringView name) { return bareName(name).contains(u'.'); });
+    if (!location && count > 0)
+        location = groups[0];
+    if (!location) {
+        message->setText(boundedText(rest, &message->textCut));
+        return;
+    }
+    const QStringView file = rest.first(location->open);
+    // A run names the same file again and again: the name is held once.
+    message->file = file == m_lastFile ? m_lastFile : file.toString();
+    message->line = location->number;
+    qsizetype textStart = skipBlanks(rest, location->close + 1);
+
+    // "MACRO(n)" words right after the location: the macros being expanded, outermost first.
+    const qsizetype macrosStart = textStart;
+    qsizetype macrosEnd = textStart;
+    for (;;) {
+        qsizetype wordEnd = textStart;
+        while (wordEnd < rest.size() && !rest.at(wordEnd).isSpace())
+            ++wordEnd;
+        if (wordEnd == textStart || wordEnd - macrosStart > MaxLocationLength)
+            break;
+        const std::optional<NumberGroup> macro = groupEndingAt(rest, wordEnd - 1);
+        if (!macro || macro->open <= textStart
+            || !isMacroName(rest.sliced(textStart, macro->open - textStart)))
+            break;
+        macrosEnd = wordEnd;
+        textStart = skipBlanks(rest, wordEnd);
+    }
+    if (macrosEnd > macrosStart)
+        message->macro = rest.sliced(macrosStart, macrosEnd - macrosStart).toString();
+    message->setText(boundedText(rest.sliced(textStart), &message->textCut));
+}
+
+bool ToolMessageParser::echoes(QStringView line, const ToolMessage &message) const
+{
+    if (!m_sources.sourceLine || !message.hasLocation())
+        return false;
+    const QString key = echoKey(line);
+    if (key.isEmpty())
+        return false;
+    const QString source = m_sources.sourceLine(message.file, message.line);
+    return !source.isNull() && echoKey(source) == key;
+}
+
+void ToolMessageParser::keepHeldBack()
+{
+    if (m_heldBack)
+        keep(std::move(*m_heldBack));
+    m_heldBack.reset();
+}
+
+void ToolMessageParser::addLine(const QString &text)
 {
     QStringView line(text);
     while (!line.isEmpty() && line.back().isSpace())
         line.chop(1);
     const int index = m_lines++;
-    const bool echoExpected = m_echoExpected;
-    m_echoExpected = false;
+    const bool echoMayFollow = std::exchange(m_echoMayFollow, false);
+    const QString previous = std::exchange(m_previous, QString());
 
     qsizetype rest = 0;
     if (const std::optional<MessageKind> kind = readStarredKind(line, &rest)) {
+        m_assemblerOutput = true;
+        // The line before is no linker message in the assembler's output.
+        m_heldBack.reset();
         ToolMessage message;
         message.kind = *kind;
         message.tool = MessageTool::Assembler;
         message.outputLine = index;
-        readAssemblerLocation(line.sliced(rest), &message);
-        m_echoExpected = message.hasLocation();
-        m_lastKept = keep(message);
-        return LineRole::Message;
+        readLocation(line.sliced(rest), &message);
+        // TASM's /z prints the source line before the message.
+        if (!previous.isEmpty() && echoes(previous, message))
+            message.sourceLine = boundedText(previous).toString();
+        m_echoMayFollow = message.hasLocation() && message.sourceLine.isEmpty();
+        m_lastMessage = hasRoom() ? ToolMessage() : message;
+        keep(std::move(message));
+        return;
     }
-    if (readSummary(line))
-        return LineRole::Summary;
-    // Checked before the linker's form: an echoed source line may well begin with "Error:".
-    if (echoExpected && !line.trimmed().isEmpty()) {
-        if (m_lastKept)
-            m_messages.last().sourceLine = line.toString();
-        return LineRole::SourceEcho;
+    // Or after it.
+    if (echoMayFollow) {
+        ToolMessage &last = m_lastMessage.hasLocation() ? m_lastMessage : m_messages.last();
+        if (echoes(line, last)) {
+            last.sourceLine = boundedText(line).toString();
+            return;
+        }
     }
+    if (readSummary(line)) {
+        m_assemblerOutput = true;
+        m_heldBack.reset();
+        return;
+    }
+    keepHeldBack();
+    if (!line.trimmed().isEmpty())
+        m_previous = line.toString();
+    if (m_assemblerOutput)
+        return;
     if (const std::optional<MessageKind> kind = readLinkerKind(line, &rest)) {
         ToolMessage message;
         message.kind = *kind;
         message.tool = MessageTool::Linker;
         message.outputLine = index;
-        message.text = line.sliced(rest).toString();
-        message.module = linkerModule(message.text);
-        m_lastKept = keep(message);
-        return LineRole::Message;
+        const QStringView text = boundedText(line.sliced(rest), &message.textCut);
+        message.setText(text);
+        message.module = linkerModule(text);
+        m_heldBack = message;
     }
-    return LineRole::Other;
 }
 
-bool ToolMessageParser::keep(const ToolMessage &message)
+void ToolMessageParser::finish()
 {
-    if (m_maxKept < 0 || m_messages.size() < m_maxKept) {
-        m_messages.append(message);
-        return true;
+    keepHeldBack();
+    m_previous.clear();
+    m_echoMayFollow = false;
+}
+
+void ToolMessageParser::keep(ToolMessage &&message)
+{
+    if (hasRoom()) {
+        if (!message.file.isEmpty())
+            m_lastFile = message.file;
+        // Room for the most that are kept at once: the pages are touched only as it fills.
+        if (m_messages.isEmpty() && m_maxKept > 0)
+            m_messages.reserve(m_maxKept);
+        m_messages.append(std::move(message));
+        return;
     }
     if (message.isError())
         ++m_notKept.errors;
     else
         ++m_notKept.warnings;
-    return false;
 }
 
 void ToolMessageParser::addLines(const QStringList &lines)
@@ -295,12 +433,13 @@ MessageCounts ToolMessageParser::counts() const
 
 void ToolMessageParser::clear()
 {
-    *this = ToolMessageParser(m_maxKept);
+    *this = ToolMessageParser(m_maxKept, std::move(m_sources));
 }
 
 QList<ToolMessage> parseToolMessages(const QStringList &lines)
 {
     ToolMessageParser parser;
     parser.addLines(lines);
+    parser.finish();
     return parser.messages();
 }

@@ -255,7 +255,9 @@ void TMainForm::createMenus()
 
 void TMainForm::createMessageKeys()
 {
-    // F7 for the previous message: Shift+F8, with any other modifier, is the key of page 8.
+    // F7 for the previous message: Shift+F8, with any other modifier, is the key of page 8. The
+    // keys work in the tool output window too, which lists the messages; a modal dialog still
+    // keeps them from the windows behind it.
     const struct
     {
         QAction *TMainForm::*action;
@@ -273,6 +275,7 @@ void TMainForm::createMessageKeys()
         auto *action = new QAction(this);
         action->setObjectName(QLatin1String(key.name));
         action->setShortcut(QKeySequence(key.key));
+        action->setShortcutContext(Qt::ApplicationShortcut);
         m_guard.bind(action, this, [this, handler = key.handler] { (this->*handler)(); });
         addAction(action);
         this->*key.action = action;

@@ -166,6 +166,11 @@ void FileCommands::open()
     m_pages.setParamFileLoaded(false);
 }
 
+bool FileCommands::isTooLarge(const QString &fileName)
+{
+    return fileTooLarge(fileName);
+}
+
 bool FileCommands::refuseTooLarge(const QString &fileName)
 {
     if (!fileTooLarge(fileName))

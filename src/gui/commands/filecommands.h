@@ -30,7 +30,9 @@ public:
     /// mSaveAsClick.
     void saveAs();
 
-    /// Open's size test with its box: true, after the box "Размер файла больше 65535 байт.
+    /// Open's size test: true when the named file is larger than 65535 bytes.
+    static bool isTooLarge(const QString &fileName);
+    /// The same test with its box: true, after the box "Размер файла больше 65535 байт.
     /// Невозможно обработать файл.", when the named file is larger than 65535 bytes.
     bool refuseTooLarge(const QString &fileName);
 

@@ -4,6 +4,7 @@
 #include "core/editor/pagerules.h"
 #include "core/editor/sourcetext.h"
 #include "core/platform/paths.h"
+#include "core/platform/zelmarerror.h"
 #include "core/toolchain/runmessages.h"
 #include "gui/commands/buildcommands.h"
 #include "gui/commands/filecommands.h"
@@ -12,9 +13,9 @@
 #include "gui/pages/caretpanels.h"
 #include "gui/pages/pageslots.h"
 #include "gui/platform/commandguard.h"
-#include "gui/platform/prompts.h"
 #include "gui/toolchain/tooloutputwindow.h"
 
+#include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QTextBlock>
 
@@ -26,6 +27,23 @@ namespace {
 const QColor ErrorLine(255, 214, 214);
 const QColor WarningLine(255, 240, 176);
 const QColor MarkedText(Qt::black);
+
+/// The line (from 0) of `document` that a message's line (from 1) lands on: that line, or, past
+/// the end of the file (the empty line after the last line break is none of its lines), the last
+/// line that has text.
+int landingLine(const QTextDocument *document, int line)
+{
+    int lines = document->blockCount();
+    if (lines > 1 && document->lastBlock().text().isEmpty())
+        --lines;
+    if (line <= lines)
+        return line - 1;
+    for (QTextBlock block = document->lastBlock(); block.isValid(); block = block.previous()) {
+        if (!block.text().trimmed().isEmpty())
+            return block.blockNumber();
+    }
+    return 0;
+}
 
 } // namespace
 
@@ -57,8 +75,14 @@ void MessageCommands::goToMessage(int row)
         out->setCurrentMessage(row);
     const ToolMessage &message = messages.message(row);
     const QString file = message.hasLocation() ? messages.file(row) : QString();
-    if (file.isEmpty())
+    if (file.isEmpty()) {
+        leadsNowhere(message.hasLocation()
+                         ? QStringLiteral("Переход невозможен: файл «%1» не найден.")
+                               .arg(messages.shownFile(row))
+                         : QStringLiteral("Переход невозможен: сообщение не указывает файл и "
+                                          "строку."));
         return;
+    }
     int page = boundPage(file);
     if (page < 0)
         page = openInNextPage(file);
@@ -67,8 +91,11 @@ void MessageCommands::goToMessage(int row)
 
     m_pages.setCurrent(page);
     QPlainTextEdit *memo = m_pages.Memos()[page];
-    // A page shorter than the line (its text changed since the run) is shown at its last line.
-    const int line = std::min(message.line, memo->document()->blockCount()) - 1;
+    if (ToolOutputWindow *out = m_build.toolOutput())
+        out->showJumpFailure(QString());
+    // A line past the page's end (a short file, or one changed since the run) lands on its last
+    // line with text.
+    const int line = landingLine(memo->document(), message.line);
     memo->setTextCursor(QTextCursor(memo->document()->findBlockByNumber(line)));
     memo->centerCursor();
     m_mark.mark(memo, line, message.isError() ? ErrorLine : WarningLine, MarkedText);
@@ -117,20 +144,38 @@ int MessageCommands::boundPage(const QString &file) const
     return -1;
 }
 
+void MessageCommands::leadsNowhere(const QString &reason, const QString &detail)
+{
+    m_mark.clear();
+    if (ToolOutputWindow *out = m_build.toolOutput())
+        out->showJumpFailure(reason, detail);
+}
+
 int MessageCommands::openInNextPage(const QString &file)
 {
+    const QString name = QFileInfo(file).fileName();
     if (m_pages.PageCount() >= SlotCount) {
-        m_guard.prompts().message(QStringLiteral("Не хватает страницы для открытия файла"),
-                                  m_guard.title(),
-                                  PromptIcon::Error,
-                                  PromptButtons::Ok);
+        leadsNowhere(QStringLiteral("Переход невозможен: для файла «%1» нет свободной страницы, "
+                                    "открыты все %2.")
+                         .arg(name)
+                         .arg(SlotCount));
         return -1;
     }
-    if (m_files.refuseTooLarge(file))
+    if (FileCommands::isTooLarge(file)) {
+        leadsNowhere(QStringLiteral("Переход невозможен: файл «%1» больше 65535 байт.").arg(name));
         return -1;
+    }
     // Read before a page is taken: a file that cannot be read, or whose opening the user
     // cancels, leaves the pages as they were.
-    const std::optional<OpenedSource> opened = readSourceToOpen(m_guard.prompts(), file);
+    std::optional<OpenedSource> opened;
+    try {
+        opened = readSourceToOpen(m_guard.prompts(), file);
+    } catch (const ZelmarError &error) {
+        leadsNowhere(
+            QStringLiteral("Переход невозможен: не удалось прочитать файл «%1».").arg(name),
+            withFullStop(error.message()));
+        return -1;
+    }
     if (!opened)
         return -1;
     m_pageCommands.newPage();

@@ -15,9 +15,11 @@ class QWidget;
 
 /// From a message of the last tool run to its line: the page that holds the message's file
 /// becomes current (a page bound to that file, or else the file opened in the next free page and
-/// bound to it), the caret goes to the start of the line, the line is marked until that page's
-/// text changes or the next tool run, and the page gets the keyboard. F8 and F7 step through the
-/// messages in the list's order.
+/// bound to it), the caret goes to the start of the line (a line past the end of the file goes
+/// to its last line that has text), the line is marked until that page's text changes or the
+/// next tool run, and the page gets the keyboard. A message that leads nowhere takes the last
+/// mark away and the output window says why under its list, until the next jump that leads
+/// somewhere or the next run. F8 and F7 step through the messages in the list's order.
 class MessageCommands
 {
 public:
@@ -31,7 +33,8 @@ public:
                     QWidget *window);
 
     /// Shows message `row` of the last run in its page. A message that names no existing file
-    /// (the linker's, one whose file has gone) is only made the list's current one.
+    /// (the linker's, one whose file has gone) or whose file cannot be opened is only made the
+    /// list's current one.
     void goToMessage(int row);
     /// F8: the message after the list's current one (the first when none is current); at the
     /// last message it stays there.
@@ -46,9 +49,12 @@ private:
     void step(int delta);
     /// The shown page bound to `file`, the current page first; -1 when there is none.
     int boundPage(const QString &file) const;
-    /// Opens `file` in the next free page, bound to it; -1, after the box that says why, when
-    /// there is no free page, the file is too large, or (by an error) it cannot be read.
+    /// Opens `file` in the next free page, bound to it; -1, once it has said why, when there is
+    /// no free page, the file is too large, or it cannot be read.
     int openInNextPage(const QString &file);
+    /// The message leads nowhere: no line stays marked, and the output window says why (with
+    /// `detail` in the line's tool tip).
+    void leadsNowhere(const QString &reason, const QString &detail = QString());
 
     PageSlots &m_pages;
     PageCommands &m_pageCommands;

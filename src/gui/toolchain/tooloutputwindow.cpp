@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -39,6 +40,40 @@ constexpr int SettleMs = 200;
 constexpr int MaxPlaceTries = 3;
 
 const QString Title = QStringLiteral("Вывод программы");
+
+/// A label of one line that never widens its window: a text too long for it is cut at the right
+/// with "…", and shown whole in its tool tip.
+class LineLabel : public QLabel
+{
+public:
+    LineLabel()
+    {
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        setContentsMargins(2, 0, 2, 0);
+        hide();
+    }
+
+    void setLine(const QString &text, const QString &detail = QString())
+    {
+        setText(text);
+        setToolTip(detail.isEmpty() ? text : text + u'\n' + detail);
+        setVisible(!text.isEmpty());
+    }
+
+    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+    QSize sizeHint() const override { return {0, QLabel::sizeHint().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        const QRect room = contentsRect();
+        painter.setPen(palette().color(foregroundRole()));
+        painter.drawText(room,
+                         Qt::AlignLeft | Qt::AlignVCenter,
+                         fontMetrics().elidedText(text(), Qt::ElideRight, room.width()));
+    }
+};
 
 } // namespace
 
@@ -92,6 +127,8 @@ ToolOutputWindow::ToolOutputWindow(QWidget *parent, RunMessages *messages)
         auto *listLayout = new QVBoxLayout(m_listPart);
         listLayout->setContentsMargins(0, 0, 0, 0);
         listLayout->addWidget(m_list);
+        listLayout->addWidget(m_notListed);
+        listLayout->addWidget(m_jumpFailure);
         listLayout->addWidget(m_explanation);
         // A run without messages leaves the whole window to the output.
         m_listPart->hide();
@@ -124,8 +161,9 @@ void ToolOutputWindow::createMessageList(RunMessages *messages)
     m_list->setTextElideMode(Qt::ElideRight);
     m_list->header()->setStretchLastSection(true);
     m_list->header()->setSectionsMovable(false);
-    // Columns fit the messages in view and a hundred more, not every one of a long list.
-    m_list->header()->setResizeContentsPrecision(100);
+    // Columns fit the messages in view and twenty more, not every one of a long list: each row
+    // measured costs a layout of its texts.
+    m_list->header()->setResizeContentsPrecision(20);
     m_list->installEventFilter(this);
     connect(m_list, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
         emit messageActivated(index.row());
@@ -152,7 +190,16 @@ void ToolOutputWindow::createMessageList(RunMessages *messages)
     connect(messages, &QAbstractItemModel::modelReset, this, [this] {
         m_listPart->hide();
         showExplanation(-1);
+        showJumpFailure(QString());
     });
+    connect(messages, &RunMessages::notListedChanged, this, &ToolOutputWindow::showNotListed);
+
+    auto *notListed = new LineLabel;
+    notListed->setObjectName(QStringLiteral("ToolMessagesNotListed"));
+    m_notListed = notListed;
+    auto *jumpFailure = new LineLabel;
+    jumpFailure->setObjectName(QStringLiteral("ToolMessageJumpFailure"));
+    m_jumpFailure = jumpFailure;
 
     m_explanation = new QLabel;
     m_explanation->setObjectName(QStringLiteral("ToolMessageExplanation"));
@@ -161,6 +208,9 @@ void ToolOutputWindow::createMessageList(RunMessages *messages)
     m_explanation->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_explanation->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_explanation->setContentsMargins(2, 0, 2, 0);
+    // A word longer than the window (a long name, a text cut at its bound) is cut at the
+    // window's edge rather than widening the window.
+    m_explanation->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_explanation->hide();
 }
 
@@ -198,6 +248,17 @@ void ToolOutputWindow::showExplanation(int row)
         text += QStringLiteral("<br>") + explanation.toHtmlEscaped();
     m_explanation->setText(text);
     m_explanation->show();
+}
+
+void ToolOutputWindow::showNotListed()
+{
+    static_cast<LineLabel *>(m_notListed)->setLine(notListedText(m_messages->notListed()));
+}
+
+void ToolOutputWindow::showJumpFailure(const QString &reason, const QString &detail)
+{
+    if (m_jumpFailure)
+        static_cast<LineLabel *>(m_jumpFailure)->setLine(reason, detail);
 }
 
 int ToolOutputWindow::currentMessage() const
@@ -521,6 +582,9 @@ void ToolOutputWindow::showKept()
         m_view->setPlainText(text);
     } else {
         QTextCursor cursor(m_view->document());
+        // In one edit block, so that the cursor lays out none of the lines it passes: a line
+        // that scrolls away is never laid out.
+        cursor.beginEditBlock();
         if (stale > 0) {
             // The lines that scrolled away, below the command line.
             cursor.movePosition(QTextCursor::NextBlock);
@@ -528,9 +592,14 @@ void ToolOutputWindow::showKept()
             cursor.removeSelectedText();
         }
         cursor.movePosition(QTextCursor::End);
+        qsizetype size = 0;
+        for (auto line = m_kept.end() - fresh; line != m_kept.end(); ++line)
+            size += line->size() + 1;
+        text.reserve(size);
         for (auto line = m_kept.end() - fresh; line != m_kept.end(); ++line)
             text += QLatin1Char('\n') + *line;
         cursor.insertText(text);
+        cursor.endEditBlock();
     }
     m_shownEnd = m_arrived;
     m_shown = qint64(m_kept.size());

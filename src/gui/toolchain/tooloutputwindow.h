@@ -30,8 +30,9 @@ struct RunOutcome;
 /// Given the run's messages, the window lists them above the output as they arrive (a run
 /// without any shows no list), with the current one's whole text and explanation below the list
 /// (the first one's until the user picks another); a double-click or Enter on a message asks for
-/// it to be shown in its page. At the end of a run the outcome follows the output's last line and
-/// stands in the window's title.
+/// it to be shown in its page. Under the list a line says how many messages were counted but not
+/// listed, and another why the last message asked for could not be shown. At the end of a run the
+/// outcome follows the output's last line and stands in the window's title.
 class ToolOutputWindow : public QWidget
 {
     Q_OBJECT
@@ -83,6 +84,14 @@ public:
     QTreeView *messageList() const { return m_list; }
     /// The current message's text and explanation; null without messages.
     QLabel *explanation() const { return m_explanation; }
+    /// The line that counts the messages not listed; null without messages.
+    QLabel *notListedLine() const { return m_notListed; }
+    /// The line that says why a message could not be shown in its page; null without messages.
+    QLabel *jumpFailureLine() const { return m_jumpFailure; }
+
+    /// Says under the list, in one line, why the message asked for leads nowhere (`detail`, when
+    /// given, in the line's tool tip); an empty text takes the line away, as the next run does.
+    void showJumpFailure(const QString &reason, const QString &detail = QString());
 
     /// The list's current message, or -1 when none is.
     int currentMessage() const;
@@ -106,6 +115,7 @@ private:
     /// Widens the list's first columns to what they hold, unless the user has resized them.
     void fitColumns();
     void showExplanation(int row);
+    void showNotListed();
 
     /// The frame placeBeside aims at, from what is known of the frames now.
     QRect placementTarget() const;
@@ -126,6 +136,8 @@ private:
     QWidget *m_listPart = nullptr; ///< the list with the explanation below it
     QTreeView *m_list = nullptr;
     QLabel *m_explanation = nullptr;
+    QLabel *m_notListed = nullptr;
+    QLabel *m_jumpFailure = nullptr;
     bool m_columnsResizedByUser = false;
     bool m_fittingColumns = false;
     QTimer m_refresh;
