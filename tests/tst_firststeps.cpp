@@ -123,7 +123,7 @@ void TestFirstSteps::acceptedToolsAreTakenAsTheOptionsDialogTakesThem()
     prompts().answerMessage(PromptAnswer::Yes);
     form().offerCourseTools();
     QCOMPARE(prompts().messages().size(), 1);
-    const ScriptedPrompts::Asked &box = prompts().messages().first();
+    const ScriptedPrompts::Asked box = prompts().messages().first();
     QCOMPARE(box.caption, QStringLiteral("Zelmar"));
     QCOMPARE(box.buttons, PromptButtons::YesNo);
     QCOMPARE(box.icon, PromptIcon::Information);
