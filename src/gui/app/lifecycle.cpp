@@ -64,11 +64,12 @@ void TMainForm::FormCreate()
     }
 
     // Read before anything is bound, so that a file that cannot be read leaves page 1 as it was.
-    const QString text = readSourceFile(ParamFileName);
+    const SourceFile source = loadSourceFile(ParamFileName);
     m_pages->setCaption(0, pageCaptionFor(ParamFileName));
-    m_pages->load(0, text);
+    m_pages->load(0, source);
     m_pages->bind(0, ParamFileName);
     m_pages->setParamFileLoaded(true);
+    m_files->pageFiles().noteUsed(ParamFileName);
 }
 
 void TMainForm::showEvent(QShowEvent *event)

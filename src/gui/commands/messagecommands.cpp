@@ -128,14 +128,15 @@ int MessageCommands::openInNextPage(const QString &file)
     if (m_files.refuseTooLarge(file))
         return -1;
     // Read before a page is taken: a file that cannot be read leaves the pages as they were.
-    const QString text = readSourceFile(file);
+    const SourceFile source = loadSourceFile(file);
     m_pageCommands.newPage();
     const int page = m_pages.current();
-    m_pages.load(page, text);
+    m_pages.load(page, source);
     // Bound and captioned as Open does it, so that the fix can be saved and the next jump to
     // this file finds the page.
     m_pages.bind(page, file);
     m_pages.setCaption(page, pageCaptionFor(file));
+    m_files.pageFiles().noteUsed(file);
     // The page belongs to the page whose run gave the message: "Транслятор" on it still builds
     // the program.
     m_pages.setOpenedByJump(page, m_build.messagesPage(), m_build.messagesFile());
