@@ -4,7 +4,8 @@
 //   start-up    Zelmar's start to the main window's first paint, and its peak memory, against a
 //               bare Qt main window with one plain-text editor (zelmarstart, qtbaseline), each
 //               run a fresh process, alternately;
-//   opensave    Open and Save of a 65535-byte source against a plain QFile read and write;
+//   opensave    Open and Save of a 65535-byte source against a plain QFile read and write,
+//               and Open in each encoding against a bare read, decode and setPlainText;
 //   keystroke   one typed key at the end of a 65535-byte page against a bare QPlainTextEdit;
 //   pages       twelve pages each holding a 65535-byte file against one such page (fresh
 //               processes, alternately);
@@ -678,7 +679,16 @@ bool openSaveCase(const Options &options, const fs::path &base, std::vector<Row>
            && addRow(rows, r, "opensave.save", "  save, us", 1)
            && addRow(rows, r, "opensave.layer", "  file layer alone (read + write), us", 1)
            && addRow(rows, r, "opensave.layer_read", "    read and decode, us", 1)
-           && addRow(rows, r, "opensave.layer_write", "    encode and write, us", 1);
+           && addRow(rows, r, "opensave.layer_write", "    encode and write, us", 1)
+           && addRow(rows,
+                     r,
+                     "opensave.editor_windows1251",
+                     "open, Windows-1251 (vs bare Qt editor), us",
+                     1,
+                     Goal::Ratio,
+                     1.5)
+           && addRow(rows, r, "opensave.editor_cp866", "  the same, CP866, us", 1, Goal::Ratio, 1.5)
+           && addRow(rows, r, "opensave.editor_utf8", "  the same, UTF-8, us", 1, Goal::Ratio, 1.5);
 }
 
 bool keystrokeCase(const Options &options, const fs::path &base, std::vector<Row> &rows)
@@ -961,12 +971,13 @@ void printTable(const Options &options, const std::vector<Row> &rows)
         std::printf("%s %12s %12s\n", padded("", 42).c_str(), b.c_str(), z.c_str());
     }
     std::printf("\nBaselines: start-up, a bare Qt main window with one QPlainTextEdit; open and "
-                "save, QFile\nreading and writing the same bytes; keystroke, a bare QPlainTextEdit "
-                "of the memo's size,\nfont and text; 12 pages, one page; assembler button, "
-                "QProcess starting and waiting for\nthe same program; flood, QProcess reading "
-                "the same output and dropping it;\nmessages, the same press with the same bytes as "
-                "plain lines;\nDOSBox, the same DOSBox command started by "
-                "hand (for the start, with a batch file that\nonly exits).\n");
+                "save, QFile\nreading and writing the same bytes (open in each encoding: QFile, "
+                "QStringDecoder and\nsetPlainText on a bare QPlainTextEdit of the memo's size and "
+                "font); keystroke, a bare\nQPlainTextEdit of the memo's size, font and text; 12 "
+                "pages, one page; assembler button,\nQProcess starting and waiting for the same "
+                "program; flood, QProcess reading the same\noutput and dropping it; messages, the "
+                "same press with the same bytes as plain lines;\nDOSBox, the same DOSBox command "
+                "started by hand (for the start, with a batch file that\nonly exits).\n");
 }
 
 } // namespace

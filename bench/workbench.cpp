@@ -4,7 +4,9 @@
 // one case a run:
 //
 //   workbench opensave  [--iterations N]   Open and Save of a 65535-byte source on the main
-//                                          window, against QFile reading and writing its bytes
+//                                          window, against QFile reading and writing its bytes;
+//                                          then Open in each encoding against a bare read,
+//                                          decode and setPlainText of the same bytes
 //   workbench keystroke [--iterations N]   one typed character at the end of a 65535-byte page,
 //                                          against the same key in a bare QPlainTextEdit
 //   workbench toolrun   [--iterations N] --tool PATH [--other-tool PATH]
@@ -66,6 +68,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
@@ -109,21 +112,31 @@ public:
     int execDialog(QDialog &) override { return 0; }
 };
 
-/// A plausible assembler source of exactly SourceSize bytes: Windows-1251, CR LF line ends,
-/// instructions with Russian comments.
-QByteArray sampleSource()
+/// A plausible assembler source of exactly SourceSize bytes: CR LF line ends, instructions with
+/// Russian comments, in the encoding given (Windows-1251 unless told).
+QByteArray sampleSource(SourceEncoding encoding = SourceEncoding::Windows1251)
 {
     QByteArray bytes;
     for (int i = 0; bytes.size() < SourceSize; ++i) {
         const QString line = QStringLiteral("lbl%1:\tmov\tax, word ptr [bx+si+%1]\t; загрузка "
                                             "слова номер %1\n")
                                  .arg(i);
-        bytes += encodeSourceText(line);
+        bytes += encodeSourceText(line, SourceFormat{encoding, false});
     }
     bytes.truncate(SourceSize);
-    // A cut between CR and LF would leave a lone CR, which reads back as a line break of its own.
-    if (bytes.endsWith('\r'))
-        bytes[bytes.size() - 1] = ';';
+    // A cut between CR and LF would leave a lone CR, which reads back as a line break of its own;
+    // one inside a UTF-8 letter would leave bytes of no character.
+    qsizetype end = bytes.size();
+    if (encoding == SourceEncoding::Utf8) {
+        while (end > 0 && (uchar(bytes[end - 1]) & 0xC0) == 0x80)
+            --end;
+        if (end > 0 && uchar(bytes[end - 1]) >= 0xC0)
+            --end;
+    }
+    if (end > 0 && bytes[end - 1] == '\r')
+        --end;
+    for (qsizetype k = end; k < bytes.size(); ++k)
+        bytes[k] = ';';
     return bytes;
 }
 
@@ -275,6 +288,63 @@ int openSave(int iterations)
     report("opensave.layer", layerBoth);
     report("opensave.layer_read", layerRead);
     report("opensave.layer_write", layerWrite);
+
+    // Open against bare Qt doing what opening needs: the bytes read, decoded in their encoding
+    // and put into a plain-text editor of the memo's size and font, shown as the memo is.
+    QMainWindow bare;
+    auto *edit = new QPlainTextEdit;
+    bare.setCentralWidget(edit);
+    QPlainTextEdit *memo = z.form.pages().currentMemo();
+    setMemoFont(edit, memo->font());
+    edit->setLineWrapMode(memo->lineWrapMode());
+    edit->setHorizontalScrollBarPolicy(memo->horizontalScrollBarPolicy());
+    edit->setVerticalScrollBarPolicy(memo->verticalScrollBarPolicy());
+    bare.resize(memo->size());
+    bare.show();
+    if (!QTest::qWaitForWindowExposed(&bare))
+        fail(QStringLiteral("the baseline window was not shown"));
+    const struct
+    {
+        const char *id;
+        SourceEncoding encoding;
+        const char *qtName;
+    } encodings[] = {
+        {"opensave.editor_windows1251", SourceEncoding::Windows1251, "windows-1251"},
+        {"opensave.editor_cp866", SourceEncoding::Cp866, "IBM866"},
+        {"opensave.editor_utf8", SourceEncoding::Utf8, "UTF-8"},
+    };
+    for (const auto &e : encodings) {
+        const QByteArray source = sampleSource(e.encoding);
+        const QString zelmarSource = QDir::current().absoluteFilePath(QStringLiteral("enc-z.asm"));
+        const QString bareSource = QDir::current().absoluteFilePath(QStringLiteral("enc-b.asm"));
+        writeBytes(zelmarSource, source);
+        writeBytes(bareSource, source);
+        Pair editor;
+        for (int i = 0; i < warmup + iterations; ++i) {
+            const double zOpen = timeUs([&] { z.open(zelmarSource); });
+            QCoreApplication::processEvents();
+            const double bOpen = timeUs([&] {
+                QFile file(bareSource);
+                if (!file.open(QIODevice::ReadOnly))
+                    return;
+                QStringDecoder decoder(e.qtName);
+                QString text = decoder.decode(file.readAll());
+                text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+                edit->setPlainText(text);
+            });
+            QCoreApplication::processEvents();
+            if (i < warmup)
+                continue;
+            editor.zelmar.push_back(zOpen);
+            editor.baseline.push_back(bOpen);
+        }
+        if (z.form.pages().format(page).encoding != e.encoding)
+            fail(QStringLiteral("Open read %1 in another encoding").arg(QLatin1String(e.qtName)));
+        if (memoText(memo) != edit->toPlainText())
+            fail(QStringLiteral("Open and the baseline read %1 differently")
+                     .arg(QLatin1String(e.qtName)));
+        report(e.id, editor);
+    }
     return 0;
 }
 

@@ -3,7 +3,9 @@
 // break becomes one character, the text always encodes again, and a file whose line breaks are
 // all CR LF comes back byte for byte, through memory and through a file on disk. The same bytes
 // taken as a page's text (UTF-16) either encode and decode back to that text, or are refused
-// with an error that names a line of the text.
+// with an error that names a line of the text. In each encoding, and in the one the bytes show,
+// the bytes decode and encode back byte for byte where every line break is CR LF, and a page's
+// text encodes to bytes that decode to a text encoding to the same bytes again.
 #include "fuzzcheck.h"
 
 #include "core/editor/sourcetext.h"
@@ -32,6 +34,66 @@ bool onlyCrLf(const QByteArray &bytes)
             return false;
     }
     return true;
+}
+
+/// Characters that a page's text holds but that come back from a file as the bytes' stand-ins.
+bool comesBackOtherwise(const QString &page)
+{
+    for (const QChar c : page) {
+        const char16_t u = c.unicode();
+        if ((u >= 0xDC80 && u <= 0xDCFF) || u == 0x2029 || u == 0xFDD0 || u == 0xFDD1)
+            return true;
+    }
+    return false;
+}
+
+void encodingsKeepEveryByte(const QByteArray &bytes, const QString &page, const QString &path)
+{
+    const SourceFormat detected = detectSourceFormat(bytes);
+    SourceFormat formats[] = {{SourceEncoding::Windows1251, false},
+                              {SourceEncoding::Cp866, false},
+                              sourceFormatIn(SourceEncoding::Utf8, bytes),
+                              detected};
+    for (const SourceFormat &format : formats) {
+        const QString text = decodeSourceBytes(bytes, format);
+        FUZZ_CHECK(!text.contains(QLatin1Char('\r')));
+        QByteArray encoded;
+        try {
+            encoded = encodeSourceText(text, format);
+        } catch (const ZelmarError &) {
+            FUZZ_CHECK(!"decoded text could not be encoded again");
+        }
+        if (onlyCrLf(bytes))
+            FUZZ_CHECK(encoded == bytes);
+        FUZZ_CHECK(decodeSourceBytes(encoded, format) == text);
+
+        try {
+            const QByteArray written = encodeSourceText(page, format);
+            const QString back = decodeSourceBytes(written, format);
+            FUZZ_CHECK(encodeSourceText(back, format) == written);
+            if (format.encoding != SourceEncoding::Utf8 || !comesBackOtherwise(page))
+                FUZZ_CHECK_EQUAL(back, page);
+        } catch (const ZelmarError &) {
+            FUZZ_CHECK(findUnencodable(page, format.encoding).found());
+        }
+    }
+    // Through a file, as Open reads it.
+    QFile file(path);
+    FUZZ_CHECK(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    FUZZ_CHECK(file.write(bytes) == bytes.size());
+    file.close();
+    const SourceFile source = loadSourceFile(path);
+    FUZZ_CHECK(source.format == detected);
+    FUZZ_CHECK(!changedSince(source.stamp));
+    try {
+        writeSourceFile(path, source.text, source.format);
+    } catch (const ZelmarError &) {
+        FUZZ_CHECK(!"a source in a writable folder could not be written");
+    }
+    if (onlyCrLf(bytes)) {
+        FUZZ_CHECK(file.open(QIODevice::ReadOnly));
+        FUZZ_CHECK(file.readAll() == bytes);
+    }
 }
 
 } // namespace
@@ -94,5 +156,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const qsizetype line = m.captured(1).toLongLong();
         FUZZ_CHECK(line >= 1 && line <= page.count(QLatin1Char('\n')) + 1);
     }
+    encodingsKeepEveryByte(bytes, page, dir.filePath(QStringLiteral("enc.asm")));
     return 0;
 }

@@ -300,12 +300,21 @@ void TestEditingAids::openFileUnderCaret()
     QVERIFY(prompts().asked().isEmpty());
 
     // Relative names follow the current directory, which the file dialogs move.
+    folder().write(QStringLiteral("lib/OTHER.INC"), "other");
     QDir::setCurrent(folder().filePath(QStringLiteral("lib")));
     f.pages().setCurrent(2);
-    place(QStringLiteral("include IO.INC"), 14);
+    place(QStringLiteral("include OTHER.INC"), 17);
     f.pmOpenFileClick();
     QCOMPARE(f.pages().PageCount(), 4);
-    QCOMPARE(f.pages().caption(3), QStringLiteral("IO.INC"));
+    QCOMPARE(f.pages().caption(3), QStringLiteral("OTHER.INC"));
+
+    // A file a page holds already, however it is named, is shown there and read no second time.
+    f.pages().setCurrent(2);
+    place(QStringLiteral("include ./IO.INC"), 16);
+    QTest::keyClick(f.pages().Memos()[2], Qt::Key_Return, Qt::ControlModifier);
+    QCOMPARE(f.pages().PageCount(), 4);
+    QCOMPARE(f.pages().current(), 1);
+    QCOMPARE(memoText(f.pages().Memos()[2]), QStringLiteral("include ./IO.INC"));
 }
 
 void TestEditingAids::nothingToOpen_data()

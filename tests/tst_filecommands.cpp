@@ -489,34 +489,36 @@ void TestFileCommands::failedWriteKeepsEverything_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("error");    // the standard error box's text
     QTest::addColumn<qint64>("sizeLimit"); // for every file written, as on a full disk; 0: none
+    QTest::addColumn<bool>("encodable");   // else the page is refused before a name is asked for
 
     QTest::newRow("folder gone, bound")
         << "gone/a.asm" << true << "nop"
-        << "Cannot create file \"%1/gone/a.asm\". No such file or directory." << qint64(0);
+        << "Cannot create file \"%1/gone/a.asm\". No such file or directory." << qint64(0) << true;
     QTest::newRow("under a regular file, chosen")
         << "file.txt/a.asm" << false << "nop"
-        << "Cannot create file \"%1/file.txt/a.asm\". Not a directory." << qint64(0);
-    QTest::newRow("character outside the code page, bound")
-        << "old.asm" << true << "mov ax, 1\n; ok €\nlea dx, 漢字"
-        << "Текст не сохранён: символ «漢» (U+6F22) в строке 3 нельзя записать в кодировке "
+        << "Cannot create file \"%1/file.txt/a.asm\". Not a directory." << qint64(0) << true;
+    // A surrogate without its partner: no encoding holds it, so none is offered.
+    QTest::newRow("character no encoding holds, bound")
+        << "old.asm" << true << QStringLiteral("mov ax, 1\n; ok €\nlea dx, ") + QChar(0xD800)
+        << "Текст не сохранён: символ U+D800 в строке 3 нельзя записать в кодировке "
            "Windows-1251."
-        << qint64(0);
-    QTest::newRow("character outside the code page, chosen")
-        << "old.asm" << false << "a\u2028b"
-        << "Текст не сохранён: символ U+2028 в строке 1 нельзя записать в кодировке "
+        << qint64(0) << false;
+    QTest::newRow("character no encoding holds, chosen")
+        << "old.asm" << false << QStringLiteral("a") + QChar(0xDFFF)
+        << "Текст не сохранён: символ U+DFFF в строке 1 нельзя записать в кодировке "
            "Windows-1251."
-        << qint64(0);
+        << qint64(0) << false;
     // Small texts are where a buffered write used to fail unnoticed.
     QTest::newRow("the disk fills up, bound")
         << "old.asm" << true << "mov ax, 4C00h"
         << QString(QStringLiteral("Cannot create file \"%1/old.asm\". ") + FileSizeLimit::reason()
                    + u'.')
-        << qint64(10);
+        << qint64(10) << true;
     QTest::newRow("the disk fills up, chosen")
         << "old.asm" << false << "mov ax, 4C00h"
         << QString(QStringLiteral("Cannot create file \"%1/old.asm\". ") + FileSizeLimit::reason()
                    + u'.')
-        << qint64(10);
+        << qint64(10) << true;
 }
 
 void TestFileCommands::failedWriteKeepsEverything()
@@ -526,6 +528,7 @@ void TestFileCommands::failedWriteKeepsEverything()
     QFETCH(QString, text);
     QFETCH(QString, error);
     QFETCH(qint64, sizeLimit);
+    QFETCH(bool, encodable);
     TMainForm &f = form();
     folder().write(QStringLiteral("old.asm"), "old text");
     folder().write(QStringLiteral("file.txt"), "a file");
@@ -537,7 +540,7 @@ void TestFileCommands::failedWriteKeepsEverything()
     if (bound) {
         f.pages().bind(0, path);
         f.pages().setCaption(0, caption);
-    } else {
+    } else if (encodable) {
         prompts().answerSave(path);
     }
     f.pages().load(0, text);
@@ -563,7 +566,7 @@ void TestFileCommands::failedWriteKeepsEverything()
     // Ending the program is refused: the Yes does not bring the text to disk.
     prompts().clear();
     prompts().answerMessage(PromptAnswer::Yes);
-    if (!bound)
+    if (!bound && encodable)
         prompts().answerSave(path);
     prompts().answerMessage(PromptAnswer::Ok);
     QCloseEvent close;

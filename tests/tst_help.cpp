@@ -18,6 +18,7 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <QTextBrowser>
+#include <QToolButton>
 
 class TestHelp : public FormTestCase
 {
@@ -229,6 +230,13 @@ void TestHelp::theSampleOpensInAPage()
     QVERIFY(text.contains(QStringLiteral("        END Start")));
     QVERIFY(pages().FileNames()[0].isEmpty());
     QVERIFY(!pages().isModified(0));
+    // It is written for the DOS console, and saved as it was written: in CP866, byte for byte.
+    QCOMPARE(control<QToolButton>(form(), "pageEncoding")->text(), QStringLiteral("CP866"));
+    prompts().answerSave(folder().filePath(QStringLiteral("privet.asm")));
+    form().mSaveAs->trigger();
+    QFile sample(QStringLiteral(":/help/privet.asm"));
+    QVERIFY(sample.open(QIODevice::ReadOnly));
+    QCOMPARE(folder().read(QStringLiteral("privet.asm")), sample.readAll());
     // A page in use keeps its text: the sample goes to the next free page.
     emit browser->anchorClicked(QUrl(QStringLiteral("zelmar:sample")));
     QCOMPARE(pages().PageCount(), 2);

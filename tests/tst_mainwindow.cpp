@@ -238,7 +238,9 @@ void TestMainWindow::popupMenus()
                           "-",
                           "&Печать",
                           "-",
-                          "&Выход"}));
+                          "&Выход",
+                          "-",
+                          "Последние &файлы"}));
 
     QCOMPARE(itemTexts(form.PopupMenu1),
              (QStringList{"&Отменить",

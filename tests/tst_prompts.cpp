@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <QTimer>
 
@@ -35,6 +36,7 @@ private slots:
     void realFileDialogsReadNamesAsTyped_data();
     void realFileDialogsReadNamesAsTyped();
     void saveAsTakesTheClickedName();
+    void realOpenOfAFileOpenOnAPageShowsThatPage();
 };
 
 void TestPrompts::standardErrorBox_data()
@@ -273,6 +275,36 @@ void TestPrompts::saveAsTakesTheClickedName()
     QCOMPARE(pages.FileNames()[0], folder.filePath(QStringLiteral("noext")));
     QCOMPARE(pages.caption(0), QStringLiteral("noext"));
     QVERIFY(!pages.isModified(0));
+}
+
+void TestPrompts::realOpenOfAFileOpenOnAPageShowsThatPage()
+{
+    // The name typed into Qt's own dialog is a link to the file page 1 holds: page 1 is shown,
+    // and the file is not read into a second page.
+    TestFolder folder;
+    folder.write(QStringLiteral("prog.asm"), "prog\r\n");
+    QVERIFY(QFile::link(folder.filePath(QStringLiteral("prog.asm")),
+                        folder.filePath(QStringLiteral("link.asm"))));
+    QtPrompts prompts;
+    ZelmarWindows windows(prompts, {QStringLiteral("zelmar")});
+    PageSlots &pages = windows.main->pages();
+    for (const char *typed : {"prog.asm", "link.asm"}) {
+        FileDialogDriver driver;
+        driver.waitFor = QStringList{QStringLiteral("prog.asm"), QStringLiteral("link.asm")};
+        driver.typed = QLatin1String(typed);
+        driver.start();
+        windows.main->mOpenClick();
+        QVERIFY2(driver.found, "Qt's own file dialog was not shown");
+        QVERIFY(!driver.stayedOpen);
+        QTest::keyClicks(pages.Memos()[pages.current()], QStringLiteral("edited "));
+        windows.main->mNewPageClick();
+    }
+    QCOMPARE(pages.PageCount(), 3);
+    QCOMPARE(pages.current(), 2);
+    pages.setCurrent(1);
+    QCOMPARE(memoText(pages.Memos()[0]), QStringLiteral("edited edited prog\n"));
+    QCOMPARE(memoText(pages.Memos()[1]), QString());
+    QVERIFY(pages.FileNames()[1].isEmpty());
 }
 
 QTEST_MAIN(TestPrompts)

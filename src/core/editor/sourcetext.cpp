@@ -8,9 +8,11 @@
 #include <QFile>
 #include <QFileInfo>
 
-QString decodeSourceBytes(const QByteArray &bytes)
+namespace {
+
+/// Folds every line break of a decoded text into one "\n".
+QString foldLineBreaks(QString text)
 {
-    QString text = decodeWindows1251(bytes);
     // Line breaks are folded in place: the text only ever gets shorter, so one pass over its
     // own buffer does it without a copy.
     const qsizetype n = text.size();
@@ -31,7 +33,46 @@ QString decodeSourceBytes(const QByteArray &bytes)
     return text;
 }
 
+} // namespace
+
+QString decodeSourceBytes(const QByteArray &bytes)
+{
+    return foldLineBreaks(decodeWindows1251(bytes));
+}
+
+QString decodeSourceBytes(QByteArrayView bytes, SourceFormat format)
+{
+    if (format.bom && bytes.startsWith(Utf8Bom))
+        bytes = bytes.sliced(Utf8Bom.size());
+    return foldLineBreaks(decodeIn(bytes, format.encoding));
+}
+
 QString readSourceFile(const QString &fileName)
+{
+    return decodeSourceBytes(readSourceBytes(fileName));
+}
+
+SourceFile loadSourceFile(const QString &fileName)
+{
+    SourceFile source;
+    const QByteArray bytes = readSourceBytes(fileName);
+    source.format = detectSourceFormat(bytes);
+    source.text = decodeSourceBytes(bytes, source.format);
+    source.stamp = stampOf(fileName, bytes);
+    return source;
+}
+
+SourceFile loadSourceFile(const QString &fileName, SourceEncoding encoding)
+{
+    SourceFile source;
+    const QByteArray bytes = readSourceBytes(fileName);
+    source.format = sourceFormatIn(encoding, bytes);
+    source.text = decodeSourceBytes(bytes, source.format);
+    source.stamp = stampOf(fileName, bytes);
+    return source;
+}
+
+QByteArray readSourceBytes(const QString &fileName)
 {
     const QString shown = QFileInfo(fileName).absoluteFilePath();
     const FileKind kind = fileKind(fileName);
@@ -65,46 +106,75 @@ QString readSourceFile(const QString &fileName)
     }
     if (bytes.size() > MaxSourceReadSize)
         throw tooLarge();
-    return decodeSourceBytes(bytes);
+    return bytes;
 }
 
-QByteArray encodeSourceText(const QString &text)
+Unencodable findUnencodable(const QString &text, SourceEncoding encoding)
 {
-    QString crlf = text;
-    crlf.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    QByteArray bytes;
-    qsizetype bad = 0;
-    if (encodeWindows1251(crlf, &bytes, &bad))
-        return bytes;
-
-    const qsizetype line = QStringView(crlf).left(bad).count(QLatin1Char('\n')) + 1;
-    char32_t code = crlf.at(bad).unicode();
-    QString shown = crlf.at(bad);
-    if (crlf.at(bad).isHighSurrogate() && bad + 1 < crlf.size()
-        && crlf.at(bad + 1).isLowSurrogate()) {
-        code = QChar::surrogateToUcs4(crlf.at(bad), crlf.at(bad + 1));
-        shown = crlf.mid(bad, 2);
+    Unencodable bad;
+    QByteArray ignored;
+    qsizetype index = 0;
+    if (encodeIn(text, encoding, &ignored, &index))
+        return bad;
+    bad.index = index;
+    bad.line = int(QStringView(text).left(index).count(QLatin1Char('\n'))) + 1;
+    char32_t code = text.at(index).unicode();
+    bad.length = 1;
+    if (text.at(index).isHighSurrogate() && index + 1 < text.size()
+        && text.at(index + 1).isLowSurrogate()) {
+        code = QChar::surrogateToUcs4(text.at(index), text.at(index + 1));
+        bad.length = 2;
     }
     // A character that has no glyph of its own (a control or a lone surrogate) is named by its
     // code alone.
     const bool printable = QChar::isPrint(code) && !QChar::isSpace(code);
     const QString codeText = QStringLiteral("U+%1").arg(
         QString::number(uint(code), 16).toUpper(), 4, QLatin1Char('0'));
-    const QString name = printable ? QStringLiteral("«%1» (%2)").arg(shown, codeText) : codeText;
-    throw ZelmarError(QStringLiteral("Текст не сохранён: символ %1 в строке %2 нельзя записать "
-                                     "в кодировке Windows-1251")
-                          .arg(name)
-                          .arg(line));
+    bad.shown = printable ? QStringLiteral("«%1» (%2)").arg(text.mid(index, bad.length), codeText)
+                          : codeText;
+    return bad;
+}
+
+QString unencodableMessage(const Unencodable &bad, SourceEncoding encoding)
+{
+    return QStringLiteral("Текст не сохранён: символ %1 в строке %2 нельзя записать в кодировке %3")
+        .arg(bad.shown)
+        .arg(bad.line)
+        .arg(encodingName(encoding));
+}
+
+QByteArray encodeSourceText(const QString &text)
+{
+    return encodeSourceText(text, SourceFormat());
+}
+
+QByteArray encodeSourceText(const QString &text, SourceFormat format)
+{
+    QByteArray bytes;
+    if (!encodeIn(text, format.encoding, &bytes, nullptr))
+        throw ZelmarError(
+            unencodableMessage(findUnencodable(text, format.encoding), format.encoding));
+    // A line feed byte stands for nothing but a line break in each encoding, so the breaks are
+    // made CR LF in the bytes.
+    bytes.replace('\n', QByteArrayView("\r\n"));
+    if (format.encoding == SourceEncoding::Utf8 && format.bom)
+        bytes.prepend(Utf8Bom);
+    return bytes;
 }
 
 void writeSourceFile(const QString &fileName, const QString &text)
 {
+    writeSourceFile(fileName, text, SourceFormat());
+}
+
+DiskStamp writeSourceFile(const QString &fileName, const QString &text, SourceFormat format)
+{
     // Encoded first: a text that cannot be written never touches the file.
-    const QByteArray bytes = encodeSourceText(text);
+    const QByteArray bytes = encodeSourceText(text, format);
     QString reason;
     bool folderRefused = false;
     if (replaceFileContents(fileName, bytes, &reason, &folderRefused))
-        return;
+        return stampOf(fileName, bytes);
     const QFileInfo info(fileName);
     // The file itself may well be writable: it is the new file beside it that the folder refuses.
     if (folderRefused)

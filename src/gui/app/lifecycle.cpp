@@ -77,10 +77,11 @@ void TMainForm::FormCreate()
     if (!opened)
         return;
     m_pages->setCaption(0, pageCaptionFor(ParamFileName));
-    m_pages->load(0, opened->text);
+    m_pages->load(0, opened->source);
     m_pages->setModified(0, opened->fromSafetyCopy);
     m_pages->bind(0, ParamFileName);
     m_pages->setParamFileLoaded(true);
+    m_files->pageFiles().noteUsed(ParamFileName);
 }
 
 void TMainForm::showEvent(QShowEvent *event)

@@ -5,12 +5,14 @@
 #include "gui/app/globals.h"
 #include "gui/app/menukeys.h"
 #include "gui/commands/buildcommands.h"
+#include "gui/commands/encodingcommands.h"
 #include "gui/commands/filecommands.h"
 #include "gui/commands/handedfiles.h"
 #include "gui/commands/helpcommands.h"
 #include "gui/commands/messagecommands.h"
 #include "gui/commands/pagecommands.h"
 #include "gui/commands/printcommand.h"
+#include "gui/commands/recentfilesmenu.h"
 #include "gui/commands/toolsetup.h"
 #include "gui/dialogs/about.h"
 #include "gui/dialogs/options.h"
@@ -172,6 +174,7 @@ void TMainForm::createCommands()
     m_handedFiles = std::make_unique<HandedFiles>(*m_pages, *m_pageCommands, *m_files, m_guard);
     m_help->setSampleOpener(
         [this](const QString &text) { m_guard.run([this, &text] { openSample(text); }); });
+    m_encoding = std::make_unique<EncodingCommands>(*m_pages, *m_files, m_guard, PageControl1);
 }
 
 void TMainForm::setDialogs(TfrmAbout *about, TfrmOptions *options)
@@ -455,6 +458,8 @@ void TMainForm::openSample(const QString &text)
         m_pageCommands->newPage();
     }
     m_pages->load(m_pages->current(), text);
+    // Written for the DOS console, whose code page a save keeps.
+    m_pages->setFormat(m_pages->current(), SourceFormat{SourceEncoding::Cp866, false});
     raise();
     activateWindow();
     m_pages->currentMemo()->setFocus();

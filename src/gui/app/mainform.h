@@ -12,6 +12,7 @@
 
 class BuildCommands;
 class CaretPanels;
+class EncodingCommands;
 class FileCommands;
 class HandedFiles;
 class HelpCommands;
@@ -27,6 +28,7 @@ class QPushButton;
 class QTabWidget;
 class QTextEdit;
 class QTimer;
+class RecentFilesMenu;
 class TfrmAbout;
 class TfrmOptions;
 class ToolSetup;
@@ -57,6 +59,8 @@ public:
     MessageCommands &messageCommands() const { return *m_messages; }
     PrintCommand &printCommand() const { return *m_print; }
     HelpCommands &helpCommands() const { return *m_help; }
+    EncodingCommands &encodingCommands() const { return *m_encoding; }
+    RecentFilesMenu &recentFiles() const { return *m_recent; }
 
     QString ParamFileName;
     QString ClockText;
@@ -209,4 +213,6 @@ private:
     std::unique_ptr<HelpCommands> m_help;
     std::unique_ptr<ToolSetup> m_toolSetup;
     std::unique_ptr<HandedFiles> m_handedFiles;
+    std::unique_ptr<EncodingCommands> m_encoding;
+    std::unique_ptr<RecentFilesMenu> m_recent;
 };

@@ -2,6 +2,7 @@
 #include "mainform.h"
 
 #include "gui/commands/buildcommands.h"
+#include "gui/commands/recentfilesmenu.h"
 #include "gui/pages/pageslots.h"
 #include "gui/platform/deferredicon.h"
 
@@ -238,6 +239,8 @@ void TMainForm::createMenus()
         // Shortcuts work wherever the focus is in the window, also with the menu closed.
         addActions(menu->actions());
     }
+    m_recent = std::make_unique<RecentFilesMenu>(
+        *m_files, m_guard, findChild<QMenu *>(QStringLiteral("mFile")));
     PopupMenu1 = new QMenu(this);
     fill(PopupMenu1, popups[0]);
     PopupMenu2 = new QMenu(this);

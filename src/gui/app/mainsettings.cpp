@@ -4,6 +4,7 @@
 #include "core/settings/inifile.h"
 #include "core/settings/settingsrules.h"
 #include "gui/app/globals.h"
+#include "gui/commands/recentfilesmenu.h"
 #include "gui/dialogs/options.h"
 #include "gui/pages/memotext.h"
 #include "gui/pages/pageslots.h"
@@ -63,6 +64,8 @@ void TMainForm::LoadSettings()
         editorFontSize(ini.ReadInteger(font, QStringLiteral("Size"), FontSizeDefault)));
     for (QPlainTextEdit *memo : m_pages->Memos())
         setMemoFont(memo, FontDialog1.Font);
+
+    m_recent->read(ini);
 }
 
 void TMainForm::SaveSettings()
@@ -93,5 +96,7 @@ void TMainForm::SaveSettings()
     const QString font = QStringLiteral("Font");
     ini.WriteString(font, QStringLiteral("Type"), FontDialog1.Font.family());
     ini.WriteInteger(font, QStringLiteral("Size"), pointSizeOf(FontDialog1.Font));
+
+    m_recent->write(ini);
     ini.commitBatch();
 }

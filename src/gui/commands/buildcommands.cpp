@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "buildcommands.h"
 
-#include "core/editor/sourcetext.h"
 #include "core/platform/paths.h"
 #include "core/platform/safefile.h"
 #include "core/platform/zelmarerror.h"
@@ -9,7 +8,7 @@
 #include "core/toolchain/runoutcome.h"
 #include "core/toolchain/toolrun.h"
 #include "gui/commands/filecommands.h"
-#include "gui/pages/memotext.h"
+#include "gui/commands/pagefiles.h"
 #include "gui/pages/pageslots.h"
 #include "gui/platform/commandguard.h"
 #include "gui/platform/inputblocker.h"
@@ -147,20 +146,36 @@ bool BuildCommands::assembleCurrentPage()
     // On a page that a message jump opened (an include, say), the program whose run gave the
     // message is assembled.
     const int page = m_pages.buildPage(current);
-    if (m_pages.isModified(current))
+    PageFiles &disk = m_files.pageFiles();
+    if (m_pages.isModified(current)) {
         m_files.save();
+        // Save did not replace a file that another program changed: the user has been asked,
+        // and nothing is written or run.
+        if (m_pages.isModified(current) && disk.changedOnDisk(current))
+            return false;
+    }
 
     // Every bound page reaches its file, as Save writes it; no modified mark changes. A page a
     // jump opened is written only when it was edited: an include the student only looked at is
     // never rewritten, so one that cannot be written never stops a run.
-    for (int i = 0; i < SlotCount; ++i) {
+    const auto toWrite = [this](int i) {
         const QString &fileName = m_pages.FileNames()[i];
-        if (fileName.isEmpty() || (m_pages.isOpenedByJump(i) && !m_pages.isModified(i)))
+        return !fileName.isEmpty() && !(m_pages.isOpenedByJump(i) && !m_pages.isModified(i));
+    };
+    // A file that another program changed is replaced only when the user says so; a "Нет"
+    // ends the run before anything is written.
+    for (int i = 0; i < SlotCount; ++i) {
+        if (toWrite(i) && !isReadOnlyFile(m_pages.FileNames()[i]) && !disk.confirmReplace(i))
+            return false;
+    }
+    for (int i = 0; i < SlotCount; ++i) {
+        if (!toWrite(i))
             continue;
+        const QString &fileName = m_pages.FileNames()[i];
         if (isReadOnlyFile(fileName))
             throw ZelmarError(QStringLiteral("Cannot create file \"%1\". Access is denied")
                                   .arg(QFileInfo(fileName).absoluteFilePath()));
-        writeSourceFile(fileName, memoText(m_pages.Memos()[i]));
+        disk.write(i, fileName);
     }
 
     // The command-line file is named as it was given; any other page by its bare name in the

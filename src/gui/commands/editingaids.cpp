@@ -4,6 +4,7 @@
 #include "core/editor/caretrules.h"
 #include "core/editor/sourcetext.h"
 #include "gui/commands/pagecommands.h"
+#include "gui/commands/pagefiles.h"
 #include "gui/pages/caretpanels.h"
 #include "gui/pages/memotext.h"
 #include "gui/pages/pageslots.h"
@@ -126,6 +127,12 @@ void EditingAids::openFileUnderCaret()
     // Taken as written, relative to the current directory; a folder is no file.
     if (name.isEmpty() || !QFileInfo(name).isFile())
         return;
+    // A file that a page holds already is shown there, not read into one more.
+    const int shown = pageShowing(m_pages, name);
+    if (shown >= 0) {
+        switchToPageByKey(shown);
+        return;
+    }
     if (m_pages.PageCount() >= SlotCount) {
         m_guard.prompts().message(QStringLiteral("Не хватает страницы для открытия файла"),
                                   m_guard.title(),
@@ -136,7 +143,7 @@ void EditingAids::openFileUnderCaret()
     // The page is given first: a file that cannot be read leaves it shown, blank.
     m_pageCommands.newPage();
     const int i = m_pages.current();
-    m_pages.load(i, readSourceFile(name));
+    m_pages.load(i, loadSourceFile(name));
     // Captioned with the name as it stands in the text; the page stays bound to no file.
     m_pages.setCaption(i, name);
 }

@@ -6,7 +6,6 @@
 #include "core/platform/paths.h"
 #include "core/platform/safefile.h"
 #include "gui/commands/safetycopyoffer.h"
-#include "gui/pages/memotext.h"
 #include "gui/pages/pageslots.h"
 
 #include <QDir>
@@ -43,6 +42,7 @@ FileCommands::FileCommands(PageSlots &pages,
     , m_prompts(prompts)
     , m_openDialog(openDialog)
     , m_saveDialog(saveDialog)
+    , m_disk(pages, prompts)
 {}
 
 PromptAnswer FileCommands::askUnsavedText()
@@ -138,9 +138,52 @@ void FileCommands::open()
     const QString name = confirmedName(chosen);
     m_openDialog.fileName = name;
     followConfirmedFile(name);
+    if (openChosen(i, name))
+        mark.dismiss();
+}
+
+void FileCommands::openRecent(const QString &fileName, const std::function<void()> &forget)
+{
+    if (!QFileInfo::exists(fileName)) {
+        m_prompts.message(QStringLiteral("Файл %1 не найден.").arg(fileName),
+                          QStringLiteral("Внимание"),
+                          PromptIcon::Warning,
+                          PromptButtons::Ok);
+        if (forget)
+            forget();
+        return;
+    }
+    // Nothing of the current page is at stake when the file is open on another one.
+    const int open = pageBoundTo(m_pages, fileName);
+    if (open >= 0 && open != m_pages.current()) {
+        m_pages.setCurrent(open);
+        m_pages.Memos()[open]->setFocus();
+        return;
+    }
+    const int i = m_pages.current();
+    bool gaveUp = false;
+    if (!offerToSaveCurrentPage(&gaveUp))
+        return;
+    ModifiedMarkKeeper mark(m_pages, i, gaveUp);
+    m_openDialog.fileName = fileName;
+    followConfirmedFile(fileName);
+    if (openChosen(i, fileName))
+        mark.dismiss();
+}
+
+bool FileCommands::openChosen(int i, const QString &name)
+{
+    // A file that is open on another page is not opened a second time, where saving one page
+    // would silently undo the other's changes: that page becomes current.
+    const int open = pageBoundTo(m_pages, name);
+    if (open >= 0 && open != i) {
+        m_pages.setCurrent(open);
+        m_pages.Memos()[open]->setFocus();
+        return false;
+    }
 
     if (refuseTooLarge(name))
-        return;
+        return false;
 
     // Read before the page is bound: a file that cannot be read (a folder, no permission), or
     // one whose opening the user cancels, leaves the page exactly as it was.
@@ -149,21 +192,24 @@ void FileCommands::open()
     if (exists) {
         opened = readSourceToOpen(m_prompts, name);
         if (!opened)
-            return;
+            return false;
     }
 
     m_pages.bind(i, name);
     m_openDialog.initialDir = folderPart(name);
     // A name that names no file binds the page without loading anything: a later Save writes
-    // the page's text there.
-    if (!exists)
-        return;
+    // the page's text there, unless another program has made the file in the meantime.
+    if (!exists) {
+        m_pages.setDiskStamp(i, stampOfMissing(name));
+        return false;
+    }
 
-    m_pages.load(i, opened->text);
-    mark.dismiss();
+    m_pages.load(i, opened->source);
     m_pages.setModified(i, opened->fromSafetyCopy);
     m_pages.setCaption(i, pageCaptionFor(name));
     m_pages.setParamFileLoaded(false);
+    m_disk.noteUsed(name);
+    return true;
 }
 
 bool FileCommands::isTooLarge(const QString &fileName)
@@ -201,11 +247,16 @@ void FileCommands::save()
         m_pages.setModified(i, true);
         return;
     }
+    // A text its encoding cannot hold, or a file that another program has changed and the user
+    // keeps: nothing is written, and the page stays modified.
+    if (!m_disk.offerEncodableFormat(i) || !m_disk.confirmReplace(i))
+        return;
     // A failed write raises here: the page keeps its modified mark and its binding.
-    writeSourceFile(name, memoText(m_pages.Memos()[i]));
+    m_disk.write(i, name);
     m_pages.setCaption(i, pageCaptionFor(name));
     m_pages.setModified(i, false);
     m_saveDialog.initialDir = folderPart(name);
+    m_disk.noteUsed(name);
 }
 
 void FileCommands::saveAs()
@@ -216,6 +267,9 @@ void FileCommands::saveAs()
 void FileCommands::saveUnderChosenName(bool saveAs)
 {
     const int i = m_pages.current();
+    // A text its encoding cannot hold is settled before a name is asked for.
+    if (!m_disk.offerEncodableFormat(i))
+        return;
     const QString chosen = m_prompts.saveFileName(m_saveDialog);
     if (chosen.isEmpty())
         return;
@@ -238,7 +292,7 @@ void FileCommands::saveUnderChosenName(bool saveAs)
         return;
     }
     try {
-        writeSourceFile(name, memoText(m_pages.Memos()[i]));
+        m_disk.write(i, name);
     } catch (...) {
         // The text is not on disk under the new name: the page keeps the binding and caption
         // it had, and is marked modified so that nothing is given up unasked.
@@ -249,6 +303,7 @@ void FileCommands::saveUnderChosenName(bool saveAs)
     m_pages.setCaption(i, pageCaptionFor(name));
     if (saveAs)
         m_saveDialog.initialDir = folderPart(name);
+    m_disk.noteUsed(name);
 }
 
 void FileCommands::showReadOnlyRefusal()

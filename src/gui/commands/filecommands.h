@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "gui/commands/pagefiles.h"
 #include "gui/platform/prompts.h"
+
+#include <functional>
 
 class PageSlots;
 
@@ -29,6 +32,13 @@ public:
     void save();
     /// mSaveAsClick.
     void saveAs();
+    /// An item of "Последние файлы": the file opened in the current page as Open opens the file
+    /// the dialog confirms. A file that is open on a page already makes that page current; a
+    /// file that has gone is said so and `forget` is called for it.
+    void openRecent(const QString &fileName, const std::function<void()> &forget);
+
+    /// The encodings, the other programs' changes and the files last used.
+    PageFiles &pageFiles() { return m_disk; }
 
     /// Open's size test: true when the named file is larger than 65535 bytes.
     static bool isTooLarge(const QString &fileName);
@@ -47,6 +57,10 @@ public:
     /// The user confirms a name in the save dialog: clears the current page's modified mark.
     void SaveDialog1CanClose();
 
+    /// Open's steps once a name is chosen, on page `i`: a page holding the file already becomes
+    /// current instead; true when the file's text replaced the page's.
+    bool openChosen(int i, const QString &name);
+
 private:
     /// Save's and Save As's branch that asks for a name; Save As also moves the dialog's folder.
     void saveUnderChosenName(bool saveAs);
@@ -56,5 +70,6 @@ private:
     Prompts &m_prompts;
     FileDialogRequest &m_openDialog;
     FileDialogRequest &m_saveDialog;
+    PageFiles m_disk;
     bool m_fileReadOnly = false;
 };

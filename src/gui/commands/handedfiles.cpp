@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "handedfiles.h"
 
-#include "core/editor/pagerules.h"
-#include "core/editor/sourcetext.h"
 #include "core/platform/paths.h"
 #include "gui/commands/filecommands.h"
 #include "gui/commands/pagecommands.h"
@@ -53,21 +51,30 @@ void HandedFiles::open(const QString &fileName)
         m_pages.setCurrent(holding);
         return;
     }
-    if (m_files.refuseTooLarge(fileName))
-        return;
-    // Read before a page is taken: a file that cannot be read leaves the pages as they were.
-    const QString text = readSourceFile(fileName);
+    bool newPage = false;
     if (!isBlank(m_pages.current())) {
-        if (m_pages.PageCount() < SlotCount)
+        if (m_pages.PageCount() < SlotCount) {
             m_pageCommands.newPage();
-        else if (!m_files.offerToSaveCurrentPage())
+            newPage = true;
+        } else if (!m_files.offerToSaveCurrentPage()) {
             return;
+        }
     }
+    // Too large, unreadable or given up: the page taken for it goes again.
     const int page = m_pages.current();
-    m_pages.load(page, text);
-    m_pages.bind(page, fileName);
-    m_pages.setCaption(page, pageCaptionFor(fileName));
-    m_pages.setParamFileLoaded(false);
+    bool opened = false;
+    try {
+        opened = m_files.openChosen(page, fileName);
+    } catch (...) {
+        if (newPage)
+            m_pages.close(page);
+        throw;
+    }
+    if (!opened) {
+        if (newPage)
+            m_pages.close(page);
+        return;
+    }
     // The tools run where the file is, as after Open.
     followConfirmedFile(fileName);
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "helpcommands.h"
 
+#include "core/editor/sourcetext.h"
+
 #include "gui/dialogs/about.h"
 #include "gui/dialogs/helpwindow.h"
 #include "gui/platform/prompts.h"
@@ -9,7 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
 #include <QUrl>
 
 namespace {
@@ -77,10 +78,7 @@ QString HelpCommands::sampleProgram()
     QFile sample(QStringLiteral(":/help/privet.asm"));
     if (!sample.open(QIODevice::ReadOnly))
         return {};
-    QStringDecoder dos("IBM866");
-    QString text = dos.decode(sample.readAll());
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    return text;
+    return decodeSourceBytes(sample.readAll(), SourceFormat{SourceEncoding::Cp866, false});
 }
 
 void HelpCommands::showManual(const QString &page)

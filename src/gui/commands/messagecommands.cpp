@@ -180,12 +180,13 @@ int MessageCommands::openInNextPage(const QString &file)
         return -1;
     m_pageCommands.newPage();
     const int page = m_pages.current();
-    m_pages.load(page, opened->text);
+    m_pages.load(page, opened->source);
     m_pages.setModified(page, opened->fromSafetyCopy);
     // Bound and captioned as Open does it, so that the fix can be saved and the next jump to
     // this file finds the page.
     m_pages.bind(page, file);
     m_pages.setCaption(page, pageCaptionFor(file));
+    m_files.pageFiles().noteUsed(file);
     // The page belongs to the page whose run gave the message: "Транслятор" on it still builds
     // the program.
     m_pages.setOpenedByJump(page, m_build.messagesPage(), m_build.messagesFile());

@@ -3,6 +3,7 @@
 
 #include "core/editor/sourcetext.h"
 #include "core/platform/safefile.h"
+#include "core/platform/zelmarerror.h"
 #include "gui/platform/prompts.h"
 
 #include <QDir>
@@ -12,7 +13,7 @@ std::optional<OpenedSource> readSourceToOpen(Prompts &prompts, const QString &fi
 {
     const QString copy = leftoverSafetyCopy(fileName);
     if (copy.isEmpty())
-        return OpenedSource{readSourceFile(fileName), false};
+        return OpenedSource{loadSourceFile(fileName), false};
     const PromptAnswer answer = prompts.message(
         QStringLiteral("Сохранение файла \"%1\" было прервано, и рядом с ним осталась копия его "
                        "прежнего текста: \"%2\". Файл может содержать смесь нового и прежнего "
@@ -25,9 +26,18 @@ std::optional<OpenedSource> readSourceToOpen(Prompts &prompts, const QString &fi
         QStringLiteral("Внимание"),
         PromptIcon::Warning,
         PromptButtons::YesNoCancel);
-    if (answer == PromptAnswer::Yes)
-        return OpenedSource{readSourceFile(copy), true};
+    if (answer == PromptAnswer::Yes) {
+        // The copy's text, but the file's own bytes as what the page last saw of the file, so
+        // that saving it is no write over another program's change.
+        SourceFile old = loadSourceFile(copy);
+        try {
+            old.stamp = stampOf(fileName, readSourceBytes(fileName));
+        } catch (const ZelmarError &) {
+            old.stamp = DiskStamp();
+        }
+        return OpenedSource{old, true};
+    }
     if (answer == PromptAnswer::No)
-        return OpenedSource{readSourceFile(fileName), false};
+        return OpenedSource{loadSourceFile(fileName), false};
     return std::nullopt;
 }

@@ -127,6 +127,29 @@ void PageSlots::load(int index, const QString &text)
     m_memos[index]->document()->setModified(false);
 }
 
+void PageSlots::load(int index, const SourceFile &source)
+{
+    if (!isShown(index))
+        return;
+    load(index, source.text);
+    m_sources[index].stamp = source.stamp;
+    setFormat(index, source.format);
+}
+
+void PageSlots::setFormat(int index, SourceFormat format)
+{
+    if (!isShown(index) || m_sources[index].format == format)
+        return;
+    m_sources[index].format = format;
+    emit formatChanged(index);
+}
+
+void PageSlots::setDiskStamp(int index, const DiskStamp &stamp)
+{
+    if (isShown(index))
+        m_sources[index].stamp = stamp;
+}
+
 void PageSlots::setParamFileLoaded(bool loaded)
 {
     m_paramFileLoaded = loaded;
@@ -139,6 +162,11 @@ void PageSlots::resetSlot(int index)
     m_pageControl->setTabText(index, defaultPageCaption(index + 1));
     m_fileNames[index].clear();
     m_jumpOrigins[index] = JumpOrigin();
+    m_sources[index].stamp = DiskStamp();
+    if (m_sources[index].format != SourceFormat()) {
+        m_sources[index].format = SourceFormat();
+        emit formatChanged(index);
+    }
     // The pages this one gave messages for are pages like any other from now on, also should a
     // later page in this slot be bound to the same file.
     for (JumpOrigin &origin : m_jumpOrigins) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/editor/pagerules.h"
+#include "core/editor/sourcetext.h"
 
 #include <QObject>
 #include <QString>
@@ -15,8 +16,9 @@ class QWidget;
 /// The twelve page slots of the main window: slot k is the sheet tsEdit_k of the page control,
 /// holding the memo Memok, with a caption and the name of the file it is bound to. The model is
 /// the only code that changes them, and it keeps three rules: a hidden slot is blank (no text,
-/// not modified, its default caption, bound to no file); only a shown slot is bound to a file;
-/// the current slot is a shown one. Indexes run from 0 (slot 1) to 11 (slot 12).
+/// not modified, its default caption, bound to no file, in the default encoding); only a shown
+/// slot is bound to a file; the current slot is a shown one. Indexes run from 0 (slot 1) to 11
+/// (slot 12).
 class PageSlots : public QObject
 {
     Q_OBJECT
@@ -52,6 +54,19 @@ public:
     void bind(int index, const QString &fileName);
     /// Replaces a shown slot's text, which is then not modified.
     void load(int index, const QString &text);
+    /// Replaces a shown slot's text with a file's as read: not modified, in the file's encoding,
+    /// and with what the file held.
+    void load(int index, const SourceFile &source);
+
+    /// How a slot's text is read from and written to its file: Windows-1251 unless its file
+    /// showed another encoding or the user chose one.
+    SourceFormat format(int index) const { return m_sources[index].format; }
+    /// Sets how a shown slot's text is written from now on.
+    void setFormat(int index, SourceFormat format);
+    /// What the file the slot's text came from or went to held at that moment; nothing known for
+    /// a blank slot.
+    const DiskStamp &diskStamp(int index) const { return m_sources[index].stamp; }
+    void setDiskStamp(int index, const DiskStamp &stamp);
     void setParamFileLoaded(bool loaded);
 
     /// Records that a message jump opened a shown slot, bound to its file, from the messages of
@@ -81,6 +96,8 @@ signals:
     void changedByUser();
     /// Slot 1's sheet became the active page.
     void firstSheetShown();
+    /// A slot's format changed.
+    void formatChanged(int index);
 
 private:
     /// Shows or hides a slot's tab. A hidden tab is also disabled, so that no key, wheel or tab
@@ -104,6 +121,12 @@ private:
         QString ownerFile;
     };
     std::array<JumpOrigin, SlotCount> m_jumpOrigins;
+    struct Source
+    {
+        SourceFormat format;
+        DiskStamp stamp;
+    };
+    std::array<Source, SlotCount> m_sources;
     /// The shown slot that was current last; the page control goes back to it should anything
     /// make a hidden slot current.
     int m_shownCurrent = 0;
