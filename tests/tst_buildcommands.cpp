@@ -31,6 +31,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cerrno>
 #include <functional>
 #include <optional>
 
@@ -294,7 +295,7 @@ void TestBuildCommands::aFailedPageWriteStopsTheRun_data()
     QTest::addColumn<bool>("diskFull"); // else the file is read-only
     QTest::addColumn<QString>("reason");
     QTest::newRow("read-only") << false << "Access is denied";
-    QTest::newRow("disk full") << true << "File too large";
+    QTest::newRow("disk full") << true << systemErrorText(EFBIG);
 }
 
 void TestBuildCommands::aFailedPageWriteStopsTheRun()

@@ -20,6 +20,7 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <cerrno>
 #include <optional>
 
 namespace {
@@ -154,7 +155,7 @@ void TestFileCommands::openLeavesThePageAsItWas_data()
     // A regular file that no user can read from its start, root included.
     tableRow("not readable",
              "/proc/self/mem",
-             "Zelmar|Cannot read file \"/proc/self/mem\". Input/output error.");
+             QString("Zelmar|Cannot read file \"/proc/self/mem\". " + systemErrorText(EIO) + '.'));
 }
 
 void TestFileCommands::openLeavesThePageAsItWas()
@@ -427,10 +428,12 @@ void TestFileCommands::failedWriteKeepsEverything_data()
 
     QTest::newRow("folder gone, bound")
         << "gone/a.asm" << true << "nop"
-        << "Cannot create file \"%1/gone/a.asm\". No such file or directory." << qint64(0);
+        << QString("Cannot create file \"%1/gone/a.asm\". " + systemErrorText(ENOENT) + '.')
+        << qint64(0);
     QTest::newRow("under a regular file, chosen")
         << "file.txt/a.asm" << false << "nop"
-        << "Cannot create file \"%1/file.txt/a.asm\". Not a directory." << qint64(0);
+        << QString("Cannot create file \"%1/file.txt/a.asm\". " + systemErrorText(ENOTDIR) + '.')
+        << qint64(0);
     QTest::newRow("character outside the code page, bound")
         << "old.asm" << true << "mov ax, 1\n; ok €\nlea dx, 漢字"
         << "Текст не сохранён: символ «漢» (U+6F22) в строке 3 нельзя записать в кодировке "
@@ -444,10 +447,12 @@ void TestFileCommands::failedWriteKeepsEverything_data()
     // Small texts are where a buffered write used to fail unnoticed.
     QTest::newRow("the disk fills up, bound")
         << "old.asm" << true << "mov ax, 4C00h"
-        << "Cannot create file \"%1/old.asm\". File too large." << qint64(10);
+        << QString("Cannot create file \"%1/old.asm\". " + systemErrorText(EFBIG) + '.')
+        << qint64(10);
     QTest::newRow("the disk fills up, chosen")
         << "old.asm" << false << "mov ax, 4C00h"
-        << "Cannot create file \"%1/old.asm\". File too large." << qint64(10);
+        << QString("Cannot create file \"%1/old.asm\". " + systemErrorText(EFBIG) + '.')
+        << qint64(10);
 }
 
 void TestFileCommands::failedWriteKeepsEverything()

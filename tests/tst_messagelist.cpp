@@ -353,8 +353,9 @@ void TestMessageList::anIncludeThatCannotBeOpened_data()
              "size",
              "Внимание|Размер файла больше 65535 байт. Невозможно обработать файл.");
     // A regular file that no user can read from its start, root included.
-    tableRow(
-        "unreadable", "read", "Zelmar|Cannot read file \"/proc/self/mem\". Input/output error.");
+    tableRow("unreadable",
+             "read",
+             QString("Zelmar|Cannot read file \"/proc/self/mem\". " + systemErrorText(EIO) + '.'));
 }
 
 void TestMessageList::anIncludeThatCannotBeOpened()
@@ -445,3 +446,5 @@ void TestMessageList::aRefusedRunKeepsTheLastRunsMessages()
 
 QTEST_MAIN(TestMessageList)
 #include "tst_messagelist.moc"
+
+#include <cerrno>

@@ -26,6 +26,7 @@
 #include <QToolButton>
 #include <QWindow>
 
+#include <cerrno>
 #include <optional>
 
 class TestOptions : public QObject
@@ -413,9 +414,8 @@ void TestOptions::refusedWriteOnClose()
     }
     QCOMPARE(prompts.messages().size(), 1);
     QCOMPARE(prompts.messages().constFirst().text,
-             QStringLiteral("Unable to write to ") + IniFileName
-                 + (diskFull ? QStringLiteral(". File too large.")
-                             : QStringLiteral(". Not a directory.")));
+             QStringLiteral("Unable to write to ") + IniFileName + QStringLiteral(". ")
+                 + systemErrorText(diskFull ? EFBIG : ENOTDIR) + '.');
     QCOMPARE(prompts.messages().constFirst().caption, QStringLiteral("Zelmar"));
     QCOMPARE(folder.read(QStringLiteral("zelmar.ini")), before);
     // The dialog closes all the same, and the next tool run uses the new path.
