@@ -84,14 +84,17 @@ private:
     void doubleClick(int row) const { click(row, true); }
     /// A key as the window system delivers it to the window that has the keyboard.
     void pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const;
+
+    std::optional<ScopedEnvironment> m_toolLog;
+    std::optional<ScopedEnvironment> m_messages;
 };
 
 void TestMessageList::init()
 {
     FormTestCase::init();
-    qputenv("FAKETOOL_LOG", folder().filePath(QStringLiteral("runs.log")).toLocal8Bit());
+    m_toolLog.emplace("FAKETOOL_LOG", folder().filePath(QStringLiteral("runs.log")).toLocal8Bit());
     // The assembler names the include in capitals, as DOS tools do.
-    qputenv("FAKETOOL_MESSAGES", "DEFS.INC");
+    m_messages.emplace("FAKETOOL_MESSAGES", "DEFS.INC");
     QDir().mkpath(folder().filePath(QStringLiteral("tools")));
     for (const char *name : {"TASM", "TLINK"})
         QFile::copy(QStringLiteral(FAKETOOL_PATH), tool(QLatin1String(name)));
@@ -187,7 +190,7 @@ void TestMessageList::listsTheMessagesWithTheOutcome()
     QCOMPARE(out.windowTitle(), QStringLiteral("Вывод программы — Ошибок: 2, предупреждений: 1"));
 
     // A clean run says so, and leaves the whole window to the output.
-    qunsetenv("FAKETOOL_MESSAGES");
+    m_messages.reset();
     assemble();
     QCOMPARE(list()->model()->rowCount(), 0);
     QVERIFY(!list()->isVisibleTo(&out));
@@ -198,7 +201,8 @@ void TestMessageList::listsTheMessagesWithTheOutcome()
 void TestMessageList::theListFillsWhileTheToolRuns()
 {
     openProgram();
-    qputenv("FAKETOOL_HANG", "1");
+    std::optional<ScopedEnvironment> hang;
+    hang.emplace("FAKETOOL_HANG", "1");
     int rowsWhileRunning = -1;
     QString titleWhileRunning;
     QTimer poll;
@@ -218,7 +222,7 @@ void TestMessageList::theListFillsWhileTheToolRuns()
             out->stopButton()->click();
     });
     ToolOutputWindow &out = assemble();
-    qunsetenv("FAKETOOL_HANG");
+    hang.reset();
     QCOMPARE(rowsWhileRunning, 3);
     QCOMPARE(titleWhileRunning, QStringLiteral("Вывод программы"));
     QVERIFY(out.text().endsWith(
@@ -365,7 +369,7 @@ void TestMessageList::anIncludeThatCannotBeOpened()
     if (cause == QLatin1String("read")) {
         if (!QFileInfo(QStringLiteral("/proc/self/mem")).isFile())
             QSKIP("this system has no such file");
-        qputenv("FAKETOOL_MESSAGES", "/proc/self/mem");
+        m_messages.emplace("FAKETOOL_MESSAGES", "/proc/self/mem");
     } else if (cause == QLatin1String("size")) {
         folder().write(QStringLiteral("src/defs.inc"), QByteArray(65536, ';'));
     }
@@ -448,3 +452,4 @@ QTEST_MAIN(TestMessageList)
 #include "tst_messagelist.moc"
 
 #include <cerrno>
+#include <optional>
