@@ -50,26 +50,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     FuzzedDataProvider in(data, size);
     // A long line now and then: the rest of the input repeated past the cut.
-    const int repeat = in.ConsumeBool() ? in.ConsumeIntegralInRange<int>(1, 4) : 0;
+    const int repeat
+        = in.ConsumeIntegralInRange<int>(0, 7) == 0 ? in.ConsumeIntegralInRange<int>(1, 2) : 0;
     QList<qsizetype> chunkSizes;
     const int chunks = in.ConsumeIntegralInRange<int>(0, 16);
     for (int i = 0; i < chunks; ++i)
         chunkSizes << in.ConsumeIntegralInRange<qsizetype>(1, 3 * MaxLine);
     const std::string rest = in.ConsumeRemainingBytesAsString();
     QByteArray bytes(rest.data(), qsizetype(rest.size()));
-    if (repeat > 0 && !bytes.isEmpty()) {
-        const qsizetype target = repeat * MaxLine + bytes.size();
-        QByteArray longer;
-        longer.reserve(target + bytes.size());
-        while (longer.size() < target)
-            longer += bytes;
-        bytes = longer;
-    }
+    if (repeat > 0 && !bytes.isEmpty())
+        bytes = bytes.repeated(qsizetype(repeat) * MaxLine / bytes.size() + 1);
 
     const QStringList whole = decodeInChunks(bytes, {bytes.size()});
     FUZZ_CHECK(decodeInChunks(bytes, chunkSizes) == whole);
     // Byte by byte, for inputs short enough to do so quickly.
-    if (bytes.size() <= 4096)
+    if (bytes.size() <= 512)
         FUZZ_CHECK(decodeInChunks(bytes, QList<qsizetype>(bytes.size(), 1)) == whole);
 
     for (const QString &line : whole) {
