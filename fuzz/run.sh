@@ -17,7 +17,7 @@ export ZELMAR_BUILD_DIR="$ROOT/build-fuzz"
 source "$ROOT/scripts/common.sh"
 PACKAGES+=(clang libclang-rt-14-dev)
 
-ALL_TARGETS=(inifile sourcetext commandline caretrules)
+ALL_TARGETS=(inifile sourcetext commandline caretrules tooloutput toolmessages)
 seconds=60
 targets=()
 while [ $# -gt 0 ]; do

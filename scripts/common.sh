@@ -9,8 +9,11 @@ PACKAGES=(
     cmake make g++ pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-translations-l10n libqt6svg6
     fonts-dejavu-core xvfb xauth openbox wmctrl xdotool x11-utils
-    dosbox nasm
+    dosbox nasm locales
 )
+
+# The locales the tests run under besides C.UTF-8.
+LOCALES=(ru_RU.UTF-8)
 
 install_missing() {
     local missing=()
@@ -24,6 +27,28 @@ install_missing() {
     echo "Installing: ${missing[*]}"
     $sudo apt-get update -qq
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# Generates the locales of LOCALES that the system lacks (Debian's locales package: listed in
+# /etc/locale.gen, built by locale-gen).
+generate_locales() {
+    local missing=() locale
+    for locale in "${LOCALES[@]}"; do
+        # locale -a spells UTF-8 as "utf8".
+        locale -a 2>/dev/null | grep -qix "${locale%%.*}\.utf-\?8" || missing+=("$locale")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    local sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    echo "Generating locales: ${missing[*]}"
+    for locale in "${missing[@]}"; do
+        if grep -qE "^#? *${locale//./\.} UTF-8\$" /etc/locale.gen; then
+            $sudo sed -i -E "s/^# *(${locale//./\.} UTF-8)\$/\1/" /etc/locale.gen
+        else
+            echo "$locale UTF-8" | $sudo tee -a /etc/locale.gen >/dev/null
+        fi
+    done
+    $sudo locale-gen >/dev/null
 }
 
 build() {

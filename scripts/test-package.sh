@@ -21,6 +21,14 @@ install_missing
 fail() { echo "FAIL: $*" >&2; exit 1; }
 ok() { echo "ok: $*"; }
 
+# No program started here may reach a session bus: one that finds none starts its own
+# (dbus-launch, where dbus-x11 is installed), a daemon that outlives the program and that
+# strace -f would wait for. An address of no known kind makes every connection fail at once.
+NO_BUS="DBUS_SESSION_BUS_ADDRESS=disabled:"
+export "${NO_BUS?}"
+# The longest a traced Zelmar may take from its start to its end.
+ZELMAR_RUN_LIMIT=120
+
 work="$(mktemp -d)"
 chroot_dir=""
 # Processes of this script still running: the X server, the window manager, a Zelmar under test.
@@ -148,10 +156,15 @@ run_zelmar() {
     local what="$1" home="$2"
     shift 2
     rm -f "$home/zelmar.ini" "$work/trace"
-    strace -f -qq -e trace=openat -o "$work/trace" "$@" >"$work/zelmar.log" 2>&1 &
+    timeout "$ZELMAR_RUN_LIMIT" strace -f -qq -e trace=openat -o "$work/trace" "$@" \
+        >"$work/zelmar.log" 2>&1 &
     tracer_pid=$!
     check_window "$what"
-    wait "$tracer_pid" || fail "$what: zelmar exited $?: $(cat "$work/zelmar.log")"
+    local rc=0
+    wait "$tracer_pid" || rc=$?
+    [ $rc -ne 124 ] || fail "$what: zelmar, or a process it left behind, still ran after" \
+        "$ZELMAR_RUN_LIMIT s: $(cat "$work/zelmar.log")"
+    [ $rc -eq 0 ] || fail "$what: zelmar exited $rc: $(cat "$work/zelmar.log")"
     tracer_pid=""
     [ "$window_cwd" = "$home/work" ] || fail "$what: not working in the file's folder: $window_cwd"
     grep -q '^\[Main\]' "$home/zelmar.ini" 2>/dev/null || fail "$what: no settings file written"
@@ -189,7 +202,7 @@ ok "a clean Debian 12 root in $((SECONDS - step)) s"
 
 in_root() {
     chroot "$chroot_dir" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 \
-        DEBIAN_FRONTEND=noninteractive "$@"
+        DEBIAN_FRONTEND=noninteractive "$NO_BUS" "$@"
 }
 apt_in_root() { in_root apt-get install -y -q --no-install-recommends "$@" >>"$work/apt.log" 2>&1; }
 
@@ -203,7 +216,7 @@ in_root dpkg-query -L zelmar >"$work/files"
 
 prepare_home "$chroot_dir/tmp/home"
 run_zelmar "installed" "$chroot_dir/tmp/home" chroot "$chroot_dir" env -i PATH=/usr/bin:/bin \
-    HOME=/root LANG=C.UTF-8 DISPLAY="$DISPLAY" XDG_RUNTIME_DIR=/tmp/home/runtime \
+    HOME=/root LANG=C.UTF-8 DISPLAY="$DISPLAY" XDG_RUNTIME_DIR=/tmp/home/runtime "$NO_BUS" \
     QT_QPA_PLATFORM=xcb sh -c 'cd /tmp/home && exec zelmar /tmp/home/work/prog.asm'
 ok "the installed program showed its window with its icon, read Qt's Russian translations and closed"
 

@@ -33,6 +33,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cerrno>
 #include <functional>
 #include <optional>
 
@@ -101,12 +102,15 @@ private:
     /// src/macros.inc (LF line ends, `includeBytes`), and the jump to that error made: page 2
     /// holds the include and is current.
     void jumpIntoTheInclude(const QByteArray &includeBytes = "line 1\nline 2\n");
+
+    std::optional<ScopedEnvironment> m_toolLog;
+    std::optional<ScopedEnvironment> m_messages;
 };
 
 void TestBuildCommands::init()
 {
     FormTestCase::init();
-    qputenv("FAKETOOL_LOG", folder().filePath(QStringLiteral("runs.log")).toLocal8Bit());
+    m_toolLog.emplace("FAKETOOL_LOG", folder().filePath(QStringLiteral("runs.log")).toLocal8Bit());
     QDir().mkpath(folder().filePath(QStringLiteral("tools")));
     for (const char *name : {"TASM", "TLINK", "td"})
         QFile::copy(QStringLiteral(FAKETOOL_PATH), tool(QLatin1String(name)));
@@ -339,7 +343,7 @@ void TestBuildCommands::aFailedPageWriteStopsTheRun_data()
     QTest::addColumn<bool>("diskFull"); // else the file is read-only
     QTest::addColumn<QString>("reason");
     QTest::newRow("read-only") << false << "Access is denied";
-    QTest::newRow("disk full") << true << FileSizeLimit::reason();
+    QTest::newRow("disk full") << true << systemErrorText(EFBIG);
 }
 
 void TestBuildCommands::aFailedPageWriteStopsTheRun()
@@ -484,7 +488,7 @@ void TestBuildCommands::jumpIntoTheInclude(const QByteArray &includeBytes)
     openProgram();
     folder().write(QStringLiteral("src/macros.inc"), includeBytes);
     // The assembler names the include as DOS tools do, in capitals.
-    qputenv("FAKETOOL_MESSAGES", "MACROS.INC");
+    m_messages.emplace("FAKETOOL_MESSAGES", "MACROS.INC");
     form().BitBtn3->click();
     QCOMPARE(form().buildCommands().messages().rowCount(), 3);
     form().ToolMessagesActivate(1);
@@ -732,8 +736,10 @@ void TestBuildCommands::aCrashIsToldFromAStop()
 void TestBuildCommands::whileAToolHangs(QPushButton *button,
                                         const std::function<void(ToolOutputWindow &)> &act)
 {
-    qputenv("FAKETOOL_HANG", "1");
-    qputenv("FAKETOOL_LINES", "1");
+    std::optional<ScopedEnvironment> hang;
+    std::optional<ScopedEnvironment> oneLine;
+    hang.emplace("FAKETOOL_HANG", "1");
+    oneLine.emplace("FAKETOOL_LINES", "1");
     bool acted = false;
     QTimer poll;
     connect(&poll, &QTimer::timeout, this, [&] {
@@ -754,8 +760,8 @@ void TestBuildCommands::whileAToolHangs(QPushButton *button,
             out->stopButton()->click();
     });
     button->click();
-    qunsetenv("FAKETOOL_HANG");
-    qunsetenv("FAKETOOL_LINES");
+    oneLine.reset();
+    hang.reset();
     QVERIFY(acted);
     QVERIFY(!stillRunning);
 }

@@ -383,7 +383,7 @@ void TestEditingAids::unreadableFileUnderCaret_data()
     // A regular file that no user can read from its start, root included.
     tableRow("not readable",
              "/proc/self/mem",
-             "Cannot read file \"/proc/self/mem\". Input/output error.");
+             QString("Cannot read file \"/proc/self/mem\". " + systemErrorText(EIO) + '.'));
     tableRow("larger than any source",
              "huge.inc",
              "Размер файла больше 33554432 байт. Невозможно обработать файл.");
@@ -645,3 +645,5 @@ void TestEditingAids::realFontDialogOpensOnTheShownFace()
 
 QTEST_MAIN(TestEditingAids)
 #include "tst_editingaids.moc"
+
+#include <cerrno>

@@ -20,6 +20,7 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <cerrno>
 #include <optional>
 
 namespace {
@@ -172,7 +173,7 @@ void TestFileCommands::openLeavesThePageAsItWas_data()
     // A regular file that no user can read from its start, root included.
     tableRow("not readable",
              "/proc/self/mem",
-             "Zelmar|Cannot read file \"/proc/self/mem\". Input/output error.");
+             QString("Zelmar|Cannot read file \"/proc/self/mem\". " + systemErrorText(EIO) + '.'));
 }
 
 void TestFileCommands::openLeavesThePageAsItWas()
@@ -493,10 +494,12 @@ void TestFileCommands::failedWriteKeepsEverything_data()
 
     QTest::newRow("folder gone, bound")
         << "gone/a.asm" << true << "nop"
-        << "Cannot create file \"%1/gone/a.asm\". No such file or directory." << qint64(0) << true;
+        << QString("Cannot create file \"%1/gone/a.asm\". " + systemErrorText(ENOENT) + '.')
+        << qint64(0) << true;
     QTest::newRow("under a regular file, chosen")
         << "file.txt/a.asm" << false << "nop"
-        << "Cannot create file \"%1/file.txt/a.asm\". Not a directory." << qint64(0) << true;
+        << QString("Cannot create file \"%1/file.txt/a.asm\". " + systemErrorText(ENOTDIR) + '.')
+        << qint64(0) << true;
     // A surrogate without its partner: no encoding holds it, so none is offered.
     QTest::newRow("character no encoding holds, bound")
         << "old.asm" << true << QStringLiteral("mov ax, 1\n; ok €\nlea dx, ") + QChar(0xD800)
@@ -511,13 +514,11 @@ void TestFileCommands::failedWriteKeepsEverything_data()
     // Small texts are where a buffered write used to fail unnoticed.
     QTest::newRow("the disk fills up, bound")
         << "old.asm" << true << "mov ax, 4C00h"
-        << QString(QStringLiteral("Cannot create file \"%1/old.asm\". ") + FileSizeLimit::reason()
-                   + u'.')
+        << QString("Cannot create file \"%1/old.asm\". " + systemErrorText(EFBIG) + '.')
         << qint64(10) << true;
     QTest::newRow("the disk fills up, chosen")
         << "old.asm" << false << "mov ax, 4C00h"
-        << QString(QStringLiteral("Cannot create file \"%1/old.asm\". ") + FileSizeLimit::reason()
-                   + u'.')
+        << QString("Cannot create file \"%1/old.asm\". " + systemErrorText(EFBIG) + '.')
         << qint64(10) << true;
 }
 

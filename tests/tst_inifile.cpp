@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QTest>
 
+#include <cerrno>
 #include <optional>
 
 using Writes = QList<QStringList>; // {section, key, value} each
@@ -453,11 +454,10 @@ void TestIniFile::refusedWrite_data()
 {
     QTest::addColumn<QString>("how");
     QTest::addColumn<QString>("reason"); // after the file's name; empty for none
-    tableRow("path under a regular file", "under file", ". Not a directory");
+    tableRow("path under a regular file", "under file", QString(". " + systemErrorText(ENOTDIR)));
     tableRow("read-only file", "read-only", "");
-    tableRow("folder removed", "removed", ". No such file or directory");
-    tableRow(
-        "the disk fills up", "size limit", QString(QStringLiteral(". ") + FileSizeLimit::reason()));
+    tableRow("folder removed", "removed", QString(". " + systemErrorText(ENOENT)));
+    tableRow("the disk fills up", "size limit", QString(". " + systemErrorText(EFBIG)));
 }
 
 void TestIniFile::refusedWrite()

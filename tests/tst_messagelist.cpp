@@ -22,6 +22,8 @@
 #include <QTimer>
 #include <QTreeView>
 
+#include <optional>
+
 namespace {
 
 /// A source of `lines` lines, "line N" each, CR LF between them.
@@ -93,14 +95,17 @@ private:
     /// The line under the list that says why the last message asked for leads nowhere; empty
     /// when it is not shown.
     QString jumpFailure() const;
+
+    std::optional<ScopedEnvironment> m_toolLog;
+    std::optional<ScopedEnvironment> m_messages;
 };
 
 void TestMessageList::init()
 {
     FormTestCase::init();
-    qputenv("FAKETOOL_LOG", folder().filePath(QStringLiteral("runs.log")).toLocal8Bit());
+    m_toolLog.emplace("FAKETOOL_LOG", folder().filePath(QStringLiteral("runs.log")).toLocal8Bit());
     // The assembler names the include in capitals, as DOS tools do.
-    qputenv("FAKETOOL_MESSAGES", "DEFS.INC");
+    m_messages.emplace("FAKETOOL_MESSAGES", "DEFS.INC");
     QDir().mkpath(folder().filePath(QStringLiteral("tools")));
     for (const char *name : {"TASM", "TLINK"})
         QFile::copy(QStringLiteral(FAKETOOL_PATH), tool(QLatin1String(name)));
@@ -205,7 +210,7 @@ void TestMessageList::listsTheMessagesWithTheOutcome()
     QCOMPARE(out.windowTitle(), QStringLiteral("Вывод программы — Ошибок: 2, предупреждений: 1"));
 
     // A clean run says so, and leaves the whole window to the output.
-    qunsetenv("FAKETOOL_MESSAGES");
+    m_messages.reset();
     assemble();
     QCOMPARE(list()->model()->rowCount(), 0);
     QVERIFY(!list()->isVisibleTo(&out));
@@ -216,7 +221,8 @@ void TestMessageList::listsTheMessagesWithTheOutcome()
 void TestMessageList::theListFillsWhileTheToolRuns()
 {
     openProgram();
-    qputenv("FAKETOOL_HANG", "1");
+    std::optional<ScopedEnvironment> hang;
+    hang.emplace("FAKETOOL_HANG", "1");
     int rowsWhileRunning = -1;
     QString titleWhileRunning;
     QTimer poll;
@@ -236,7 +242,7 @@ void TestMessageList::theListFillsWhileTheToolRuns()
             out->stopButton()->click();
     });
     ToolOutputWindow &out = assemble();
-    qunsetenv("FAKETOOL_HANG");
+    hang.reset();
     QCOMPARE(rowsWhileRunning, 3);
     QCOMPARE(titleWhileRunning, QStringLiteral("Вывод программы"));
     QVERIFY(out.text().endsWith(
@@ -428,11 +434,11 @@ void TestMessageList::aMessageThatLeadsNowhere()
     if (cause == QLatin1String("read")) {
         if (!QFileInfo(QStringLiteral("/proc/self/mem")).isFile())
             QSKIP("this system has no such file");
-        qputenv("FAKETOOL_MESSAGES", "/proc/self/mem");
+        m_messages.emplace("FAKETOOL_MESSAGES", "/proc/self/mem");
     } else if (cause == QLatin1String("size")) {
         folder().write(QStringLiteral("src/defs.inc"), QByteArray(65536, ';'));
     } else if (cause == QLatin1String("gone")) {
-        qputenv("FAKETOOL_MESSAGES", "GONE.INC");
+        m_messages.emplace("FAKETOOL_MESSAGES", "GONE.INC");
     }
     openProgram();
     if (cause == QLatin1String("no page")) {
@@ -479,12 +485,13 @@ void TestMessageList::aFloodOfLongMessages()
     ToolOutputWindow &out = assemble();
     const QSize size = out.size();
     // More messages than the list holds, each longer than a message's text is kept.
-    qunsetenv("FAKETOOL_MESSAGES");
-    qputenv("FAKETOOL_MESSAGE_LINES", QByteArray::number(RunMessages::MaxMessages + 3));
-    qputenv("FAKETOOL_WIDTH", "400");
-    assemble();
-    qunsetenv("FAKETOOL_MESSAGE_LINES");
-    qunsetenv("FAKETOOL_WIDTH");
+    m_messages.reset();
+    {
+        const ScopedEnvironment flood("FAKETOOL_MESSAGE_LINES",
+                                      QByteArray::number(RunMessages::MaxMessages + 3));
+        const ScopedEnvironment width("FAKETOOL_WIDTH", "400");
+        assemble();
+    }
     QCOMPARE(list()->model()->rowCount(), RunMessages::MaxMessages);
     QVERIFY(out.text().endsWith(QStringLiteral("Ошибок: 10003, предупреждений: 0")));
     QVERIFY(out.notListedLine()->isVisibleTo(&out));
@@ -501,7 +508,7 @@ void TestMessageList::aFloodOfLongMessages()
     QCOMPARE(out.size(), size);
 
     // A run with fewer messages says nothing of the kind.
-    qputenv("FAKETOOL_MESSAGES", "DEFS.INC");
+    m_messages.emplace("FAKETOOL_MESSAGES", "DEFS.INC");
     assemble();
     QVERIFY(!out.notListedLine()->isVisibleTo(&out));
     QCOMPARE(row(0).section(u'|', 3, 3), QStringLiteral("Undefined symbol: COUNT"));

@@ -31,6 +31,7 @@
 #include <QToolButton>
 #include <QWindow>
 
+#include <cerrno>
 #include <optional>
 
 class TestOptions : public QObject
@@ -588,9 +589,8 @@ void TestOptions::refusedWriteOnClose()
     }
     QCOMPARE(prompts.messages().size(), 1);
     QCOMPARE(prompts.messages().constFirst().text,
-             QStringLiteral("Unable to write to ") + IniFileName
-                 + (diskFull ? QString(QStringLiteral(". ") + FileSizeLimit::reason() + u'.')
-                             : QStringLiteral(". Not a directory.")));
+             QStringLiteral("Unable to write to ") + IniFileName + QStringLiteral(". ")
+                 + systemErrorText(diskFull ? EFBIG : ENOTDIR) + '.');
     QCOMPARE(prompts.messages().constFirst().caption, QStringLiteral("Zelmar"));
     QCOMPARE(folder.read(QStringLiteral("zelmar.ini")), before);
     // The dialog closes all the same, and the next tool run uses the new path.

@@ -29,9 +29,11 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+
 #include <QTextCursor>
 #include <QTimer>
 #include <QToolButton>
+#include <optional>
 
 #include <functional>
 
@@ -106,12 +108,14 @@ private:
     QStringList recentItems() const;
     void openFile(const QString &name);
     int runs() const;
+
+    std::optional<ScopedEnvironment> m_toolLog;
 };
 
 void TestPageFiles::init()
 {
     FormTestCase::init();
-    qputenv("FAKETOOL_LOG", folder().filePath(QStringLiteral("runs.log")).toLocal8Bit());
+    m_toolLog.emplace("FAKETOOL_LOG", folder().filePath(QStringLiteral("runs.log")).toLocal8Bit());
     QDir().mkpath(folder().filePath(QStringLiteral("tools")));
     QFile::copy(QStringLiteral(FAKETOOL_PATH), folder().filePath(QStringLiteral("tools/TASM")));
     TasmPath = folder().filePath(QStringLiteral("tools/TASM"));
@@ -266,7 +270,7 @@ void TestPageFiles::openReadsTheFilesEncoding()
         folder().write(QStringLiteral("prog.asm"), "include macros.inc\r\n");
         openFile(QStringLiteral("prog.asm"));
         // The assembler names the include as DOS tools do, in capitals.
-        qputenv("FAKETOOL_MESSAGES", "MACROS.INC");
+        const ScopedEnvironment messages("FAKETOOL_MESSAGES", "MACROS.INC");
         form().BitBtn3->click();
         form().ToolMessagesActivate(1);
         page = 1;

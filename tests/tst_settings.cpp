@@ -25,6 +25,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <cerrno>
 #include <optional>
 
 class TestSettings : public QObject
@@ -547,9 +548,8 @@ void TestSettings::refusedWriteAtTheEnd()
     QCOMPARE(prompts.messages().size(), 1);
     const auto box = prompts.messages().constFirst();
     QCOMPARE(box.text,
-             QStringLiteral("Unable to write to ") + IniFileName
-                 + (diskFull ? QString(QStringLiteral(". ") + FileSizeLimit::reason() + u'.')
-                             : QStringLiteral(". Not a directory.")));
+             QStringLiteral("Unable to write to ") + IniFileName + QStringLiteral(". ")
+                 + systemErrorText(diskFull ? EFBIG : ENOTDIR) + '.');
     QCOMPARE(box.caption, QStringLiteral("Zelmar"));
     QCOMPARE(box.icon, PromptIcon::Error);
     QCOMPARE(box.buttons, PromptButtons::Ok);

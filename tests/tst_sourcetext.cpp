@@ -158,7 +158,8 @@ void TestSourceText::readRefusals_data()
     QTest::addColumn<QString>("name"); // in the test folder, or absolute
     QTest::addColumn<QString>("message");
     QTest::newRow("missing") << "missing.asm"
-                             << "Cannot open file \"%1/missing.asm\". No such file or directory";
+                             << QString("Cannot open file \"%1/missing.asm\". "
+                                        + systemErrorText(ENOENT));
     QTest::newRow("a folder") << "lib"
                               << "Cannot open file \"%1/lib\". Is a directory";
     QTest::newRow("a FIFO") << "pipe.asm"
@@ -172,7 +173,8 @@ void TestSourceText::readRefusals_data()
         << "Размер файла больше 33554432 байт. Невозможно обработать файл.";
     // A regular file that no user can read from its start, root included.
     QTest::newRow("unreadable") << "/proc/self/mem"
-                                << "Cannot read file \"/proc/self/mem\". Input/output error";
+                                << QString("Cannot read file \"/proc/self/mem\". "
+                                           + systemErrorText(EIO));
 }
 
 void TestSourceText::readRefusals()
@@ -344,8 +346,7 @@ void TestSourceText::hardLinksShareTheNewText()
             QSKIP("this system limits no file sizes");
         error = errorOf([&] { writeSourceFile(b, QString(64, QLatin1Char('x'))); });
     }
-    QCOMPARE(error,
-             QStringLiteral("Cannot create file \"%1\". %2").arg(b, FileSizeLimit::reason()));
+    QCOMPARE(error, QString("Cannot create file \"" + b + "\". " + systemErrorText(EFBIG)));
     QCOMPARE(folder.read(QStringLiteral("a.asm")), QByteArray("new\r\ntext"));
     QCOMPARE(folder.read(QStringLiteral("b.asm")), QByteArray("new\r\ntext"));
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
@@ -437,3 +438,5 @@ void TestSourceText::interruptedWriteLeavesAFindableCopy()
 
 QTEST_GUILESS_MAIN(TestSourceText)
 #include "tst_sourcetext.moc"
+
+#include <cerrno>

@@ -33,6 +33,7 @@
 #include <QTextBlock>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -93,6 +94,7 @@ private:
     bool outputEnded() const;
 
     std::unique_ptr<TestFolder> m_folder;
+    std::optional<ScopedEnvironment> m_toolLog;
     std::unique_ptr<RealDialogs> m_prompts;
     std::unique_ptr<ZelmarWindows> m_windows;
     Scenario m_walk;
@@ -102,7 +104,7 @@ void TestStudentLoop::init()
 {
     clearFakeToolSettings();
     m_folder = std::make_unique<TestFolder>();
-    qputenv("FAKETOOL_LOG", path(QStringLiteral("runs.log")).toLocal8Bit());
+    m_toolLog.emplace("FAKETOOL_LOG", path(QStringLiteral("runs.log")).toLocal8Bit());
     QDir().mkpath(path(QStringLiteral("TASM/BIN")));
     QDir().mkpath(path(QStringLiteral("lab1")));
     QDir().mkpath(path(QStringLiteral("course")));
@@ -133,6 +135,7 @@ void TestStudentLoop::cleanup()
     m_windows.reset();
     m_prompts.reset();
     m_folder.reset();
+    m_toolLog.reset();
 }
 
 void TestStudentLoop::chooseInFileDialog(const QString &what, const QString &file)
@@ -181,6 +184,8 @@ void TestStudentLoop::setUpAssembleFixAssembleLinkStop()
     const QString tlink = path(QStringLiteral("TASM/BIN/TLINK.EXE"));
     const QString macros = path(QStringLiteral("course/macros.inc"));
     const QByteArray macrosBytes = m_folder->read(QStringLiteral("course/macros.inc"));
+    // The linker hangs from the step that says so to the step that sees it stopped.
+    std::optional<ScopedEnvironment> hang;
 
     // Ctrl+O: the program, from the lab's folder, which becomes the working folder.
     m_walk.then(
@@ -287,7 +292,7 @@ void TestStudentLoop::setUpAssembleFixAssembleLinkStop()
                                 "  mov ax, 4C00h\r\n  int 21h\r\n"));
             // The linker hangs, and the built program would be started after it.
             options.cbExecute->setChecked(true);
-            qputenv("FAKETOOL_HANG", "1");
+            hang.emplace("FAKETOOL_HANG", "1");
             QVERIFY(RealInput::click(form.BitBtn4));
         });
     m_walk.then(
@@ -301,7 +306,7 @@ void TestStudentLoop::setUpAssembleFixAssembleLinkStop()
     m_walk.then(
         QStringLiteral("see the link stopped"),
         [&] { return outputEnded(); },
-        [&] { qunsetenv("FAKETOOL_HANG"); });
+        [&] { hang.reset(); });
 
     m_walk.start();
     QTRY_VERIFY_WITH_TIMEOUT(m_walk.finished(), 180000);

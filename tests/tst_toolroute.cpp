@@ -34,18 +34,15 @@ private slots:
 
 private:
     std::unique_ptr<TestFolder> m_folder;
-    QByteArray m_path;
 };
 
 void TestToolRoute::init()
 {
     m_folder = std::make_unique<TestFolder>();
-    m_path = qgetenv("PATH");
 }
 
 void TestToolRoute::cleanup()
 {
-    qputenv("PATH", m_path);
     m_folder.reset();
 }
 
@@ -109,7 +106,8 @@ void TestToolRoute::locatesToolsAsTheRunFindsThem()
     QFile::setPermissions(m_folder->filePath(QStringLiteral("bin/onpath")),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QDir().mkpath(m_folder->filePath(QStringLiteral("work/folder.exe")));
-    qputenv("PATH", QFile::encodeName(m_folder->filePath(QStringLiteral("bin"))));
+    const ScopedEnvironment path("PATH",
+                                 QFile::encodeName(m_folder->filePath(QStringLiteral("bin"))));
     const QString work = m_folder->filePath(QStringLiteral("work"));
 
     QCOMPARE(locateTool(QStringLiteral("TASM.EXE"), work), work + QStringLiteral("/TASM.EXE"));
@@ -155,7 +153,7 @@ void TestToolRoute::windowsToolsGoThroughWine()
     const QString bin = m_folder->filePath(QStringLiteral("bin"));
     QDir().mkpath(bin);
     QVERIFY(QFile::copy(QStringLiteral(FAKETOOL_PATH), bin + QStringLiteral("/wine")));
-    qputenv("PATH", QFile::encodeName(bin));
+    const ScopedEnvironment path("PATH", QFile::encodeName(bin));
     m_folder->write(QStringLiteral("tools/TASM32.EXE"), mzExecutable(0x40, PeSignature));
     m_folder->write(QStringLiteral("src/my prog.asm"), "nop");
     const QString tool = m_folder->filePath(QStringLiteral("tools/TASM32.EXE"));
@@ -192,7 +190,8 @@ void TestToolRoute::windowsToolsGoThroughWine()
 void TestToolRoute::windowsToolsWithoutWine()
 {
     QDir().mkpath(m_folder->filePath(QStringLiteral("empty")));
-    qputenv("PATH", QFile::encodeName(m_folder->filePath(QStringLiteral("empty"))));
+    const ScopedEnvironment path("PATH",
+                                 QFile::encodeName(m_folder->filePath(QStringLiteral("empty"))));
     m_folder->write(QStringLiteral("TLINK32.EXE"), mzExecutable(0x40, PeSignature));
     const ToolCommand command{QStringLiteral("TLINK32.EXE prog.obj"),
                               QStringLiteral("TLINK32.EXE"),

@@ -197,14 +197,14 @@ void TestToolRun::runsInTheCurrentFolderWithItsArguments()
 void TestToolRun::exitStatus()
 {
     const QString tool = installTool(QStringLiteral("tool"));
-    qputenv("FAKETOOL_EXIT", "3");
+    const ScopedEnvironment exitCode("FAKETOOL_EXIT", "3");
     const ToolRun::Result result = m_run->run({tool, tool, {}});
     QVERIFY(result.started);
     QCOMPARE(result.exitCode, 3);
     QVERIFY(m_window->text().endsWith(QStringLiteral("\nкод завершения 3")));
 
     // The next run reuses the window and starts it afresh.
-    qputenv("FAKETOOL_EXIT", "0");
+    const ScopedEnvironment exitCodeNext("FAKETOOL_EXIT", "0");
     m_run->run({QStringLiteral("again"), tool, {}});
     QVERIFY(m_window->text().startsWith(QStringLiteral("again\n")));
     QVERIFY(!m_window->text().contains(QStringLiteral("код завершения 3")));
@@ -263,8 +263,8 @@ void TestToolRun::toolsThatCannotStart()
 void TestToolRun::stopEndsAToolThatHangs()
 {
     const QString tool = installTool(QStringLiteral("hanger"));
-    qputenv("FAKETOOL_HANG", "1");
-    qputenv("FAKETOOL_LINES", "1");
+    const ScopedEnvironment hang("FAKETOOL_HANG", "1");
+    const ScopedEnvironment lineCount("FAKETOOL_LINES", "1");
     // The first line of output shows the tool is running; the user then presses the button.
     connect(m_run.get(), &ToolRun::outputLines, m_window.get(), [this] {
         QVERIFY(m_window->stopButton()->isEnabled());
@@ -280,8 +280,8 @@ void TestToolRun::stopEndsAToolThatHangs()
 void TestToolRun::closingTheWindowStopsTheTool()
 {
     const QString tool = installTool(QStringLiteral("hanger"));
-    qputenv("FAKETOOL_HANG", "1");
-    qputenv("FAKETOOL_LINES", "1");
+    const ScopedEnvironment hang("FAKETOOL_HANG", "1");
+    const ScopedEnvironment lineCount("FAKETOOL_LINES", "1");
     onFirstLine(QStringLiteral("line 1"), [this](const QString &) { m_window->close(); });
     Watchdog watchdog(*m_run);
     const ToolRun::Result result = m_run->run({tool, tool, {}});
@@ -297,8 +297,9 @@ void TestToolRun::stopEndsEverythingTheToolStarted()
     if (!QFile::exists(QStringLiteral("/proc/self/stat")))
         QSKIP("needs /proc to see the child process");
     const QString tool = installTool(QStringLiteral("parent"));
-    qputenv("FAKETOOL_HANG", "1");
-    qputenv("FAKETOOL_CHILD", folder().filePath(QStringLiteral("release")).toLocal8Bit());
+    const ScopedEnvironment hang("FAKETOOL_HANG", "1");
+    const ScopedEnvironment childRelease(
+        "FAKETOOL_CHILD", folder().filePath(QStringLiteral("release")).toLocal8Bit());
     qint64 child = 0;
     onFirstLine(QStringLiteral("child "), [&](const QString &line) {
         child = line.section(QLatin1Char(' '), 1).toLongLong();
@@ -319,9 +320,9 @@ void TestToolRun::runEndsWithTheToolWhateverItsChildHoldsOpen()
         QSKIP("needs /proc to see the child process");
     const QString tool = installTool(QStringLiteral("parent"));
     const QString release = folder().filePath(QStringLiteral("release"));
-    qputenv("FAKETOOL_CHILD", release.toLocal8Bit());
-    qputenv("FAKETOOL_LINES", "2");
-    qputenv("FAKETOOL_EXIT", "4");
+    const ScopedEnvironment childRelease("FAKETOOL_CHILD", release.toLocal8Bit());
+    const ScopedEnvironment lineCount("FAKETOOL_LINES", "2");
+    const ScopedEnvironment exitCode("FAKETOOL_EXIT", "4");
     Watchdog watchdog(*m_run);
     const ToolRun::Result result = m_run->run({tool, tool, {}});
     QVERIFY(!watchdog.fired());
@@ -338,7 +339,7 @@ void TestToolRun::runEndsWithTheToolWhateverItsChildHoldsOpen()
 void TestToolRun::toolsReadAnEmptyInput()
 {
     const QString tool = installTool(QStringLiteral("reader"));
-    qputenv("FAKETOOL_STDIN", "1");
+    const ScopedEnvironment readsInput("FAKETOOL_STDIN", "1");
     Watchdog watchdog(*m_run);
     const ToolRun::Result result = m_run->run({tool, tool, {}});
     QVERIFY2(!watchdog.fired(), "the tool waited for its input");
@@ -348,8 +349,8 @@ void TestToolRun::toolsReadAnEmptyInput()
 void TestToolRun::aSecondRunIsRefusedWhileOneRuns()
 {
     const QString tool = installTool(QStringLiteral("hanger"));
-    qputenv("FAKETOOL_HANG", "1");
-    qputenv("FAKETOOL_LINES", "1");
+    const ScopedEnvironment hang("FAKETOOL_HANG", "1");
+    const ScopedEnvironment lineCount("FAKETOOL_LINES", "1");
     ToolRun::Result second;
     onFirstLine(QStringLiteral("line 1"), [&](const QString &) {
         second = m_run->run({QStringLiteral("second"), tool, {}});
@@ -427,9 +428,9 @@ void TestToolRun::keepsABoundedTail()
     QFETCH(QByteArray, blobMiB);
     QFETCH(QString, lastLine);
     const QString tool = installTool(QStringLiteral("chatty"));
-    qputenv("FAKETOOL_LINES", lines);
-    qputenv("FAKETOOL_WIDTH", width);
-    qputenv("FAKETOOL_BLOB_MB", blobMiB);
+    const ScopedEnvironment lineCount("FAKETOOL_LINES", lines);
+    const ScopedEnvironment lineWidth("FAKETOOL_WIDTH", width);
+    const ScopedEnvironment blob("FAKETOOL_BLOB_MB", blobMiB);
     const ToolRun::Result result = m_run->run({QStringLiteral("chatty --flood"), tool, {}});
     QVERIFY(result.started);
 
@@ -468,7 +469,7 @@ void TestToolRun::newestLineShownFromItsStart()
     QFETCH(bool, starts);
     const QString tool = starts ? installTool(QStringLiteral("tool"))
                                 : folder().filePath(QStringLiteral("no/TASM.EXE"));
-    qputenv("FAKETOOL_LINES", "200");
+    const ScopedEnvironment lineCount("FAKETOOL_LINES", "200");
     const QString commandLine = tool + QString(400, QLatin1Char('x'));
     m_run->run({commandLine, tool, {}});
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
@@ -640,7 +641,7 @@ void TestToolRun::startedProgramsGetTheDefaultFileSizeSignal()
     // This process is prepared as the program is (FormTestCase): a write past a file-size limit
     // fails here, but what it starts must meet the limit as any program does.
     const QString log = folder().filePath(QStringLiteral("runs.log"));
-    qputenv("FAKETOOL_LOG", QFile::encodeName(log));
+    const ScopedEnvironment toolLog("FAKETOOL_LOG", QFile::encodeName(log));
     const QString bin = folder().filePath(QStringLiteral("bin"));
     QVERIFY(QDir().mkpath(bin));
     QVERIFY(QFile::copy(QStringLiteral(FAKETOOL_PATH), bin + QStringLiteral("/wine")));

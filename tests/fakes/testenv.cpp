@@ -136,6 +136,11 @@ QByteArray peExecutable()
     return mzExecutable(0x40, QByteArray("PE\0\0", 4));
 }
 
+QString systemErrorText(int errorNumber)
+{
+    return qt_error_string(errorNumber);
+}
+
 QStringList fileNamesIn(const QString &folder)
 {
     return QDir(folder).entryList(QDir::Files, QDir::Name);

@@ -77,6 +77,11 @@ QList<FakeToolRun> fakeToolRuns(const QString &logFile);
 /// Takes the fake tool's settings (FAKETOOL_*) out of the environment.
 void clearFakeToolSettings();
 
+/// What the system says of an error number (an errno value) in the current locale's language,
+/// as a failed file operation names its reason after the file (QFileDevice::errorString), so
+/// that a test expects the program's text under any locale.
+QString systemErrorText(int errorNumber);
+
 /// The names of the files in a folder, sorted.
 QStringList fileNamesIn(const QString &folder);
 
