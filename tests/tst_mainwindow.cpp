@@ -611,22 +611,22 @@ void TestMainWindow::everyControlIsNamed()
     for (QWidget *window : windowsToRead) {
         const QList<QWidget *> widgets = window->findChildren<QWidget *>();
         for (QWidget *widget : widgets) {
+            // The controls a user reaches: buttons, fields, pages, the status panels (labels, where
+            // the options dialog's plain frames share their names) and the credits.
+            const QString name = widget->objectName();
+            const bool panel
+                = name.startsWith(QLatin1String("Panel")) && qobject_cast<QLabel *>(widget);
             const bool control = qobject_cast<QAbstractButton *>(widget)
                                  || qobject_cast<QLineEdit *>(widget)
-                                 || qobject_cast<QPlainTextEdit *>(widget)
-                                 || widget->objectName().startsWith(QLatin1String("Panel"))
-                                 || widget->objectName() == QLatin1String("ScrollingCredits1");
-            if (!control || widget->objectName().startsWith(QLatin1String("qt_"))
-                || qobject_cast<QFrame *>(widget) && !qobject_cast<QLabel *>(widget)
-                       && !qobject_cast<QAbstractScrollArea *>(widget)
-                       && widget->objectName() != QLatin1String("ScrollingCredits1"))
+                                 || qobject_cast<QPlainTextEdit *>(widget) || panel
+                                 || name == QLatin1String("ScrollingCredits1");
+            if (!control || name.startsWith(QLatin1String("qt_")))
                 continue;
             QAccessibleInterface *face = QAccessible::queryAccessibleInterface(widget);
             QVERIFY(face);
-            const QString name = face->text(QAccessible::Name);
-            QVERIFY2(!bare.match(name).hasMatch(),
-                     qPrintable(widget->objectName() + QStringLiteral(": \"") + name
-                                + QLatin1Char('"')));
+            const QString said = face->text(QAccessible::Name);
+            QVERIFY2(!bare.match(said).hasMatch(),
+                     qPrintable(name + QStringLiteral(": \"") + said + QLatin1Char('"')));
         }
     }
     const auto name = [](const QWidget *w) {
