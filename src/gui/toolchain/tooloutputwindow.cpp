@@ -37,7 +37,9 @@ constexpr int RefreshMs = 50;
 /// How long the window's place must stay unchanged by the window manager before it is checked.
 constexpr int SettleMs = 200;
 /// How often, at most, the place is set again after the window manager put the window elsewhere.
-constexpr int MaxPlaceTries = 3;
+constexpr int MaxPlaceTries = 5;
+/// The frame taken for a window whose frame the window manager has not told yet.
+const QMargins UnknownFrame(6, 40, 6, 6);
 
 const QString Title = QStringLiteral("Вывод программы");
 
@@ -452,14 +454,22 @@ void ToolOutputWindow::placeBeside(const QWidget *owner, const QRect &keepClear)
         m_settle.start();
 }
 
-QMargins ToolOutputWindow::decoration() const
+QMargins ToolOutputWindow::decoration(bool *known) const
 {
     // Both are framed by the same window manager; the owner's frame is known first.
     for (const std::optional<QMargins> &margins : {m_ownerMargins, knownMargins(this)}) {
-        if (margins && !margins->isNull())
+        if (margins && !margins->isNull()) {
+            if (known)
+                *known = true;
             return *margins;
+        }
     }
-    return QMargins();
+    // Neither frame is known yet (a window manager still framing both under load): a frame
+    // larger than window managers draw, so that the window keeps clear of the main window rather
+    // than reaching over it by its own title bar.
+    if (known)
+        *known = false;
+    return UnknownFrame;
 }
 
 QRect ToolOutputWindow::placementTarget() const
@@ -484,9 +494,13 @@ void ToolOutputWindow::confirmPlacement()
 {
     if (!m_placing)
         return;
-    // Aimed again with what is known of the frames now that the window has one.
+    // Aimed again with what is known of the frames now that the window has one; while neither
+    // frame is known, looked at again a little later.
+    bool known = false;
+    decoration(&known);
     const QRect target = placementTarget();
-    if (geometry() == target.marginsRemoved(decoration()) || ++m_placeTries > MaxPlaceTries) {
+    if ((known && geometry() == target.marginsRemoved(decoration()))
+        || ++m_placeTries > MaxPlaceTries) {
         m_placing = false;
         return;
     }

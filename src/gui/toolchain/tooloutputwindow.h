@@ -123,8 +123,9 @@ private:
     /// Once the window manager has had its say: sets the place again where it is not the aim.
     void confirmPlacement();
     /// The frame margins the window manager gives its windows: the owner's, or this window's
-    /// own where Qt could not know the owner's; none where neither is known.
-    QMargins decoration() const;
+    /// own where Qt could not know the owner's, or else a generous guess; `known` tells whether
+    /// they are real ones.
+    QMargins decoration(bool *known = nullptr) const;
 
     /// Brings the view up to the kept tail and shows its newest line from its start.
     void showKept();
