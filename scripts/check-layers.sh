@@ -16,8 +16,8 @@ cd "$ROOT/src"
 # other folders or from a higher one.
 declare -A RANK=(
     [core/platform]=0 [core/editor]=1 [core/shell]=1 [core/settings]=2 [core/toolchain]=3
-    [gui/platform]=10 [gui/pages]=11 [gui/toolchain]=12 [gui/dialogs]=12 [gui/commands]=13
-    [gui/app]=14
+    [gui/platform]=10 [gui/editor]=11 [gui/pages]=12 [gui/toolchain]=13 [gui/dialogs]=13
+    [gui/commands]=14 [gui/app]=15
 )
 
 # Qt Core's own headers, where Qt is installed: a core file may include those and no other Qt

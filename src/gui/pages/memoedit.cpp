@@ -1,13 +1,313 @@
 // SPDX-License-Identifier: MIT
 #include "memoedit.h"
 
+#include "core/editor/indentrules.h"
+#include "gui/editor/asmhighlighter.h"
+#include "gui/editor/syntaxcolours.h"
 #include "gui/pages/memotext.h"
 
+#include <QKeyEvent>
 #include <QMimeData>
+#include <QTextBlock>
+
+namespace {
+
+/// Lines around the screen that are coloured as they change, so that a small scroll finds
+/// them coloured already.
+constexpr int ColouredAround = 10;
+
+} // namespace
+
+MemoEdit::MemoEdit(QWidget *parent)
+    : QPlainTextEdit(parent)
+{
+    m_highlighter = new AsmHighlighter(document());
+    m_highlighter->setDarkColours(isDarkPalette(palette()));
+    m_gutter = new LineGutter(this, *this);
+
+    connect(this, &QPlainTextEdit::cursorPositionChanged, this, [this] { showCurrentLine(); });
+    connect(this, &QPlainTextEdit::blockCountChanged, this, &MemoEdit::updateMargins);
+    // Every scroll of the text, by the scroll bar, the keys or the program, comes this way.
+    connect(this, &QPlainTextEdit::updateRequest, this, [this](const QRect &rect, int dy) {
+        if (dy != 0) {
+            m_gutter->scroll(0, dy);
+            colourShownLines();
+        } else {
+            m_gutter->update(0, rect.y(), m_gutter->width(), rect.height());
+        }
+    });
+    updateMargins();
+    showCurrentLine(true);
+}
 
 QMimeData *MemoEdit::createMimeDataFromSelection() const
 {
     auto *data = new QMimeData;
     data->setText(memoSelection(this));
     return data;
+}
+
+void MemoEdit::setLayer(Layer layer, const QList<QTextEdit::ExtraSelection> &marks)
+{
+    QList<QTextEdit::ExtraSelection> &own = m_layers[std::size_t(layer)];
+    own = marks;
+    for (QTextEdit::ExtraSelection &mark : own)
+        mark.format.setProperty(LayerProperty, int(layer));
+    applyLayers();
+    if (layer == Layer::Mark)
+        m_gutter->update();
+}
+
+const QList<QTextEdit::ExtraSelection> &MemoEdit::layer(Layer layer) const
+{
+    return m_layers[std::size_t(layer)];
+}
+
+void MemoEdit::applyLayers()
+{
+    QList<QTextEdit::ExtraSelection> all;
+    for (const QList<QTextEdit::ExtraSelection> &marks : m_layers)
+        all += marks;
+    setExtraSelections(all);
+}
+
+void MemoEdit::showCurrentLine(bool always)
+{
+    const QTextCursor caret = textCursor();
+    QList<QTextEdit::ExtraSelection> &line = m_layers[std::size_t(Layer::CurrentLine)];
+    if (!always && !line.isEmpty() && line.first().cursor.block() == caret.block())
+        return;
+    QTextEdit::ExtraSelection mark;
+    mark.cursor = caret;
+    mark.cursor.clearSelection();
+    mark.format.setBackground(currentLineBackground(palette()));
+    mark.format.setProperty(QTextFormat::FullWidthSelection, true);
+    mark.format.setProperty(LayerProperty, int(Layer::CurrentLine));
+    line = {mark};
+    applyLayers();
+    m_gutter->update();
+}
+
+void MemoEdit::setTopWidget(QWidget *widget)
+{
+    if (widget == m_topWidget)
+        return;
+    if (m_topWidget) {
+        m_topWidget->removeEventFilter(this);
+        m_topWidget->hide();
+    }
+    m_topWidget = widget;
+    if (widget) {
+        widget->setParent(this);
+        // It speaks in the window's font, not in the page's.
+        widget->setFont(window()->font());
+        widget->installEventFilter(this);
+    }
+    updateMargins();
+}
+
+bool MemoEdit::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_topWidget) {
+        switch (event->type()) {
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::LayoutRequest:
+            updateMargins();
+            break;
+        case QEvent::ParentChange:
+            if (m_topWidget->parent() != this) {
+                m_topWidget->removeEventFilter(this);
+                m_topWidget = nullptr;
+                updateMargins();
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    return QPlainTextEdit::eventFilter(watched, event);
+}
+
+void MemoEdit::updateMargins()
+{
+    const int left = m_gutter->sizeHint().width();
+    const int top = m_topWidget && !m_topWidget->isHidden() ? m_topWidget->sizeHint().height() : 0;
+    if (left != m_leftMargin || top != m_topMargin) {
+        m_leftMargin = left;
+        m_topMargin = top;
+        setViewportMargins(left, top, 0, 0);
+    }
+    placeChildren();
+}
+
+void MemoEdit::placeChildren()
+{
+    const QRect view = viewport()->geometry();
+    m_gutter->setGeometry(view.left() - m_leftMargin, view.top(), m_leftMargin, view.height());
+    if (m_topWidget)
+        m_topWidget->setGeometry(view.left() - m_leftMargin,
+                                 view.top() - m_topMargin,
+                                 m_leftMargin + view.width(),
+                                 m_topMargin);
+}
+
+std::pair<int, int> MemoEdit::shownLines() const
+{
+    const int first = firstVisibleBlock().blockNumber();
+    const int rows = viewport()->height() / std::max(1, fontMetrics().height()) + 1;
+    return {first, first + rows};
+}
+
+void MemoEdit::colourShownLines()
+{
+    const auto [first, last] = shownLines();
+    m_highlighter->setShownLines(first - ColouredAround, last + ColouredAround);
+    m_highlighter->colourLines(first, last);
+}
+
+void MemoEdit::resizeEvent(QResizeEvent *event)
+{
+    QPlainTextEdit::resizeEvent(event);
+    placeChildren();
+    colourShownLines();
+}
+
+void MemoEdit::changeEvent(QEvent *event)
+{
+    QPlainTextEdit::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        m_gutter->setFont(font());
+        updateMargins();
+        colourShownLines();
+    } else if (event->type() == QEvent::PaletteChange) {
+        m_highlighter->setDarkColours(isDarkPalette(palette()));
+        colourShownLines();
+        showCurrentLine(true);
+    }
+}
+
+void MemoEdit::paintEvent(QPaintEvent *event)
+{
+    // Whatever brought a line onto the screen without passing the places above (a large edit,
+    // an undo), it is not shown uncoloured.
+    colourShownLines();
+    QPlainTextEdit::paintEvent(event);
+}
+
+QTextBlock MemoEdit::firstShownLine() const
+{
+    return firstVisibleBlock();
+}
+
+QRectF MemoEdit::lineGeometry(const QTextBlock &line) const
+{
+    return blockBoundingGeometry(line).translated(contentOffset());
+}
+
+QColor MemoEdit::markOf(const QTextBlock &line) const
+{
+    for (const QTextEdit::ExtraSelection &mark : m_layers[std::size_t(Layer::Mark)]) {
+        if (mark.cursor.block() == line)
+            return mark.format.background().color();
+    }
+    return {};
+}
+
+void MemoEdit::keyPressEvent(QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers mods = event->modifiers();
+    const bool plain = !(mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (!isReadOnly() && plain) {
+        switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            breakLine();
+            event->accept();
+            return;
+        case Qt::Key_Tab: {
+            const QTextCursor caret = textCursor();
+            if (!(mods & Qt::ShiftModifier)
+                && document()->findBlock(caret.selectionStart())
+                       == document()->findBlock(caret.selectionEnd()))
+                break; // one line: the tab goes into the text as always
+            indentLines(!(mods & Qt::ShiftModifier));
+            event->accept();
+            return;
+        }
+        case Qt::Key_Backtab:
+            indentLines(false);
+            event->accept();
+            return;
+        case Qt::Key_Escape:
+            if (m_topWidget && !m_topWidget->isHidden()) {
+                m_topWidget->hide();
+                event->accept();
+                return;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void MemoEdit::breakLine()
+{
+    QTextCursor cursor = textCursor();
+    const QTextBlock line = document()->findBlock(cursor.selectionStart());
+    const QString indent = carriedIndent(line.text(), cursor.selectionStart() - line.position());
+    // One step to undo: the break and the indentation together.
+    cursor.beginEditBlock();
+    cursor.removeSelectedText();
+    cursor.insertBlock();
+    cursor.insertText(indent);
+    cursor.endEditBlock();
+    setTextCursor(cursor);
+    ensureCursorVisible();
+}
+
+void MemoEdit::indentLines(bool deeper)
+{
+    QTextDocument *doc = document();
+    const QTextCursor caret = textCursor();
+    const int start = caret.selectionStart();
+    const int end = caret.selectionEnd();
+    const QTextBlock startLine = doc->findBlock(start);
+    const QTextBlock endLine = doc->findBlock(end);
+    const bool several = startLine != endLine;
+    const LineSpan lines
+        = coveredLines(startLine.blockNumber(), endLine.blockNumber(), end - endLine.position());
+    const bool endsAtLineStart = several && end == endLine.position();
+
+    QTextCursor edit(doc);
+    edit.beginEditBlock();
+    for (qsizetype n = lines.first; n <= lines.last; ++n) {
+        const QTextBlock line = doc->findBlockByNumber(int(n));
+        edit.setPosition(line.position());
+        if (deeper) {
+            edit.insertText(IndentStep.toString());
+            continue;
+        }
+        const qsizetype width = unindentWidth(line.text());
+        if (width == 0)
+            continue;
+        edit.setPosition(line.position() + int(width), QTextCursor::KeepAnchor);
+        edit.removeSelectedText();
+    }
+    edit.endEditBlock();
+
+    if (several) {
+        // The selection covers the lines it touched, whole.
+        const QTextBlock first = doc->findBlockByNumber(int(lines.first));
+        const QTextBlock last = doc->findBlockByNumber(int(lines.last));
+        QTextCursor selection(doc);
+        selection.setPosition(first.position());
+        selection.setPosition(endsAtLineStart ? last.next().position()
+                                              : last.position() + last.length() - 1,
+                              QTextCursor::KeepAnchor);
+        setTextCursor(selection);
+    }
+    ensureCursorVisible();
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "memotext.h"
 
+#include "gui/pages/memoedit.h"
+
 #include <QFontMetricsF>
 #include <QPlainTextEdit>
 #include <QTextBlock>
@@ -26,6 +28,9 @@ QString memoSelection(const QPlainTextEdit *memo)
 void setMemoText(QPlainTextEdit *memo, const QString &text)
 {
     memo->setPlainText(text);
+    // Coloured now, so that the first paint shows the colours.
+    if (auto *edit = qobject_cast<MemoEdit *>(memo))
+        edit->colourShownLines();
 }
 
 void setMemoFont(QPlainTextEdit *memo, const QFont &font)

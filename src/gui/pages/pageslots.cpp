@@ -200,8 +200,10 @@ void PageSlots::currentChanged(int index)
         setCurrent(back);
         return;
     }
-    if (index >= 0)
+    if (index >= 0) {
         m_shownCurrent = index;
+        emit currentSlotChanged(index);
+    }
     if (index == 0)
         emit firstSheetShown();
     if (!m_programChangesPage && index >= 0)

@@ -81,6 +81,8 @@ signals:
     void changedByUser();
     /// Slot 1's sheet became the active page.
     void firstSheetShown();
+    /// A shown slot became current, by the user or by the program.
+    void currentSlotChanged(int index);
 
 private:
     /// Shows or hides a slot's tab. A hidden tab is also disabled, so that no key, wheel or tab
