@@ -50,6 +50,14 @@ SearchCommands::SearchCommands(PageSlots &pages)
         QObject::connect(bar, &FindBar::closed, bar, [this] { dropScope(); }),
         QObject::connect(&m_pages, &PageSlots::currentSlotChanged, bar, [this] { pageChanged(); }),
     };
+    // A new text in the page searched in ends the search in its selection.
+    for (QPlainTextEdit *memo : m_pages.Memos()) {
+        auto *edit = qobject_cast<MemoEdit *>(memo);
+        m_connections << QObject::connect(edit, &MemoEdit::textReplaced, bar, [this, edit] {
+            if (edit == m_scopeMemo)
+                dropScope();
+        });
+    }
 }
 
 SearchCommands::~SearchCommands()

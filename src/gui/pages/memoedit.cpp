@@ -8,7 +8,11 @@
 
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QPlainTextDocumentLayout>
 #include <QTextBlock>
+#include <QTextLayout>
+
+#include <utility>
 
 namespace {
 
@@ -16,11 +20,70 @@ namespace {
 /// them coloured already.
 constexpr int ColouredAround = 10;
 
+/// The page's plain-text layout, which lays a typed line out once. Qt 6.4's own, when the
+/// colours of the typed line change (as they do at nearly every key), lays it out twice and
+/// the next line as well, and repaints the whole page: it counts the characters removed with
+/// those added, so that the change reaches past the line's end; and it measures the line's old
+/// height from lines the new colours have already dropped, so laying it out for nothing.
+class PageLayout : public QPlainTextDocumentLayout
+{
+public:
+    explicit PageLayout(QTextDocument *document)
+        : QPlainTextDocumentLayout(document)
+    {
+        // Before anything else hears of a change, and so before the colours drop the line's
+        // layout: its height as it stood.
+        connect(document, &QTextDocument::contentsChange, this, [this](int from, int, int added) {
+            const QTextBlock line = this->document()->findBlock(from);
+            m_heightBefore = line.isValid() && line.layout()->lineCount() > 0
+                                     && line.contains(from + std::max(added - 1, 0))
+                                 ? blockBoundingRect(line).height()
+                                 : -1;
+        });
+    }
+
+protected:
+    void documentChanged(int from, int, int charsAdded) override
+    {
+        QTextDocument *doc = document();
+        const QTextBlock line = doc->findBlock(from);
+        const qreal before = std::exchange(m_heightBefore, -1);
+        if (doc->blockCount() == m_lines && line.isValid()
+            && line.contains(from + std::max(charsAdded - 1, 0))
+            && line.layout()->lineCount() == 0) {
+            // One line whose layout is gone (its colours changed) or was never made. A line
+            // that was being typed in is laid out at once, and only it is painted again, as
+            // long as it keeps its height. Any other (a line coloured as it comes onto the
+            // screen, the colours of a new text or a new palette) is laid out when it is
+            // painted, and the page is painted again.
+            if (before < 0) {
+                requestUpdate();
+                return;
+            }
+            ensureBlockLayout(line);
+            if (blockBoundingRect(line).height() == before)
+                emit updateBlock(line);
+            else
+                requestUpdate();
+            return;
+        }
+        QPlainTextDocumentLayout::documentChanged(from, 0, charsAdded);
+        m_lines = doc->blockCount();
+    }
+
+private:
+    qreal m_heightBefore = -1;
+    int m_lines = -1;
+};
+
 } // namespace
 
 MemoEdit::MemoEdit(QWidget *parent)
     : QPlainTextEdit(parent)
 {
+    auto *text = new QTextDocument(this);
+    text->setDocumentLayout(new PageLayout(text));
+    setDocument(text);
     m_highlighter = new AsmHighlighter(document());
     m_highlighter->setDarkColours(isDarkPalette(palette()));
     m_gutter = new LineGutter(this, *this);
@@ -73,6 +136,8 @@ void MemoEdit::applyLayers()
 
 void MemoEdit::showCurrentLine(bool always)
 {
+    if (m_replacing)
+        return;
     const QTextCursor caret = textCursor();
     QList<QTextEdit::ExtraSelection> &line = m_layers[std::size_t(Layer::CurrentLine)];
     if (!always && !line.isEmpty() && line.first().cursor.block() == caret.block())
@@ -131,6 +196,10 @@ bool MemoEdit::eventFilter(QObject *watched, QEvent *event)
 
 void MemoEdit::updateMargins()
 {
+    // The line count passes through one while a text is replaced; the strip's width follows
+    // the new text once it is in.
+    if (m_replacing)
+        return;
     const int left = m_gutter->sizeHint().width();
     const int top = m_topWidget && !m_topWidget->isHidden() ? m_topWidget->sizeHint().height() : 0;
     if (left != m_leftMargin || top != m_topMargin) {
@@ -157,6 +226,25 @@ std::pair<int, int> MemoEdit::shownLines() const
     const int first = firstVisibleBlock().blockNumber();
     const int rows = viewport()->height() / std::max(1, fontMetrics().height()) + 1;
     return {first, first + rows};
+}
+
+void MemoEdit::replaceText(const QString &text)
+{
+    // No marks while the text changes: Qt measures where a mark stood before it is moved, and a
+    // mark's place carried to the end of a long new text costs screens of lines laid out for
+    // nothing. The marks of the search and the message go with the text they were made on.
+    m_replacing = true;
+    m_layers[std::size_t(Layer::CurrentLine)].clear();
+    m_layers[std::size_t(Layer::SearchScope)].clear();
+    applyLayers();
+    emit textReplaced();
+    // Emptied first, so that the highlighter leaves a document of one line.
+    document()->clear();
+    m_highlighter->replaceText([&] { setPlainText(text); }, shownLines().second);
+    m_highlighter->setShownLines(0, shownLines().second + ColouredAround);
+    m_replacing = false;
+    updateMargins();
+    showCurrentLine(true);
 }
 
 void MemoEdit::colourShownLines()

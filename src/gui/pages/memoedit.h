@@ -48,9 +48,14 @@ public:
 
     /// The lines (from 0, both included) that the page shows.
     std::pair<int, int> shownLines() const;
-    /// Gives the lines now on the screen their colours, before they are painted: for whoever
-    /// replaced the whole text.
+    /// Replaces the whole text, shown from its first line, coloured as far as it is shown.
+    void replaceText(const QString &text);
+    /// Gives the lines now on the screen their colours, before they are painted.
     void colourShownLines();
+
+signals:
+    /// The whole text is about to be replaced (replaceText): marks made on it lose their place.
+    void textReplaced();
 
 protected:
     QMimeData *createMimeDataFromSelection() const override;
@@ -79,6 +84,7 @@ private:
     AsmHighlighter *m_highlighter = nullptr;
     QPointer<QWidget> m_topWidget;
     std::array<QList<QTextEdit::ExtraSelection>, LayerCount> m_layers;
+    bool m_replacing = false;
     int m_leftMargin = -1;
     int m_topMargin = -1;
 };

@@ -27,10 +27,10 @@ QString memoSelection(const QPlainTextEdit *memo)
 
 void setMemoText(QPlainTextEdit *memo, const QString &text)
 {
-    memo->setPlainText(text);
-    // Coloured now, so that the first paint shows the colours.
     if (auto *edit = qobject_cast<MemoEdit *>(memo))
-        edit->colourShownLines();
+        edit->replaceText(text);
+    else
+        memo->setPlainText(text);
 }
 
 void setMemoFont(QPlainTextEdit *memo, const QFont &font)
