@@ -211,7 +211,19 @@ void TestFindBar::replaceOneByOne()
     MemoEdit *edit = place(QStringLiteral("push ax\npush bx\npush ax"), 0);
     windowKey(Qt::Key_H, Qt::ControlModifier);
     QTest::keyClicks(field("FindText"), QStringLiteral("AX"));
-    QTest::mouseClick(field("ReplaceText"), Qt::LeftButton);
+    // Tab goes from field to field, then round the bar's controls, never out of the bar.
+    windowKey(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), field("ReplaceText"));
+    windowKey(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), control<QWidget>(bar(), "MatchCase"));
+    windowKey(Qt::Key_Backtab, Qt::ShiftModifier);
+    windowKey(Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), field("FindText"));
+    windowKey(Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), control<QWidget>(bar(), "CloseFindBar"));
+    windowKey(Qt::Key_Tab);
+    windowKey(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), field("ReplaceText"));
     QTest::keyClicks(field("ReplaceText"), QStringLiteral("cx"));
     // The first press finds what it would replace; each press after replaces it and finds the
     // next one.

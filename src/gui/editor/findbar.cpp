@@ -141,6 +141,21 @@ FindBar::FindBar(QWidget *parent)
 
     for (QLineEdit *edit : {m_find, m_replace, m_line})
         edit->installEventFilter(this);
+    // Tab goes from field to field first, then to the options and the buttons.
+    const QList<QWidget *> order = {m_find,
+                                    m_replace,
+                                    m_line,
+                                    m_case,
+                                    m_word,
+                                    m_selection,
+                                    m_next,
+                                    m_previous,
+                                    m_replaceOne,
+                                    m_replaceAll,
+                                    m_go,
+                                    m_close};
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
 
     connect(m_next, &QPushButton::clicked, this, &FindBar::findNextRequested);
     connect(m_previous, &QPushButton::clicked, this, &FindBar::findPreviousRequested);
@@ -256,6 +271,25 @@ bool FindBar::event(QEvent *event)
     default:
         return handled;
     }
+}
+
+bool FindBar::focusNextPrevChild(bool next)
+{
+    // Tab and Shift+Tab go round the bar's own controls. Qt would ask the page the bar stands
+    // on, which keeps Tab for the text, and the key would do nothing at all.
+    QWidget *const from = QApplication::focusWidget();
+    if (!from || !isAncestorOf(from))
+        return false;
+    QWidget *w = from;
+    do {
+        w = next ? w->nextInFocusChain() : w->previousInFocusChain();
+        if (isAncestorOf(w) && w->isVisibleTo(this) && w->isEnabled()
+            && (w->focusPolicy() & Qt::TabFocus)) {
+            w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    } while (w != from);
+    return false;
 }
 
 bool FindBar::eventFilter(QObject *watched, QEvent *event)
