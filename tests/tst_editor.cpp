@@ -277,6 +277,13 @@ void TestEditor::signsBesideLines()
     QCOMPARE(gutter->signToolTip(1), QStringLiteral("b"));
     gutter->clearSigns();
     QVERIFY(signedLines().isEmpty());
+    // Signs are the text's: a new text, or a new page in the slot, has none.
+    gutter->setSign(2, QIcon(picture), QStringLiteral("c"));
+    pages().load(0, numberedLines(10));
+    QVERIFY(signedLines().isEmpty());
+    gutter->setSign(2, QIcon(picture), QStringLiteral("c"));
+    form().mNewClick();
+    QVERIFY(gutter->signToolTip(2).isEmpty());
 }
 
 void TestEditor::coloursOfTheShownLines()

@@ -198,6 +198,15 @@ void TestFindBar::aSelectionIsWhatToFindOrWhereToFind()
     QTest::mouseClick(control<QPushButton>(bar(), "ReplaceAll"), Qt::LeftButton);
     QCOMPARE(memoText(edit), QStringLiteral("mov dx, 1\nmov dx, 2\nmov dx, 3\nmov dx, 4"));
     QCOMPARE(status(), QStringLiteral("Заменено: 4"));
+    // A new text ends the search in the old one's selection.
+    edit->selectAll();
+    QTest::mouseClick(control<QCheckBox>(bar(), "InSelection"), Qt::LeftButton);
+    QVERIFY(!edit->layer(MemoEdit::Layer::SearchScope).isEmpty());
+    prompts().answerMessage(PromptAnswer::No); // the page is modified
+    f.mNewClick();
+    QVERIFY(memoText(edit).isEmpty());
+    QVERIFY(!control<QCheckBox>(bar(), "InSelection")->isChecked());
+    QVERIFY(edit->layer(MemoEdit::Layer::SearchScope).isEmpty());
     // Ticked with nothing selected, it clears itself and says why.
     edit->moveCursor(QTextCursor::Start);
     QTest::mouseClick(control<QCheckBox>(bar(), "InSelection"), Qt::LeftButton);

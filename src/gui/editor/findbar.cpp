@@ -22,8 +22,9 @@ class ElidedLabel : public QLabel
 public:
     using QLabel::QLabel;
 
-    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
-    QSize sizeHint() const override { return {0, QLabel::sizeHint().height()}; }
+    // A line's height whether it says anything or not, so that the bar keeps its height.
+    QSize minimumSizeHint() const override { return {0, fontMetrics().height()}; }
+    QSize sizeHint() const override { return minimumSizeHint(); }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -129,8 +130,10 @@ FindBar::FindBar(QWidget *parent)
     options->addWidget(m_case);
     options->addWidget(m_word);
     options->addWidget(m_selection);
-    options->addWidget(m_status, 1);
+    options->addStretch(1);
     grid->addLayout(options, 3, 0, 1, 4);
+    // A line of its own, so that what the search says is read whole.
+    grid->addWidget(m_status, 4, 0, 1, 4);
     grid->setColumnStretch(1, 1);
 
     auto *outer = new QHBoxLayout(this);

@@ -39,7 +39,7 @@ public:
 
     /// Shows `icon` beside line `line` (from 0), with `toolTip` when the pointer rests on it. A
     /// line has one sign: a new one takes the old one's place. The sign stays with its line when
-    /// lines are inserted or removed above it.
+    /// lines are inserted or removed above it; a new text in the page takes all signs away.
     void setSign(int line, const QIcon &icon, const QString &toolTip);
     void clearSign(int line);
     void clearSigns();

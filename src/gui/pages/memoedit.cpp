@@ -237,6 +237,7 @@ void MemoEdit::replaceText(const QString &text)
     m_layers[std::size_t(Layer::CurrentLine)].clear();
     m_layers[std::size_t(Layer::SearchScope)].clear();
     applyLayers();
+    m_gutter->clearSigns();
     emit textReplaced();
     // Emptied first, so that the highlighter leaves a document of one line.
     document()->clear();

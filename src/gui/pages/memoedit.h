@@ -54,7 +54,8 @@ public:
     void colourShownLines();
 
 signals:
-    /// The whole text is about to be replaced (replaceText): marks made on it lose their place.
+    /// The whole text is about to be replaced (replaceText): marks made on it lose their place,
+    /// and the signs beside its lines go.
     void textReplaced();
 
 protected:

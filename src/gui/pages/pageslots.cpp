@@ -133,7 +133,7 @@ void PageSlots::setParamFileLoaded(bool loaded)
 
 void PageSlots::resetSlot(int index)
 {
-    m_memos[index]->clear();
+    setMemoText(m_memos[index], QString());
     m_memos[index]->document()->setModified(false);
     m_pageControl->setTabText(index, defaultPageCaption(index + 1));
     m_fileNames[index].clear();
