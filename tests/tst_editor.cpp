@@ -197,9 +197,13 @@ void TestEditor::lineNumbersFollowScrollingFontAndMark()
         QTest::keyClick(edit, Qt::Key_Down);
     const QList<LineGutter::Row> shown = edit->gutter()->rows(0, edit->gutter()->height());
     QCOMPARE(std::count_if(shown.begin(), shown.end(), [](const auto &r) { return r.current; }), 1);
-    QCOMPARE(
-        std::find_if(shown.begin(), shown.end(), [](const auto &r) { return r.current; })->line,
-        51);
+    const auto current
+        = std::find_if(shown.begin(), shown.end(), [](const auto &r) { return r.current; });
+    QCOMPARE(current->line, 51);
+    // Drawn on the caret line's shade, as the text is.
+    const QImage strip = edit->gutter()->grab().toImage();
+    QCOMPARE(strip.pixelColor(QPoint(1, current->place.center().y()) * strip.devicePixelRatio()),
+             currentLineBackground(edit->palette()));
 
     // The font command: rows as tall as the new lines, a strip as wide as its digits.
     const int narrow = edit->gutter()->width();
@@ -346,7 +350,11 @@ void TestEditor::linesOffTheScreenAreColouredWhenShown()
     QVERIFY(AsmHighlighter::isColoured(doc->findBlockByNumber(2000)));
     QCOMPARE(coloursOf(doc->findBlockByNumber(2000)),
              QStringList{"\tmov ax, 2000=" + colour(SyntaxClass::Comment)});
+    // Glyphs are kept for the lines about the screen only.
+    QVERIFY(doc->findBlockByNumber(2000).layout()->cacheEnabled());
+    QVERIFY(!doc->findBlockByNumber(1).layout()->cacheEnabled());
     QTest::keyClick(edit, Qt::Key_End, Qt::ControlModifier);
+    QVERIFY(!doc->findBlockByNumber(2000).layout()->cacheEnabled());
     QVERIFY(AsmHighlighter::isColoured(doc->lastBlock()));
     QCOMPARE(coloursOf(doc->lastBlock()),
              (QStringList{"mov=" + colour(SyntaxClass::Instruction),

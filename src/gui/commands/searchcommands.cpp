@@ -36,28 +36,36 @@ const QString NothingSelected = QStringLiteral("Нет выделенного т
 SearchCommands::SearchCommands(PageSlots &pages)
     : m_pages(pages)
 {
-    m_bar = new FindBar(m_pages.Memos()[0]);
-    FindBar *bar = m_bar;
-    m_connections = {
-        QObject::connect(bar, &FindBar::findNextRequested, bar, [this] { findNext(); }),
-        QObject::connect(bar, &FindBar::findPreviousRequested, bar, [this] { findPrevious(); }),
-        QObject::connect(bar, &FindBar::replaceRequested, bar, [this] { replaceOne(); }),
-        QObject::connect(bar, &FindBar::replaceAllRequested, bar, [this] { replaceAll(); }),
-        QObject::connect(bar, &FindBar::goToLineRequested, bar, [this] { jumpToLine(); }),
-        QObject::connect(
-            bar, &FindBar::inSelectionToggled, bar, [this](bool on) { selectionToggled(on); }),
-        QObject::connect(bar, &FindBar::closeRequested, bar, [this] { closeBar(); }),
-        QObject::connect(bar, &FindBar::closed, bar, [this] { dropScope(); }),
-        QObject::connect(&m_pages, &PageSlots::currentSlotChanged, bar, [this] { pageChanged(); }),
-    };
+    m_connections << QObject::connect(
+        &m_pages, &PageSlots::currentSlotChanged, &m_pages, [this] { pageChanged(); });
     // A new text in the page searched in ends the search in its selection.
     for (QPlainTextEdit *memo : m_pages.Memos()) {
         auto *edit = qobject_cast<MemoEdit *>(memo);
-        m_connections << QObject::connect(edit, &MemoEdit::textReplaced, bar, [this, edit] {
+        m_connections << QObject::connect(edit, &MemoEdit::textReplaced, edit, [this, edit] {
             if (edit == m_scopeMemo)
                 dropScope();
         });
     }
+}
+
+FindBar &SearchCommands::bar()
+{
+    // Made when first asked for, not at start: most runs never search.
+    if (m_bar)
+        return *m_bar;
+    m_bar = new FindBar(m_pages.Memos()[0]);
+    FindBar *bar = m_bar;
+    m_connections
+        << QObject::connect(bar, &FindBar::findNextRequested, bar, [this] { findNext(); })
+        << QObject::connect(bar, &FindBar::findPreviousRequested, bar, [this] { findPrevious(); })
+        << QObject::connect(bar, &FindBar::replaceRequested, bar, [this] { replaceOne(); })
+        << QObject::connect(bar, &FindBar::replaceAllRequested, bar, [this] { replaceAll(); })
+        << QObject::connect(bar, &FindBar::goToLineRequested, bar, [this] { jumpToLine(); })
+        << QObject::connect(
+               bar, &FindBar::inSelectionToggled, bar, [this](bool on) { selectionToggled(on); })
+        << QObject::connect(bar, &FindBar::closeRequested, bar, [this] { closeBar(); })
+        << QObject::connect(bar, &FindBar::closed, bar, [this] { dropScope(); });
+    return *m_bar;
 }
 
 SearchCommands::~SearchCommands()
@@ -74,6 +82,7 @@ MemoEdit *SearchCommands::currentMemo() const
 
 void SearchCommands::hostBar()
 {
+    bar();
     MemoEdit *memo = currentMemo();
     if (m_host == memo)
         return;
@@ -236,7 +245,8 @@ void SearchCommands::jumpToLine()
 void SearchCommands::closeBar()
 {
     dropScope();
-    m_bar->hide();
+    if (m_bar)
+        m_bar->hide();
     if (MemoEdit *memo = currentMemo())
         memo->setFocus();
 }
@@ -258,8 +268,8 @@ void SearchCommands::selectionToggled(bool on)
         return;
     }
     if (!takeScope(currentMemo())) {
-        m_bar->setInSelection(false);
-        m_bar->setStatus(NothingSelected);
+        bar().setInSelection(false);
+        bar().setStatus(NothingSelected);
     }
 }
 

@@ -27,7 +27,7 @@ public:
     explicit SearchCommands(PageSlots &pages);
     ~SearchCommands();
 
-    FindBar &bar() const { return *m_bar; }
+    FindBar &bar();
 
     /// "Найти...": the bar, the keyboard in its find field. A selection within one line becomes
     /// the text to find; one over several lines the part of the text to search.

@@ -55,6 +55,21 @@ void AsmHighlighter::setDarkColours(bool dark)
 
 void AsmHighlighter::setShownLines(int first, int last)
 {
+    // Only lines about the screen keep their glyphs: a line that leaves it gives them up (and
+    // its layout, which is made again should it come back), so that a long page scrolled from
+    // end to end does not keep the glyphs of every line it has shown.
+    if (const QTextDocument *doc = document(); doc && m_last >= m_first) {
+        for (QTextBlock line = doc->findBlockByNumber(std::max(m_first, 0));
+             line.isValid() && line.blockNumber() <= m_last;
+             line = line.next()) {
+            const int number = line.blockNumber();
+            QTextLayout *layout = line.layout();
+            if ((number < first || number > last) && layout->cacheEnabled()) {
+                layout->setCacheEnabled(false);
+                layout->clearLayout();
+            }
+        }
+    }
     m_first = first;
     m_last = last;
 }
@@ -67,8 +82,11 @@ void AsmHighlighter::colourLines(int first, int last)
     for (QTextBlock line = doc->findBlockByNumber(std::max(first, 0));
          line.isValid() && line.blockNumber() <= last;
          line = line.next()) {
-        if (isColoured(line))
+        if (isColoured(line)) {
+            // Back on the screen: its glyphs kept again once it is laid out.
+            line.layout()->setCacheEnabled(true);
             continue;
+        }
         // Below the first lines of a new text the lines carry no state yet: the pass through
         // the whole text comes first, and colours the shown lines as it goes.
         if (m_statesPending && line.previous().isValid() && line.previous().userState() < 0) {

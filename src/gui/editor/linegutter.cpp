@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "linegutter.h"
 
+#include "gui/editor/syntaxcolours.h"
+
 #include <QHelpEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -157,9 +159,7 @@ void LineGutter::paintEvent(QPaintEvent *event)
     painter.setPen(colours.color(QPalette::Mid));
     painter.drawLine(width() - 1, area.top(), width() - 1, area.bottom());
 
-    const QFont plain = m_editor->font();
-    QFont bold = plain;
-    bold.setBold(true);
+    painter.setFont(m_editor->font());
     const int numbersLeft = signWidth() + Padding;
     const int numbersWidth = width() - numbersLeft - Padding;
     // Numbers in a quieter colour than the text, the caret's line's in the text's own.
@@ -170,14 +170,18 @@ void LineGutter::paintEvent(QPaintEvent *event)
                        mix(back.green(), text.green()),
                        mix(back.blue(), text.blue()));
 
+    // The caret's line stands out as it does in the text: on the caret line's shade, its
+    // number in the text's colour where the others are quieter.
+    const QColor currentRow = currentLineBackground(colours);
     for (const Row &row : rows(area.top(), area.bottom())) {
         QColor pen = row.current ? text : quiet;
         if (row.mark.isValid()) {
             painter.fillRect(row.place, row.mark);
             // The mark's own light colour: its text is dark on any palette.
             pen = Qt::black;
+        } else if (row.current) {
+            painter.fillRect(row.place, currentRow);
         }
-        painter.setFont(row.current ? bold : plain);
         painter.setPen(pen);
         painter.drawText(QRect(numbersLeft, row.place.top(), numbersWidth, row.place.height()),
                          Qt::AlignRight | Qt::AlignVCenter,

@@ -12,9 +12,9 @@
 class QPlainTextEdit;
 class QTextBlock;
 
-/// The strip beside a page's text: each line's number, the caret's line in bold, a marked line
-/// in its mark's colour, and a column for signs (a small picture with a tooltip beside a line,
-/// such as a message of the last run).
+/// The strip beside a page's text: each line's number, the caret's line on the caret line's
+/// shade, a marked line in its mark's colour, and a column for signs (a small picture with a
+/// tooltip beside a line, such as a message of the last run).
 class LineGutter : public QWidget
 {
     Q_OBJECT

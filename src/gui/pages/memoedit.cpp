@@ -84,9 +84,19 @@ MemoEdit::MemoEdit(QWidget *parent)
     auto *text = new QTextDocument(this);
     text->setDocumentLayout(new PageLayout(text));
     setDocument(text);
+}
+
+void MemoEdit::setUp()
+{
+    // The colours, the line numbers and the caret line's mark are made when the page is first
+    // shown or given a text: most of the twelve pages never are.
+    if (m_gutter)
+        return;
     m_highlighter = new AsmHighlighter(document());
     m_highlighter->setDarkColours(isDarkPalette(palette()));
     m_gutter = new LineGutter(this, *this);
+    m_gutter->setFont(font());
+    m_gutter->show();
 
     connect(this, &QPlainTextEdit::cursorPositionChanged, this, [this] { showCurrentLine(); });
     connect(this, &QPlainTextEdit::blockCountChanged, this, &MemoEdit::updateMargins);
@@ -103,6 +113,24 @@ MemoEdit::MemoEdit(QWidget *parent)
     showCurrentLine(true);
 }
 
+LineGutter *MemoEdit::gutter()
+{
+    setUp();
+    return m_gutter;
+}
+
+AsmHighlighter *MemoEdit::highlighter()
+{
+    setUp();
+    return m_highlighter;
+}
+
+void MemoEdit::showEvent(QShowEvent *event)
+{
+    setUp();
+    QPlainTextEdit::showEvent(event);
+}
+
 QMimeData *MemoEdit::createMimeDataFromSelection() const
 {
     auto *data = new QMimeData;
@@ -117,7 +145,7 @@ void MemoEdit::setLayer(Layer layer, const QList<QTextEdit::ExtraSelection> &mar
     for (QTextEdit::ExtraSelection &mark : own)
         mark.format.setProperty(LayerProperty, int(layer));
     applyLayers();
-    if (layer == Layer::Mark)
+    if (layer == Layer::Mark && m_gutter)
         m_gutter->update();
 }
 
@@ -150,11 +178,13 @@ void MemoEdit::showCurrentLine(bool always)
     mark.format.setProperty(LayerProperty, int(Layer::CurrentLine));
     line = {mark};
     applyLayers();
-    m_gutter->update();
+    if (m_gutter)
+        m_gutter->update();
 }
 
 void MemoEdit::setTopWidget(QWidget *widget)
 {
+    setUp();
     if (widget == m_topWidget)
         return;
     if (m_topWidget) {
@@ -198,7 +228,7 @@ void MemoEdit::updateMargins()
 {
     // The line count passes through one while a text is replaced; the strip's width follows
     // the new text once it is in.
-    if (m_replacing)
+    if (m_replacing || !m_gutter)
         return;
     const int left = m_gutter->sizeHint().width();
     const int top = m_topWidget && !m_topWidget->isHidden() ? m_topWidget->sizeHint().height() : 0;
@@ -212,6 +242,8 @@ void MemoEdit::updateMargins()
 
 void MemoEdit::placeChildren()
 {
+    if (!m_gutter)
+        return;
     const QRect view = viewport()->geometry();
     m_gutter->setGeometry(view.left() - m_leftMargin, view.top(), m_leftMargin, view.height());
     if (m_topWidget)
@@ -233,6 +265,7 @@ void MemoEdit::replaceText(const QString &text)
     // No marks while the text changes: Qt measures where a mark stood before it is moved, and a
     // mark's place carried to the end of a long new text costs screens of lines laid out for
     // nothing. The marks of the search and the message go with the text they were made on.
+    setUp();
     m_replacing = true;
     m_layers[std::size_t(Layer::CurrentLine)].clear();
     m_layers[std::size_t(Layer::SearchScope)].clear();
@@ -250,6 +283,8 @@ void MemoEdit::replaceText(const QString &text)
 
 void MemoEdit::colourShownLines()
 {
+    if (!m_highlighter)
+        return;
     const auto [first, last] = shownLines();
     m_highlighter->setShownLines(first - ColouredAround, last + ColouredAround);
     m_highlighter->colourLines(first, last);
@@ -265,6 +300,8 @@ void MemoEdit::resizeEvent(QResizeEvent *event)
 void MemoEdit::changeEvent(QEvent *event)
 {
     QPlainTextEdit::changeEvent(event);
+    if (!m_gutter)
+        return;
     if (event->type() == QEvent::FontChange) {
         m_gutter->setFont(font());
         updateMargins();

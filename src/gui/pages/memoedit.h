@@ -33,8 +33,8 @@ public:
 
     explicit MemoEdit(QWidget *parent = nullptr);
 
-    LineGutter *gutter() const { return m_gutter; }
-    AsmHighlighter *highlighter() const { return m_highlighter; }
+    LineGutter *gutter();
+    AsmHighlighter *highlighter();
 
     /// Replaces the marks of one layer.
     void setLayer(Layer layer, const QList<QTextEdit::ExtraSelection> &marks);
@@ -62,6 +62,7 @@ protected:
     QMimeData *createMimeDataFromSelection() const override;
     void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -72,6 +73,7 @@ private:
     QRectF lineGeometry(const QTextBlock &line) const override;
     QColor markOf(const QTextBlock &line) const override;
 
+    void setUp();
     void breakLine();
     /// Indents (`deeper`) or unindents the lines the selection covers; the selection then
     /// covers them whole when it covered more than one.
