@@ -55,12 +55,19 @@ QColor towardsHighlight(const QPalette &palette, double share)
 
 } // namespace
 
+/// How far the caret's line goes towards the selection's colour: further on a dark page, where
+/// the same step shows less.
+double lineShare(const QPalette &palette)
+{
+    return isDarkPalette(palette) ? 0.22 : 0.12;
+}
+
 QColor currentLineBackground(const QPalette &palette)
 {
-    return towardsHighlight(palette, 0.12);
+    return towardsHighlight(palette, lineShare(palette));
 }
 
 QColor searchScopeBackground(const QPalette &palette)
 {
-    return towardsHighlight(palette, 0.24);
+    return towardsHighlight(palette, 2 * lineShare(palette));
 }

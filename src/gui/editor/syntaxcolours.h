@@ -28,8 +28,9 @@ QColor syntaxColour(SyntaxClass kind, bool dark);
 /// Whether a palette's page (its base colour) is dark.
 bool isDarkPalette(const QPalette &palette);
 
-/// The background of the caret's line: the page's colour drawn a little towards the selection's,
-/// so that it shows on a light page and on a dark one and every colour stays readable on it.
+/// The background of the caret's line: the page's colour drawn a little towards the selection's
+/// (a little more on a dark page), so that it shows on a light page and on a dark one and every
+/// colour stays readable on it.
 QColor currentLineBackground(const QPalette &palette);
 
 /// The background of the selection that find and replace work in while the find bar is open:
