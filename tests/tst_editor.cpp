@@ -23,6 +23,7 @@
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QToolTip>
+#include <QWheelEvent>
 
 namespace {
 
@@ -185,6 +186,19 @@ void TestEditor::lineNumbersFollowScrollingFontAndMark()
     QCOMPARE(firstRow().line, 0);
     QVERIFY(firstRow().current);
     QVERIFY(levelWithText());
+
+    // The wheel over the numbers scrolls the text.
+    QWheelEvent wheel(QPointF(5, 5),
+                      edit->gutter()->mapToGlobal(QPointF(5, 5)),
+                      QPoint(),
+                      QPoint(0, -120),
+                      Qt::NoButton,
+                      Qt::NoModifier,
+                      Qt::NoScrollPhase,
+                      false);
+    QApplication::sendEvent(edit->gutter(), &wheel);
+    QVERIFY(edit->verticalScrollBar()->value() > 0);
+    QCOMPARE(firstRow().line, edit->verticalScrollBar()->value());
 
     // Scrolling: the numbers go with the text.
     edit->verticalScrollBar()->setValue(50);

@@ -3,6 +3,7 @@
 
 #include "gui/editor/syntaxcolours.h"
 
+#include <QCoreApplication>
 #include <QHelpEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -111,6 +112,9 @@ int LineGutter::lineAt(int y) const
 
 bool LineGutter::event(QEvent *event)
 {
+    // The wheel over the numbers scrolls the text, as it does over the text.
+    if (event->type() == QEvent::Wheel)
+        return QCoreApplication::sendEvent(m_editor->viewport(), event);
     if (event->type() == QEvent::ToolTip) {
         const auto *help = static_cast<QHelpEvent *>(event);
         const QString tip = signToolTip(lineAt(help->pos().y()));
