@@ -6,6 +6,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -118,6 +119,11 @@ void AsmHighlighter::replaceText(const std::function<void()> &putText, int shown
         rehighlightBlock(document->begin());
         m_firstLinesOnly = false;
         m_statesPending = true;
+        // QSyntaxHighlighter's own pass is queued by now; once it has run, nothing is pending.
+        QTimer::singleShot(0, this, [this, text = ++m_texts] {
+            if (text == m_texts)
+                m_statesPending = false;
+        });
     }
 }
 

@@ -50,6 +50,8 @@ private:
     bool m_firstLinesOnly = false;
     /// A new text's lines below its first ones carry no state yet.
     bool m_statesPending = false;
+    /// Counts the texts put in, so that a later one's pass is not taken for an earlier one's.
+    unsigned m_texts = 0;
     int m_first = 0;
     int m_last = 99;
 };
