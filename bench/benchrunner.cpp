@@ -7,6 +7,9 @@
 //   opensave    Open and Save of a 65535-byte source against a plain QFile read and write,
 //               and Open in each encoding against a bare read, decode and setPlainText;
 //   keystroke   one typed key at the end of a 65535-byte page against a bare QPlainTextEdit;
+//   open        Open of a 65535-byte source, the page painted with its colours and line
+//               numbers, against QFile, QStringDecoder and setPlainText into a bare
+//               QPlainTextEdit, painted;
 //   pages       twelve pages each holding a 65535-byte file against one such page (fresh
 //               processes, alternately);
 //   toolrun     the "Транслятор" button with a fake assembler that ends at once against a bare
@@ -57,8 +60,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char *const AllCases[]
-    = {"startup", "opensave", "keystroke", "pages", "toolrun", "flood", "messages", "dosbox"};
+const char *const AllCases[] = {
+    "startup", "opensave", "keystroke", "open", "pages", "toolrun", "flood", "messages", "dosbox"};
 
 struct Options
 {
@@ -79,12 +82,12 @@ void usage(std::FILE *to)
         "usage: benchrunner [--only LIST] [--runs N] [--warmup N] [--iterations N]\n"
         "                   [--memory-runs N] [--xvfb | --platform NAME] [--timeout SECONDS]\n"
         "                   [--verbose]\n"
-        "  --only LIST       comma-separated cases of startup,opensave,keystroke,pages,toolrun,\n"
-        "                    flood,messages,dosbox (all)\n"
+        "  --only LIST       comma-separated cases of startup,opensave,keystroke,open,pages,\n"
+        "                    toolrun,flood,messages,dosbox (all)\n"
         "  --runs N          start-up runs of each program, alternately (20)\n"
         "  --warmup N        unmeasured start-up runs of each program first (2)\n"
         "  --iterations N    timed repetitions of each in-process case (the case's own: 60 for\n"
-        "                    opensave and toolrun, 200 keys for keystroke, 5 for flood and\n"
+        "                    opensave, open and toolrun, 200 keys for keystroke, 5 for flood and\n"
         "                    messages, 10 for dosbox)\n"
         "  --memory-runs N   runs of the one-page and the twelve-page program, and of each\n"
         "                    side of the messages case (5)\n"
@@ -705,6 +708,16 @@ bool keystrokeCase(const Options &options, const fs::path &base, std::vector<Row
            && addRow(rows, r, "keystroke.frame", "  with its repaint, us", 1);
 }
 
+bool openCase(const Options &options, const fs::path &base, std::vector<Row> &rows)
+{
+    std::vector<WorkResult> r;
+    return workCase(options, base, {"open"}, r)
+           && addRow(
+               rows, r, "open.total", "open 65535 bytes and show them, us", 1, Goal::Ratio, 1.5)
+           && addRow(rows, r, "open.load", "  read, decode, into the editor, us", 1)
+           && addRow(rows, r, "open.paint", "  the editor painted, us", 1);
+}
+
 bool toolRunCase(const Options &options, const fs::path &base, std::vector<Row> &rows)
 {
     std::vector<WorkResult> r;
@@ -973,10 +986,11 @@ void printTable(const Options &options, const std::vector<Row> &rows)
     std::printf("\nBaselines: start-up, a bare Qt main window with one QPlainTextEdit; open and "
                 "save, QFile\nreading and writing the same bytes (open in each encoding: QFile, "
                 "QStringDecoder and\nsetPlainText on a bare QPlainTextEdit of the memo's size and "
-                "font); keystroke, a bare\nQPlainTextEdit of the memo's size, font and text; 12 "
-                "pages, one page; assembler button,\nQProcess starting and waiting for the same "
-                "program; flood, QProcess reading the same\noutput and dropping it; messages, the "
-                "same press with the same bytes as plain lines;\nDOSBox, the same DOSBox command "
+                "font); keystroke, a bare\nQPlainTextEdit of the memo's size, font and text; open, "
+                "QFile, QStringDecoder and\nsetPlainText into such an editor, painted; 12 pages, "
+                "one page; assembler button,\nQProcess starting and waiting for the same program; "
+                "flood, QProcess reading the same\noutput and dropping it; messages, the same "
+                "press with the same bytes as plain lines;\nDOSBox, the same DOSBox command "
                 "started by hand (for the start, with a batch file that\nonly exits).\n");
 }
 
@@ -1021,6 +1035,7 @@ int main(int argc, char **argv)
         {"startup", startupCase},
         {"opensave", openSaveCase},
         {"keystroke", keystrokeCase},
+        {"open", openCase},
         {"pages", pagesCase},
         {"toolrun", toolRunCase},
         {"flood", floodCase},

@@ -9,6 +9,10 @@
 //                                          decode and setPlainText of the same bytes
 //   workbench keystroke [--iterations N]   one typed character at the end of a 65535-byte page,
 //                                          against the same key in a bare QPlainTextEdit
+//   workbench open      [--iterations N]   Open of a 65535-byte source on the main window, the
+//                                          page repainted (colours and line numbers on),
+//                                          against QFile, QStringDecoder and setPlainText of
+//                                          the same bytes into a bare QPlainTextEdit, repainted
 //   workbench toolrun   [--iterations N] --tool PATH [--other-tool PATH]
 //                                          "Транслятор" with PATH as the assembler, against
 //                                          QProcess starting PATH and waiting for it; the
@@ -345,6 +349,67 @@ int openSave(int iterations)
                      .arg(QLatin1String(e.qtName)));
         report(e.id, editor);
     }
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+int openShown(int iterations)
+{
+    const QByteArray bytes = sampleSource();
+    const QString zelmarFile = QDir::current().absoluteFilePath(QStringLiteral("zelmar.asm"));
+    const QString plainFile = QDir::current().absoluteFilePath(QStringLiteral("plain.asm"));
+    writeBytes(zelmarFile, bytes);
+    writeBytes(plainFile, bytes);
+
+    Zelmar z;
+    QPlainTextEdit *memo = z.form.pages().currentMemo();
+    // The baseline: a bare editor of the memo's size, font, line mode and scroll bars.
+    QMainWindow bare;
+    auto *edit = new QPlainTextEdit;
+    bare.setCentralWidget(edit);
+    setMemoFont(edit, memo->font());
+    edit->setLineWrapMode(memo->lineWrapMode());
+    edit->setHorizontalScrollBarPolicy(memo->horizontalScrollBarPolicy());
+    edit->setVerticalScrollBarPolicy(memo->verticalScrollBarPolicy());
+    bare.resize(memo->size());
+    bare.show();
+    if (!QTest::qWaitForWindowExposed(&bare))
+        fail(QStringLiteral("the baseline window was not shown"));
+
+    Pair total, loaded, painted;
+    const int warmup = 3;
+    for (int i = 0; i < warmup + iterations; ++i) {
+        QCoreApplication::processEvents();
+        // Zelmar: Open from the menu item, then the page painted as the screen shows it, its
+        // line numbers included.
+        const double zLoad = timeUs([&] { z.open(zelmarFile); });
+        const double zPaint = timeUs([&] { memo->repaint(); });
+        QCoreApplication::processEvents();
+
+        // The baseline: the bytes read, decoded and put into the editor, which is painted.
+        const double bLoad = timeUs([&] {
+            QFile file(plainFile);
+            if (!file.open(QIODevice::ReadOnly))
+                fail(QStringLiteral("cannot read %1").arg(plainFile));
+            QStringDecoder decode("windows-1251");
+            edit->setPlainText(decode(file.readAll()));
+        });
+        const double bPaint = timeUs([&] { edit->repaint(); });
+        if (i < warmup)
+            continue;
+        total.zelmar.push_back(zLoad + zPaint);
+        loaded.zelmar.push_back(zLoad);
+        painted.zelmar.push_back(zPaint);
+        total.baseline.push_back(bLoad + bPaint);
+        loaded.baseline.push_back(bLoad);
+        painted.baseline.push_back(bPaint);
+    }
+    if (edit->document()->blockCount() != memo->document()->blockCount())
+        fail(QStringLiteral("the two editors hold different texts"));
+    report("open.total", total);
+    report("open.load", loaded);
+    report("open.paint", painted);
     return 0;
 }
 
@@ -758,6 +823,8 @@ int main(int argc, char **argv)
         return openSave(intArgument(args, QStringLiteral("--iterations"), 60));
     if (mode == QLatin1String("keystroke"))
         return keystroke(intArgument(args, QStringLiteral("--iterations"), 200));
+    if (mode == QLatin1String("open"))
+        return openShown(intArgument(args, QStringLiteral("--iterations"), 60));
     // The text after an option, or an empty text without it.
     auto text = [&args](const char *name) {
         const qsizetype at = args.indexOf(QLatin1String(name));
@@ -783,7 +850,7 @@ int main(int argc, char **argv)
     if (mode == QLatin1String("pages"))
         return pages(args.value(2).toInt());
     std::fputs(
-        "usage: workbench opensave|keystroke [--iterations N]\n"
+        "usage: workbench opensave|keystroke|open [--iterations N]\n"
         "       workbench toolrun --tool PATH [--other-tool PATH] [--iterations N]\n"
         "       workbench flood --tool PATH [--iterations N]\n"
         "       workbench messages --tool PATH --width W [--count N] [--iterations N]\n"

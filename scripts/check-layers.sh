@@ -26,8 +26,8 @@ SRC="$ROOT/src"
 # other folders or from a higher one. main.cpp stands above them all.
 declare -A RANK=(
     [core/platform]=0 [core/editor]=1 [core/shell]=1 [core/settings]=2 [core/toolchain]=3
-    [gui/platform]=10 [gui/pages]=11 [gui/toolchain]=12 [gui/dialogs]=12 [gui/commands]=13
-    [gui/app]=14 [main]=15
+    [gui/platform]=10 [gui/editor]=11 [gui/pages]=12 [gui/toolchain]=13 [gui/dialogs]=13
+    [gui/commands]=14 [gui/app]=15 [main]=16
 )
 MAIN_WINDOW="gui/app/mainform.h"
 

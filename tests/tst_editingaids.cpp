@@ -36,6 +36,7 @@ private slots:
     void init();
 
     void caretPanels();
+    void caretPanelsFollowTheProgram();
     void caretPanelsFollowTheCaretRule();
     void clickShowsTheCaret();
     void pageKeys();
@@ -107,8 +108,8 @@ void TestEditingAids::caretPanels()
     for (int i = 1; i <= 9; ++i)
         text += QStringLiteral("line %1\n").arg(i);
     place(text + QStringLiteral("mov ax, bx"), 63);
-    // A change made by the program shows only at the next key or click.
-    QCOMPARE(panels(), QStringLiteral("2:1"));
+    // A change made by the program shows at once.
+    QCOMPARE(panels(), QStringLiteral("1:10"));
     for (int i = 0; i < 4; ++i)
         QTest::keyClick(memo, Qt::Key_Right);
     QCOMPARE(panels(), QStringLiteral("5:10"));
@@ -120,9 +121,48 @@ void TestEditingAids::caretPanels()
     QCOMPARE(memo->textCursor().position(), 2);
     QCOMPARE(panels(), QStringLiteral("8:2"));
 
-    // Menu commands change nothing in the panels.
+    // A menu command that moves the caret shows too: select all ends at the text's end.
     f.mSelAll->trigger();
-    QCOMPARE(panels(), QStringLiteral("8:2"));
+    QCOMPARE(panels(), QStringLiteral("4:2"));
+}
+
+void TestEditingAids::caretPanelsFollowTheProgram()
+{
+    TMainForm &f = shownForm();
+    const QString path = folder().filePath(QStringLiteral("prog.asm"));
+    folder().write(QStringLiteral("prog.asm"), "mov ax, bx\r\nint 21h\r\n");
+
+    // Open puts the caret at the start of the file.
+    place(QStringLiteral("one\ntwo\nthree"), 11);
+    QCOMPARE(panels(), QStringLiteral("4:3"));
+    prompts().answerOpen(path);
+    f.mOpen->trigger();
+    QCOMPARE(f.pages().FileNames()[0], path);
+    QCOMPARE(panels(), QStringLiteral("1:1"));
+
+    // A page the program switches to shows its own caret: a new page, then the page keys'
+    // and the program's own switches back.
+    place(QStringLiteral("mov ax, bx"), 7);
+    QCOMPARE(panels(), QStringLiteral("8:1"));
+    f.mNewPageClick();
+    QCOMPARE(f.pages().current(), 1);
+    QCOMPARE(panels(), QStringLiteral("1:1"));
+    f.pages().setCurrent(0);
+    QCOMPARE(panels(), QStringLiteral("8:1"));
+
+    // A page that is not current does not speak for the panels.
+    f.pages().Memos()[1]->insertPlainText(QStringLiteral("abc"));
+    QCOMPARE(panels(), QStringLiteral("8:1"));
+
+    // Undo and redo from the menu move the caret with the text.
+    QPlainTextEdit *memo = f.pages().Memos()[0];
+    memo->setFocus();
+    QTest::keyClicks(memo, QStringLiteral("xy"));
+    QCOMPARE(panels(), QStringLiteral("10:1"));
+    f.mUndo->trigger();
+    QCOMPARE(panels(), QStringLiteral("8:1"));
+    f.mRedo->trigger();
+    QCOMPARE(panels(), QStringLiteral("10:1"));
 }
 
 void TestEditingAids::caretPanelsFollowTheCaretRule()

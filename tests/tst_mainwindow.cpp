@@ -145,6 +145,15 @@ void TestMainWindow::mainMenu_data()
     tableRow("mPaste", "mPaste", "Вс&тавить", "Ctrl+V", true);
     tableRow("mSelAll", "mSelAll", "В&ыделить все", "Ctrl+A", false);
     tableRow("mFont", "mFont", "&Шрифт", "Ctrl+F", true);
+    // The editor's own commands, on keys no other command uses: Ctrl+F is the font's, Shift
+    // with F1 .. F12 a page's, F7 and F8 the messages'.
+    tableRow("mUndo", "mUndo", "&Отменить", "Ctrl+Z", false);
+    tableRow("mRedo", "mRedo", "&Повторить", "Ctrl+Y; Ctrl+Shift+Z", false);
+    tableRow("mFind", "mFind", "&Найти...", "Ctrl+Alt+F", false);
+    tableRow("mFindNext", "mFindNext", "Найти &далее", "F3", false);
+    tableRow("mFindPrevious", "mFindPrevious", "Найти &ранее", "Ctrl+F3", false);
+    tableRow("mReplace", "mReplace", "&Заменить...", "Ctrl+H", false);
+    tableRow("mGoToLine", "mGoToLine", "Перейти к &строке...", "Ctrl+G", false);
     tableRow("mHomePage", "mHomePage", "Домашняя страница &Dorvant", "", true);
     tableRow("mSupport", "mSupport", "&Техническая поддержка", "", true);
     tableRow("mHelpContent", "mHelpContent", "&Справка", "F1", true);
@@ -163,7 +172,9 @@ void TestMainWindow::mainMenu()
     auto *action = form.findChild<QAction *>(name);
     QVERIFY(action);
     QCOMPARE(action->text(), caption);
-    QCOMPARE(action->shortcut(), QKeySequence(shortcut));
+    const QList<QKeySequence> keys
+        = shortcut.isEmpty() ? QList<QKeySequence>() : QKeySequence::listFromString(shortcut);
+    QCOMPARE(action->shortcuts(), keys);
     QCOMPARE(!action->icon().isNull(), picture);
     if (picture)
         QVERIFY(!action->icon().pixmap(16, 16).isNull());
@@ -241,6 +252,39 @@ void TestMainWindow::popupMenus()
                           "&Выход",
                           "-",
                           "Последние &файлы"}));
+
+    // The editor's commands after the items the menu always had, behind a separator.
+    const auto *edit = form.findChild<QMenu *>(QStringLiteral("mEdit"));
+    QVERIFY(edit);
+    QCOMPARE(itemTexts(edit),
+             (QStringList{"&Копировать",
+                          "&Вырезать",
+                          "Вс&тавить",
+                          "В&ыделить все",
+                          "-",
+                          "&Шрифт",
+                          "-",
+                          "&Отменить",
+                          "&Повторить",
+                          "-",
+                          "&Найти...",
+                          "Найти &далее",
+                          "Найти &ранее",
+                          "&Заменить...",
+                          "Перейти к &строке..."}));
+    // No two keys of the window's commands are the same, nor a page key.
+    QList<QKeySequence> keys;
+    for (const QAction *a : form.actions()) {
+        for (const QKeySequence &key : a->shortcuts()) {
+            QVERIFY2(!keys.contains(key), qPrintable(key.toString()));
+            keys << key;
+            const QKeyCombination combination = key[0];
+            const bool functionKey
+                = combination.key() >= Qt::Key_F1 && combination.key() <= Qt::Key_F12;
+            QVERIFY2(!(functionKey && combination.keyboardModifiers() & Qt::ShiftModifier),
+                     qPrintable(key.toString()));
+        }
+    }
 
     QCOMPARE(itemTexts(form.PopupMenu1),
              (QStringList{"&Отменить",

@@ -9,6 +9,7 @@
 #include "gui/app/globals.h"
 #include "gui/app/mainform.h"
 #include "gui/commands/buildcommands.h"
+#include "gui/pages/memoedit.h"
 #include "gui/pages/memotext.h"
 #include "gui/pages/pageslots.h"
 #include "gui/toolchain/tooloutputwindow.h"
@@ -40,7 +41,12 @@ QByteArray numberedLines(int lines)
 QString caretAndMark(const QPlainTextEdit *memo)
 {
     const QTextCursor cursor = memo->textCursor();
-    const QList<QTextEdit::ExtraSelection> marks = memo->extraSelections();
+    // The page's marks of the message layer: the caret's line has a mark of its own.
+    QList<QTextEdit::ExtraSelection> marks;
+    for (const QTextEdit::ExtraSelection &selection : memo->extraSelections()) {
+        if (selection.format.intProperty(MemoEdit::LayerProperty) == int(MemoEdit::Layer::Mark))
+            marks << selection;
+    }
     int mark = 0;
     if (marks.size() == 1
         && marks.first().format.property(QTextFormat::FullWidthSelection).toBool())

@@ -13,6 +13,7 @@
 #include "gui/commands/pagecommands.h"
 #include "gui/commands/printcommand.h"
 #include "gui/commands/recentfilesmenu.h"
+#include "gui/commands/searchcommands.h"
 #include "gui/commands/toolsetup.h"
 #include "gui/dialogs/about.h"
 #include "gui/dialogs/options.h"
@@ -175,6 +176,7 @@ void TMainForm::createCommands()
     m_help->setSampleOpener(
         [this](const QString &text) { m_guard.run([this, &text] { openSample(text); }); });
     m_encoding = std::make_unique<EncodingCommands>(*m_pages, *m_files, m_guard, PageControl1);
+    m_search = std::make_unique<SearchCommands>(*m_pages);
 }
 
 void TMainForm::setDialogs(TfrmAbout *about, TfrmOptions *options)
@@ -220,9 +222,13 @@ bool TMainForm::memoEvent(QEvent *event)
         const QKeySequence pressed(static_cast<QKeyEvent *>(event)->keyCombination());
         const QList<QAction *> windowActions = actions();
         for (const QAction *action : windowActions) {
-            if (action->isEnabled() && !action->shortcut().isEmpty()
-                && action->shortcut().matches(pressed) == QKeySequence::ExactMatch)
-                return true;
+            if (!action->isEnabled())
+                continue;
+            const QList<QKeySequence> keys = action->shortcuts();
+            for (const QKeySequence &key : keys) {
+                if (key.matches(pressed) == QKeySequence::ExactMatch)
+                    return true;
+            }
         }
         return false;
     }
@@ -368,6 +374,41 @@ void TMainForm::mFontClick()
 void TMainForm::pmOpenFileClick()
 {
     m_aids->openFileUnderCaret();
+}
+
+void TMainForm::mUndoClick()
+{
+    m_aids->undo();
+}
+
+void TMainForm::mRedoClick()
+{
+    m_aids->redo();
+}
+
+void TMainForm::mFindClick()
+{
+    m_search->find();
+}
+
+void TMainForm::mFindNextClick()
+{
+    m_search->findNext();
+}
+
+void TMainForm::mFindPreviousClick()
+{
+    m_search->findPrevious();
+}
+
+void TMainForm::mReplaceClick()
+{
+    m_search->replace();
+}
+
+void TMainForm::mGoToLineClick()
+{
+    m_search->goToLine();
 }
 
 void TMainForm::Memo1KeyDown(int key, Qt::KeyboardModifiers shift)

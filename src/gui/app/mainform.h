@@ -21,6 +21,7 @@ class PageCommands;
 class PageSlots;
 class PrintCommand;
 class QAction;
+class SearchCommands;
 class QLabel;
 class QMenu;
 class QPlainTextEdit;
@@ -61,6 +62,7 @@ public:
     HelpCommands &helpCommands() const { return *m_help; }
     EncodingCommands &encodingCommands() const { return *m_encoding; }
     RecentFilesMenu &recentFiles() const { return *m_recent; }
+    SearchCommands &searchCommands() const { return *m_search; }
 
     QString ParamFileName;
     QString ClockText;
@@ -88,6 +90,9 @@ public:
             *mMain = nullptr, *mCopy = nullptr, *mCut = nullptr, *mPaste = nullptr,
             *mSelAll = nullptr, *mFont = nullptr, *mHomePage = nullptr, *mSupport = nullptr,
             *mHelpContent = nullptr, *mAbout = nullptr;
+    // Main menu items of the editor: undo and redo, find, replace and go to line.
+    QAction *mUndo = nullptr, *mRedo = nullptr, *mFind = nullptr, *mFindNext = nullptr,
+            *mFindPrevious = nullptr, *mReplace = nullptr, *mGoToLine = nullptr;
     // Pop-up menu items of the memos and of the page tabs.
     QAction *pmUndo = nullptr, *pmCut = nullptr, *pmCopy = nullptr, *pmPaste = nullptr,
             *pmSelAll = nullptr, *pmOpenFile = nullptr, *pmClear = nullptr, *pmClose = nullptr;
@@ -138,6 +143,13 @@ public:
     void pmPasteClick();
     void pmSelAllClick();
     void pmOpenFileClick();
+    void mUndoClick();
+    void mRedoClick();
+    void mFindClick();
+    void mFindNextClick();
+    void mFindPreviousClick();
+    void mReplaceClick();
+    void mGoToLineClick();
     /// A key pressed in a memo: the caret panels, then the page keys and Ctrl+Enter.
     void Memo1KeyDown(int key, Qt::KeyboardModifiers shift);
     /// A character typed in a memo; set `key` to Escape (27) to keep it out of the text.
@@ -215,4 +227,5 @@ private:
     std::unique_ptr<HandedFiles> m_handedFiles;
     std::unique_ptr<EncodingCommands> m_encoding;
     std::unique_ptr<RecentFilesMenu> m_recent;
+    std::unique_ptr<SearchCommands> m_search;
 };

@@ -122,6 +122,45 @@ void TMainForm::createMenus()
               "Ctrl+F",
               "menu07-font",
               &TMainForm::mFontClick},
+             Separator,
+             {&TMainForm::mUndo, "mUndo", "&Отменить", "Ctrl+Z", nullptr, &TMainForm::mUndoClick},
+             {&TMainForm::mRedo,
+              "mRedo",
+              "&Повторить",
+              "Ctrl+Y; Ctrl+Shift+Z",
+              nullptr,
+              &TMainForm::mRedoClick},
+             Separator,
+             {&TMainForm::mFind,
+              "mFind",
+              "&Найти...",
+              "Ctrl+Alt+F",
+              nullptr,
+              &TMainForm::mFindClick},
+             {&TMainForm::mFindNext,
+              "mFindNext",
+              "Найти &далее",
+              "F3",
+              nullptr,
+              &TMainForm::mFindNextClick},
+             {&TMainForm::mFindPrevious,
+              "mFindPrevious",
+              "Найти &ранее",
+              "Ctrl+F3",
+              nullptr,
+              &TMainForm::mFindPreviousClick},
+             {&TMainForm::mReplace,
+              "mReplace",
+              "&Заменить...",
+              "Ctrl+H",
+              nullptr,
+              &TMainForm::mReplaceClick},
+             {&TMainForm::mGoToLine,
+              "mGoToLine",
+              "Перейти к &строке...",
+              "Ctrl+G",
+              nullptr,
+              &TMainForm::mGoToLineClick},
          }},
         {"mHelp",
          "&Помощь",
@@ -207,8 +246,8 @@ void TMainForm::createMenus()
     };
 
     // The separators are named N1 .. N12 as the program has always named them, in the order
-    // they stand.
-    const char *separatorNames[] = {"N3", "N1", "N2", "N4", "N5", "N10", "N12"};
+    // they stand; those before the undo and the search commands N13 and N14.
+    const char *separatorNames[] = {"N3", "N1", "N2", "N13", "N14", "N4", "N5", "N10", "N12"};
     int separator = 0;
 
     auto fill = [&](QMenu *menu, const MenuDef &def) {
@@ -220,8 +259,9 @@ void TMainForm::createMenus()
             }
             auto *action = new QAction(QString::fromUtf8(item.caption), this);
             action->setObjectName(QLatin1String(item.name));
+            // "Ctrl+Y; Ctrl+Shift+Z": the first key is the one the menu shows.
             if (item.shortcut)
-                action->setShortcut(QKeySequence(QLatin1String(item.shortcut)));
+                action->setShortcuts(QKeySequence::listFromString(QLatin1String(item.shortcut)));
             // The pictures are read when a menu first shows them, not at start.
             if (item.picture)
                 action->setIcon(deferredIcon(

@@ -90,6 +90,11 @@ void EditingAids::undo()
     m_pages.currentMemo()->undo();
 }
 
+void EditingAids::redo()
+{
+    m_pages.currentMemo()->redo();
+}
+
 void EditingAids::chooseFont()
 {
     // The dialog opens on the face the memos really show. A stored face that is not installed

@@ -37,6 +37,7 @@ public:
     void paste();
     void selectAll();
     void undo();
+    void redo();
     /// mFontClick: the editor font of every memo, hidden ones too.
     void chooseFont();
     /// pmOpenFileClick: the file named from the caret to the end of its line, relative to the

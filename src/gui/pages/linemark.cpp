@@ -1,9 +1,25 @@
 // SPDX-License-Identifier: MIT
 #include "linemark.h"
 
+#include "gui/pages/memoedit.h"
+
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextEdit>
+
+namespace {
+
+/// Puts the mark into the page's layer of marks, over the caret's line; a plain editor has only
+/// this one.
+void show(QPlainTextEdit *memo, const QList<QTextEdit::ExtraSelection> &marks)
+{
+    if (auto *edit = qobject_cast<MemoEdit *>(memo))
+        edit->setLayer(MemoEdit::Layer::Mark, marks);
+    else
+        memo->setExtraSelections(marks);
+}
+
+} // namespace
 
 LineMark::~LineMark()
 {
@@ -24,7 +40,7 @@ void LineMark::mark(QPlainTextEdit *memo,
     selection.format.setBackground(background);
     selection.format.setForeground(foreground);
     selection.format.setProperty(QTextFormat::FullWidthSelection, true);
-    memo->setExtraSelections({selection});
+    show(memo, {selection});
     m_memo = memo;
     m_line = line;
     // Any change of the text, the user's or a load, ends the mark.
@@ -35,7 +51,7 @@ void LineMark::clear()
 {
     disconnect(m_edited);
     if (m_memo)
-        m_memo->setExtraSelections({});
+        show(m_memo, {});
     m_memo = nullptr;
     m_line = -1;
 }

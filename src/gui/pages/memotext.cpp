@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "memotext.h"
 
+#include "gui/pages/memoedit.h"
+
 #include <QFontMetricsF>
 #include <QPlainTextEdit>
 #include <QTextBlock>
@@ -25,7 +27,10 @@ QString memoSelection(const QPlainTextEdit *memo)
 
 void setMemoText(QPlainTextEdit *memo, const QString &text)
 {
-    memo->setPlainText(text);
+    if (auto *edit = qobject_cast<MemoEdit *>(memo))
+        edit->replaceText(text);
+    else
+        memo->setPlainText(text);
 }
 
 void setMemoFont(QPlainTextEdit *memo, const QFont &font)

@@ -157,7 +157,7 @@ void PageSlots::setParamFileLoaded(bool loaded)
 
 void PageSlots::resetSlot(int index)
 {
-    m_memos[index]->clear();
+    setMemoText(m_memos[index], QString());
     m_memos[index]->document()->setModified(false);
     m_pageControl->setTabText(index, defaultPageCaption(index + 1));
     m_fileNames[index].clear();
@@ -229,8 +229,10 @@ void PageSlots::currentChanged(int index)
         setCurrent(back);
         return;
     }
-    if (index >= 0)
+    if (index >= 0) {
         m_shownCurrent = index;
+        emit currentSlotChanged(index);
+    }
     if (index == 0)
         emit firstSheetShown();
     if (!m_programChangesPage && index >= 0)

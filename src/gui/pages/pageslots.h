@@ -98,6 +98,8 @@ signals:
     void firstSheetShown();
     /// A slot's format changed.
     void formatChanged(int index);
+    /// A shown slot became current, by the user or by the program.
+    void currentSlotChanged(int index);
 
 private:
     /// Shows or hides a slot's tab. A hidden tab is also disabled, so that no key, wheel or tab
