@@ -3,8 +3,8 @@
 // and linking a source whose name DOS cannot take, in a folder with a blank and Cyrillic
 // letters, running the result in a window (on an Xvfb of the test's own), exit codes, stopping
 // a tool that hangs, the longest command tail, and runs without a usable home folder.
-#include "core/toolchain/dosboxrun.h"
-#include "core/toolchain/dossession.h"
+#include "core/toolchain/dos/dosboxrun.h"
+#include "core/toolchain/dos/dossession.h"
 #include "fakes/testenv.h"
 #include "fakes/xvfbserver.h"
 

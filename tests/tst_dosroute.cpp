@@ -4,7 +4,7 @@
 // with a blank and Cyrillic letters, the program and the debugger in a DOSBox window (on an X
 // server of the test's own), exit codes, a tool that hangs, and the runs refused before
 // anything starts.
-#include "core/toolchain/dossession.h"
+#include "core/toolchain/dos/dossession.h"
 #include "core/toolchain/runmessages.h"
 #include "fakes/formtestcase.h"
 #include "fakes/xvfbserver.h"

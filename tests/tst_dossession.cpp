@@ -2,9 +2,9 @@
 // Preparing a DOS run for DOSBox without running it: DOS names, the include scan, the drives and
 // the copies of files DOS cannot name, the refusals, the generated files, putting the results
 // back under their real names, and sweeping old private folders.
-#include "core/toolchain/dosincludes.h"
-#include "core/toolchain/dosnames.h"
-#include "core/toolchain/dossession.h"
+#include "core/toolchain/dos/dosincludes.h"
+#include "core/toolchain/dos/dosnames.h"
+#include "core/toolchain/dos/dossession.h"
 #include "fakes/testenv.h"
 
 #include <QDir>

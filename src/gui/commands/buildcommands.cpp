@@ -103,9 +103,7 @@ ToolRun::Result BuildCommands::runTool(const ToolCommand &command, int page)
         return result;
     }
     m_messages.flush();
-    const ToolExit exit{
-        result.started, result.stopped, result.crashed, result.exitCode, result.exitCodeKnown};
-    m_toolOutput->showOutcome(runOutcome(m_messages.counts(), exit));
+    m_toolOutput->showOutcome(runOutcome(m_messages.counts(), result));
     // Where the user looked at the output or pressed Stop, the keyboard comes back to the main
     // window, whose page the command then gives it to.
     if (QApplication::activeWindow() == m_toolOutput)

@@ -2,27 +2,19 @@
 #pragma once
 
 #include "core/toolchain/commandline.h"
+#include "core/toolchain/dos/dosplan.h"
+#include "core/toolchain/dos/dosstaging.h"
 #include "core/toolchain/toolroute.h"
 
-#include <QDateTime>
 #include <QDir>
-#include <QFileInfo>
-#include <QHash>
 #include <QList>
 #include <QRegularExpression>
 
-/// One run of a DOS program in DOSBox, prepared on this computer before anything starts.
-///
-/// The current folder is drive C: and the DOS current folder (C: is mounted higher when include
-/// files reach above it with ".."), a private folder of the session is drive D:, every other
-/// folder a name on the command line needs gets a drive of its own (E:, F:, ...). A file named
-/// on the command line whose name DOS cannot take is copied into the private folder under a
-/// short name of its own (ZS123ABC.ASM), and the results the program leaves under that short
-/// name are put back under the real name once it has ended; files that DOS could name but came
-/// out in capitals (PROG.OBJ for prog.asm) get the case the build commands look for (prog.obj).
-/// The private folder holds the generated DOSBox configuration and batch file, the program's
-/// redirected output and its exit code. A file gets the same short name in every session where
-/// that name is free.
+/// One run of a DOS program in DOSBox, prepared on this computer before anything starts: the
+/// plan (planDosRun: drives, short-named copies, the DOS command line), the private folder with
+/// the copies, the generated DOSBox configuration and batch file (stageDosRun), and afterwards
+/// the results under their real names (putBackResults). The private folder also receives the
+/// program's redirected output and its exit code.
 class DosSession
 {
 public:
@@ -54,8 +46,8 @@ public:
     /// The DOSBox process to start (prepare() succeeded).
     const ProcessLaunch &launch() const { return m_launch; }
     /// The DOS command the batch file runs, as DOS sees it.
-    const QString &dosCommandLine() const { return m_dosCommandLine; }
-    const QString &folder() const { return m_folder; }
+    QString dosCommandLine() const { return m_plan.dosCommandLine(); }
+    const QString &folder() const { return m_staging.folder; }
     /// Where a headless run's output goes; it grows while the program runs.
     QString outputFile() const;
     /// The exit code (0–255) the batch file recorded, or -1 when it recorded none.
@@ -82,40 +74,12 @@ public:
     static QString dosboxMissingMessage(const QString &dosbox = QStringLiteral("dosbox"));
 
 private:
-    struct Copy
-    {
-        QString shortBase;  ///< ZS123ABC
-        QString fileName;   ///< ZS123ABC.ASM, in the private folder
-        QString userText;   ///< the name as the command gave it
-        QString realFile;   ///< the real file, absolute
-        QString realBase;   ///< "my prog"
-        QString realFolder; ///< the folder of the real file
-        QRegularExpression pattern;
-    };
-    struct Input
-    {
-        QString realBase; ///< "prog" for prog.asm
-    };
-    struct Snapshot
-    {
-        qint64 size = 0;
-        QDateTime modified;
-    };
-
-    bool fail(const QString &message);
+    bool fail(QString message);
     void removeFolder();
-    QString stagedName(const QString &realFile, const QString &extension);
-    /// For a program the debugger gets under a short name: its source (the same base name,
-    /// extension .asm) under the short name the assembler read it by, so that the debugger can
-    /// show it.
-    void stageSourceOf(const QFileInfo &program);
 
     QString m_error;
-    QString m_currentDir;
-    QString m_folder;
+    DosPlan m_plan;
+    DosStaging m_staging;
     ProcessLaunch m_launch;
-    QString m_dosCommandLine;
-    QList<Copy> m_copies;
-    QList<Input> m_inputs;
-    QHash<QString, Snapshot> m_before;
+    QList<QRegularExpression> m_patterns; ///< one for each of the plan's copies
 };

@@ -15,7 +15,7 @@ constexpr qint64 ReadLimit = 1 << 20;
 } // namespace
 
 DosBoxRun::DosBoxRun(QObject *parent)
-    : QObject(parent)
+    : ToolProcess(parent)
 {
     m_process.setStandardInputFile(QProcess::nullDevice());
     m_process.setStandardOutputFile(QProcess::nullDevice());
@@ -105,7 +105,8 @@ void DosBoxRun::ended()
     result.started = true;
     result.stopped = m_stopping;
     result.exitCode = m_session.exitCode();
-    if (result.exitCode < 0 && !m_stopping)
+    result.exitCodeKnown = result.exitCode >= 0;
+    if (!result.exitCodeKnown && !m_stopping)
         result.error = QStringLiteral("DOSBox завершился, не сообщив код завершения программы.");
     const QStringList problems = m_session.finish();
     if (!problems.isEmpty())
@@ -120,6 +121,8 @@ void DosBoxRun::failedToStart(QProcess::ProcessError error)
     m_poll.stop();
     m_session.finish();
     Result result;
+    result.exitCode = -1;
+    result.exitCodeKnown = false;
     result.error = QStringLiteral("DOSBox «%1»: %2")
                        .arg(QDir::toNativeSeparators(m_process.program()), m_process.errorString());
     emit finished(result);

@@ -2,10 +2,10 @@
 #pragma once
 
 #include "core/toolchain/commandline.h"
-#include "core/toolchain/dossession.h"
+#include "core/toolchain/dos/dossession.h"
 #include "core/toolchain/tooloutputdecoder.h"
+#include "core/toolchain/toolprocess.h"
 
-#include <QObject>
 #include <QProcess>
 #include <QTimer>
 
@@ -13,21 +13,14 @@
 /// session, starts DOSBox with standard input from the null device and its own output thrown
 /// away, passes the tool's output on line by line as its file grows (code page 866 decoded, the
 /// short names of copies replaced by the real ones), and at the end gives the tool's exit code
-/// and puts its results under their real names.
-class DosBoxRun : public QObject
+/// and puts its results under their real names. The result's exit code is the tool's, 0–255,
+/// or -1 (and exitCodeKnown false) when none was recorded; `error` says why DOSBox did not
+/// start (which DOSBox, the system's reason), or why no exit code came.
+class DosBoxRun : public ToolProcess
 {
     Q_OBJECT
 
 public:
-    struct Result
-    {
-        bool started = false; ///< DOSBox ran
-        bool stopped = false; ///< ended by stop()
-        int exitCode = -1;    ///< the tool's exit code, 0–255, or -1 when none was recorded
-        /// Why DOSBox did not start (which DOSBox, the system's reason), or why no exit code came.
-        QString error;
-    };
-
     explicit DosBoxRun(QObject *parent = nullptr);
     ~DosBoxRun() override;
 
@@ -39,14 +32,10 @@ public:
                const QString &dosbox = QStringLiteral("dosbox"));
     const QString &error() const { return m_session.error(); }
     const DosSession &session() const { return m_session; }
-    bool isRunning() const;
+    bool isRunning() const override;
     /// Ends DOSBox: asked first (so that the tool's output so far is written), killed if it
     /// has not ended within a few seconds.
-    void stop();
-
-signals:
-    void outputLines(const QStringList &lines);
-    void finished(const DosBoxRun::Result &result);
+    void stop() override;
 
 private:
     void readOutput();

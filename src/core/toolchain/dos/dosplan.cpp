@@ -1,0 +1,445 @@
+// SPDX-License-Identifier: MIT
+#include "dosplan.h"
+
+#include "core/platform/paths.h"
+#include "core/toolchain/dos/dosdisk.h"
+#include "core/toolchain/dos/dosincludes.h"
+#include "core/toolchain/dos/dosnames.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStringEncoder>
+
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+// DOS keeps a program's command tail in 127 bytes of its PSP, the closing CR included.
+constexpr qsizetype MaxTail = 126;
+// Drive letters for the folders: C: the current folder, D: the private folder (fixed), Z: is
+// DOSBox's own.
+const QLatin1String DriveLetters("CEFGHIJKLMNOPQRSTUVWXY");
+
+// The folders from `root` down to `path`, or nothing when `path` is not inside `root`.
+std::optional<QStringList> partsBelow(const QString &root, const QString &path)
+{
+    const QString relative = QDir(root).relativeFilePath(path);
+    if (relative == QLatin1String("."))
+        return QStringList();
+    if (relative.startsWith(QLatin1String("..")) || QDir::isAbsolutePath(relative))
+        return std::nullopt;
+    return relative.split(QLatin1Char('/'));
+}
+
+QString ancestor(const QString &folder, int levels)
+{
+    QString at = folder;
+    for (int i = 0; i < levels && !at.isEmpty(); ++i)
+        at = parentFolder(at);
+    return at;
+}
+
+QString joinDos(const QString &folder, const QString &name)
+{
+    if (folder.endsWith(QLatin1Char('\\')))
+        return folder + name;
+    return folder + QLatin1Char('\\') + name;
+}
+
+bool namesDosDrive(const QString &text)
+{
+    return text.size() >= 2 && text[1] == QLatin1Char(':') && text[0].unicode() < 0x80
+           && text[0].isLetter();
+}
+
+QString hostPath(const QString &currentDir, QString text)
+{
+    text.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return QDir::cleanPath(QDir(currentDir).absoluteFilePath(text));
+}
+
+// The drives and the host folders mounted on them.
+class DrivePlan
+{
+public:
+    /// The DOS path of a host folder: on a drive already mounted whose root lies at least
+    /// `climb` folders above it, reached through DOS names only, or else on a new drive mounted
+    /// `climb` folders above it. `include` names the include file that needs the climb.
+    QString dosFolder(const QString &folder, int climb, const QString &include)
+    {
+        for (const DosPlan::Mount &mount : std::as_const(m_mounts)) {
+            const std::optional<QStringList> below = partsBelow(mount.root, folder);
+            if (below && below->size() >= climb && allDosNames(*below))
+                return dosPath(mount.drive, *below);
+        }
+        const QString root = ancestor(folder, climb);
+        const std::optional<QStringList> below
+            = root.isEmpty() ? std::nullopt : partsBelow(root, folder);
+        if (!below) {
+            error = QStringLiteral("Файл включения «%1» лежит выше корня файловой системы.")
+                        .arg(include);
+            return {};
+        }
+        for (const QString &part : *below) {
+            if (!isDosName(part)) {
+                error = QStringLiteral("Файл включения «%1» лежит выше папки «%2», но имя папки "
+                                       "«%3» недопустимо (%4). Переименуйте папку или перенесите "
+                                       "файл включения.")
+                            .arg(include, QDir::toNativeSeparators(folder), part, dosNameRule());
+                return {};
+            }
+        }
+        if (m_mounts.size() >= DriveLetters.size()) {
+            error = QStringLiteral("Для DOSBox нужно больше дисков, чем есть букв: в командной "
+                                   "строке слишком много разных папок.");
+            return {};
+        }
+        if (root.contains(QLatin1Char('"'))) {
+            error = QStringLiteral("Путь «%1» содержит двойную кавычку: DOSBox не может "
+                                   "подключить такую папку. Переименуйте папку.")
+                        .arg(QDir::toNativeSeparators(root));
+            return {};
+        }
+        const QChar drive = DriveLetters[m_mounts.size()];
+        m_mounts.append({drive, root});
+        return dosPath(drive, *below);
+    }
+
+    const QList<DosPlan::Mount> &mounts() const { return m_mounts; }
+    QString error;
+
+private:
+    static bool allDosNames(const QStringList &parts)
+    {
+        return std::all_of(parts.begin(), parts.end(), isDosName);
+    }
+    static QString dosPath(QChar drive, const QStringList &parts)
+    {
+        return QString(drive) + QLatin1String(":\\") + parts.join(QLatin1Char('\\')).toUpper();
+    }
+
+    QList<DosPlan::Mount> m_mounts;
+};
+
+QByteArray toDos(const QString &text)
+{
+    QStringEncoder dos("IBM866");
+    return dos.encode(text);
+}
+
+// Why a text cannot go on a DOS command line, or an empty text when it can.
+QString dosTextProblem(const QString &text, const QString &userText)
+{
+    QStringEncoder dos("IBM866");
+    for (QChar c : text) {
+        if (QStringView(u"<>|\"").contains(c))
+            return QStringLiteral("Символ «%1» в «%2» нельзя передать программе DOS: командный "
+                                  "интерпретатор DOS понимает его особо. Уберите его из "
+                                  "параметров или из имени файла.")
+                .arg(c)
+                .arg(userText);
+        if (c == QLatin1Char(' '))
+            return QStringLiteral("Параметр «%1» содержит пробел, а в DOS пробел разделяет "
+                                  "параметры: передать его одним параметром нельзя.")
+                .arg(userText);
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            return QStringLiteral("Символ с кодом %1 в «%2» нельзя передать программе DOS.")
+                .arg(c.unicode())
+                .arg(userText);
+        const QString character(c);
+        const QByteArray encoded = dos.encode(character);
+        if (dos.hasError() || encoded.isEmpty())
+            return QStringLiteral("Символ «%1» в «%2» нельзя передать программе DOS: его нет в "
+                                  "кодировке DOS (866).")
+                .arg(c)
+                .arg(userText);
+    }
+    return {};
+}
+
+bool isSwitch(const QString &argument)
+{
+    return argument.startsWith(QLatin1Char('/')) || argument.startsWith(QLatin1Char('-'));
+}
+
+// Source files are scanned for include lines; object files, libraries and programs are not.
+bool isSource(const QString &path)
+{
+    static const QStringList binary{
+        QStringLiteral("obj"), QStringLiteral("lib"), QStringLiteral("exe"), QStringLiteral("com")};
+    return !binary.contains(QFileInfo(path).suffix().toLower());
+}
+
+// What each argument is: a folder of include files (/i), a file, or text for DOS as it is.
+struct Argument
+{
+    enum Kind { Text, IncludeFolder, File } kind;
+    QString text;
+    QString host;
+};
+
+class Planner
+{
+public:
+    Planner(const DosPlanRequest &request, const DosDisk &disk)
+        : m_request(request)
+        , m_disk(disk)
+        , m_currentDir(request.currentDir)
+    {}
+
+    DosPlan plan();
+
+private:
+    bool fail(const QString &message)
+    {
+        m_plan.error = message;
+        return false;
+    }
+    bool classify();
+    QString stage(const QString &host, const QString &userText);
+    QString stagedName(const QString &realFile, const QString &extension) const;
+    void stageSourceOf(const QString &program);
+    void addCopy(const QString &realFile, const QString &userText);
+
+    const DosPlanRequest &m_request;
+    const DosDisk &m_disk;
+    const QString m_currentDir;
+    DosPlan m_plan;
+    QList<Argument> m_arguments;
+    QStringList m_includeFolders;
+    QStringList m_sources;
+};
+
+bool Planner::classify()
+{
+    for (const QString &text : m_request.command.arguments) {
+        if (text.isEmpty())
+            continue;
+        if (isSwitch(text)) {
+            if (text.size() > 2 && text[1].toLower() == QLatin1Char('i')) {
+                const QString value = text.mid(2);
+                if (namesDosDrive(value))
+                    return fail(QStringLiteral("Путь «%1» указывает на диск DOS. Укажите папку "
+                                               "на этом компьютере.")
+                                    .arg(text));
+                const QString host = hostPath(m_currentDir, value);
+                if (!m_disk.isDir(host))
+                    return fail(
+                        QStringLiteral("Папка «%1» из параметра %2 не найдена.").arg(value, text));
+                m_includeFolders << host;
+                m_arguments.append({Argument::IncludeFolder, text, host});
+                continue;
+            }
+            // A host path such as /home/user/x.obj starts like a switch.
+            if (!(text.startsWith(QLatin1Char('/')) && text.indexOf(QLatin1Char('/'), 1) > 0
+                  && m_disk.exists(QDir::cleanPath(text)))) {
+                m_arguments.append({Argument::Text, text, {}});
+                continue;
+            }
+        }
+        if (namesDosDrive(text))
+            return fail(QStringLiteral("Путь «%1» указывает на диск DOS. Укажите папку или файл "
+                                       "на этом компьютере.")
+                            .arg(text));
+        const QString host = hostPath(m_currentDir, text);
+        const bool isFile = m_disk.isFile(host);
+        if (isFile || text.contains(QLatin1Char('/')) || text.contains(QLatin1Char('\\'))) {
+            m_arguments.append({Argument::File, text, host});
+            if (isFile && isSource(host))
+                m_sources << host;
+        } else {
+            m_arguments.append({Argument::Text, text, {}});
+        }
+    }
+    return true;
+}
+
+QString Planner::stagedName(const QString &realFile, const QString &extension) const
+{
+    const QStringList taken = m_disk.entries(m_currentDir);
+    // The same file gets the same short name in every plan where the name is free, so that a
+    // debugger finds the source under the name the assembler was given; where it is taken, the
+    // next name of the same file's sequence.
+    const QByteArray name = QFile::encodeName(realFile);
+    for (int attempt = 0;; ++attempt) {
+        const QByteArray digest = QCryptographicHash::hash(
+            attempt == 0 ? name : name + '#' + QByteArray::number(attempt),
+            QCryptographicHash::Sha1);
+        const QString base
+            = QStringLiteral("ZS") + QString::fromLatin1(digest.toHex().left(6)).toUpper();
+        const auto clash = [&base](const QString &entry) {
+            return QFileInfo(entry).completeBaseName().compare(base, Qt::CaseInsensitive) == 0;
+        };
+        const bool used = std::any_of(m_plan.copies.begin(),
+                                      m_plan.copies.end(),
+                                      [&](const DosPlan::Copy &c) { return c.shortBase == base; });
+        if (!used && std::none_of(taken.begin(), taken.end(), clash))
+            return extension.isEmpty() ? base : base + QLatin1Char('.') + extension.toUpper();
+    }
+}
+
+void Planner::addCopy(const QString &realFile, const QString &userText)
+{
+    const QFileInfo file(realFile);
+    const QString name = stagedName(realFile, file.suffix());
+    m_plan.copies.append({QFileInfo(name).completeBaseName(),
+                          name,
+                          userText,
+                          realFile,
+                          file.completeBaseName(),
+                          file.absolutePath()});
+}
+
+// A file DOS cannot name is copied into the private folder under a short name.
+QString Planner::stage(const QString &host, const QString &userText)
+{
+    const QFileInfo file(host);
+    if (!isDosExtension(file.suffix())) {
+        m_plan.error = QStringLiteral("Расширение файла «%1» недопустимо: %2. Переименуйте файл.")
+                           .arg(userText, dosNameRule());
+        return {};
+    }
+    addCopy(file.absoluteFilePath(), userText);
+    return QStringLiteral("D:\\") + m_plan.copies.last().fileName;
+}
+
+// For a program the debugger gets under a short name: its source (the same base name, extension
+// .asm) under the short name the assembler read it by, so that the debugger can show it.
+void Planner::stageSourceOf(const QString &program)
+{
+    const QFileInfo file(program);
+    const QString suffix = file.suffix().toLower();
+    if (suffix != QLatin1String("exe") && suffix != QLatin1String("com"))
+        return;
+    const QString folder = file.absolutePath();
+    for (const QString &entry : m_disk.entries(folder)) {
+        const QFileInfo source(entry);
+        const QString path = joinPath(folder, entry);
+        if (source.completeBaseName() != file.completeBaseName()
+            || source.suffix().compare(QLatin1String("asm"), Qt::CaseInsensitive) != 0
+            || isDosName(entry) || !m_disk.isFile(path))
+            continue;
+        addCopy(path, entry);
+    }
+}
+
+DosPlan Planner::plan()
+{
+    if (!classify())
+        return m_plan;
+
+    const IncludeScan scan = scanIncludes(m_disk, m_sources, m_currentDir, m_includeFolders);
+    if (!scan.error.isEmpty()) {
+        fail(scan.error);
+        return m_plan;
+    }
+
+    DrivePlan drives;
+    m_plan.dosCurrent
+        = drives.dosFolder(m_currentDir, scan.climbs[0].levels, scan.climbs[0].include);
+    if (!drives.error.isEmpty()) {
+        fail(drives.error);
+        return m_plan;
+    }
+
+    const QString &tool = m_request.toolFile;
+    const QFileInfo toolFile(tool);
+    m_plan.toolFolder = drives.dosFolder(toolFile.absolutePath(), 0, {});
+    m_plan.dosTool = isDosName(toolFile.fileName())
+                         ? joinDos(m_plan.toolFolder, toolFile.fileName().toUpper())
+                         : stage(tool, m_request.command.program);
+    if (!drives.error.isEmpty()) {
+        fail(drives.error);
+        return m_plan;
+    }
+    if (m_plan.dosTool.isEmpty())
+        return m_plan;
+
+    QStringList tail;
+    qsizetype includeIndex = 0;
+    for (const Argument &argument : std::as_const(m_arguments)) {
+        QString dos = argument.text;
+        if (argument.kind == Argument::IncludeFolder) {
+            const IncludeScan::Climb &climb = scan.climbs[++includeIndex];
+            const QString value = argument.text.mid(2);
+            const QStringList parts = value.split(QRegularExpression(QStringLiteral(R"([\\/])")));
+            // A plain relative folder stays as the user wrote it: DOS finds it from C: too.
+            const bool plain = !QDir::isAbsolutePath(value) && climb.levels == 0
+                               && std::all_of(parts.begin(), parts.end(), isDosName);
+            if (plain) {
+                dos = argument.text.left(2) + parts.join(QLatin1Char('\\'));
+            } else {
+                dos = argument.text.left(2)
+                      + drives.dosFolder(argument.host, climb.levels, climb.include);
+            }
+        } else if (argument.kind == Argument::File) {
+            const QFileInfo file(argument.host);
+            if (!m_disk.isDir(file.absolutePath())) {
+                fail(QStringLiteral("Папка «%1» не найдена.")
+                         .arg(QDir::toNativeSeparators(file.absolutePath())));
+                return m_plan;
+            }
+            const bool isFile = m_disk.isFile(argument.host);
+            if (isDosName(file.fileName())) {
+                if (file.absolutePath() != m_currentDir)
+                    dos = joinDos(drives.dosFolder(file.absolutePath(), 0, {}),
+                                  file.fileName().toUpper());
+                else if (lastSeparator(argument.text) >= 0
+                         || argument.text.contains(QLatin1Char('\\')))
+                    dos = file.fileName();
+                if (isFile)
+                    m_plan.inputs.append({file.completeBaseName()});
+            } else if (isFile) {
+                dos = stage(argument.host, argument.text);
+                if (m_request.visible)
+                    stageSourceOf(argument.host);
+            } else {
+                fail(QStringLiteral("Имя «%1» недопустимо: %2. Переименуйте файл.")
+                         .arg(argument.text, dosNameRule()));
+                return m_plan;
+            }
+        }
+        if (!drives.error.isEmpty()) {
+            fail(drives.error);
+            return m_plan;
+        }
+        if (dos.isEmpty())
+            return m_plan;
+        const QString problem = dosTextProblem(dos, argument.text);
+        if (!problem.isEmpty()) {
+            fail(problem);
+            return m_plan;
+        }
+        tail << dos;
+    }
+    const QString tailText
+        = tail.isEmpty() ? QString() : QLatin1Char(' ') + tail.join(QLatin1Char(' '));
+    const qsizetype tailBytes = toDos(tailText).size();
+    if (tailBytes > MaxTail) {
+        fail(QStringLiteral("Командная строка для DOS длиннее 126 символов (%1): «%2». "
+                            "Сократите параметры или пути.")
+                 .arg(tailBytes)
+                 .arg(tailText.mid(1)));
+        return m_plan;
+    }
+    m_plan.tail = tailText;
+    m_plan.mounts = drives.mounts();
+    return m_plan;
+}
+
+} // namespace
+
+DosPlan planDosRun(const DosPlanRequest &request, const DosDisk &disk)
+{
+    DosPlan plan = Planner(request, disk).plan();
+    if (!plan.error.isEmpty()) {
+        const QString error = plan.error;
+        plan = {};
+        plan.error = error;
+    }
+    return plan;
+}

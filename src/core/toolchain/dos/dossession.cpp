@@ -1,0 +1,192 @@
+// SPDX-License-Identifier: MIT
+#include "dossession.h"
+
+#include "core/platform/paths.h"
+#include "core/toolchain/dos/dosdisk.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace {
+
+constexpr qint64 SweepAgeSeconds = 24 * 60 * 60;
+// The characters a DOS name may hold, as a regular expression class.
+const QLatin1String DosChars(R"([A-Za-z0-9!#$%&'()\-@^_`{}~])");
+
+QString locateDosBox(const QString &dosbox)
+{
+    if (lastSeparator(dosbox) < 0)
+        return QStandardPaths::findExecutable(dosbox);
+    const QFileInfo file(dosbox);
+    return file.isFile() && file.isExecutable() ? file.absoluteFilePath() : QString();
+}
+
+} // namespace
+
+DosSession::~DosSession()
+{
+    removeFolder();
+}
+
+QString DosSession::dosboxMissingMessage(const QString &dosbox)
+{
+    const QString install = QStringLiteral("Для запуска программ DOS нужен DOSBox. Установите его "
+                                           "командой: sudo apt install dosbox");
+    if (dosbox == QLatin1String("dosbox"))
+        return install;
+    // Another DOSBox named in the settings file: say which one is missing.
+    return install
+           + QStringLiteral(". Программа «%1», указанная в файле настроек (раздел Path, ключ "
+                            "DosBox), не найдена.")
+                 .arg(QDir::toNativeSeparators(dosbox));
+}
+
+bool DosSession::fail(QString message)
+{
+    removeFolder();
+    m_plan = {};
+    m_patterns.clear();
+    m_launch = {};
+    m_error = std::move(message);
+    return false;
+}
+
+void DosSession::removeFolder()
+{
+    if (!m_staging.folder.isEmpty())
+        QDir(m_staging.folder).removeRecursively();
+    m_staging = {};
+}
+
+bool DosSession::prepare(const ToolCommand &command,
+                         const QString &currentDir,
+                         const Options &options)
+{
+    removeFolder();
+    m_error.clear();
+    m_plan = {};
+    m_patterns.clear();
+    m_launch = {};
+    const QString current = QDir::cleanPath(QDir(currentDir).absolutePath());
+    sweep();
+
+    const QString dosbox = locateDosBox(options.dosbox);
+    if (dosbox.isEmpty())
+        return fail(dosboxMissingMessage(options.dosbox));
+    const QString tool = locateTool(command.program, current);
+    if (tool.isEmpty())
+        return fail(QStringLiteral("Программа «%1» не найдена.").arg(command.program));
+
+    const bool visible = options.mode == Mode::Visible;
+    m_plan = planDosRun({command, current, tool, visible}, HostDisk());
+    if (!m_plan.error.isEmpty())
+        return fail(m_plan.error);
+    const QString staged = stageDosRun(m_plan, current, {visible, options.pauseAtEnd}, &m_staging);
+    if (!staged.isEmpty())
+        return fail(staged);
+
+    for (const DosPlan::Copy &copy : std::as_const(m_plan.copies)) {
+        // The name with an optional drive and folders before it and an extension after it;
+        // not a part of a longer name. "(" may follow, as in "NAME.ASM(12)".
+        m_patterns.append(QRegularExpression(
+            QStringLiteral(R"((?<![A-Za-z0-9_~$\\:.])(?:[A-Za-z]:)?(?:\\%1+)*\\?)").arg(DosChars)
+                + copy.shortBase
+                + QStringLiteral(R"((?:\.(%1{1,3}))?(?![A-Za-z0-9_~$]))").arg(DosChars),
+            QRegularExpression::CaseInsensitiveOption));
+    }
+
+    const QString config = QDir(m_staging.folder).filePath(DosFiles::Config);
+    m_launch.program = dosbox;
+    m_launch.arguments
+        = {QStringLiteral("-noconsole"), QStringLiteral("-conf"), QDir::toNativeSeparators(config)};
+    m_launch.environment = QProcessEnvironment::systemEnvironment();
+    if (!visible)
+        m_launch.environment.insert(QStringLiteral("SDL_VIDEODRIVER"), QStringLiteral("dummy"));
+    m_launch.environment.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("dummy"));
+    // DOSBox on Windows writes its console output to files in its working folder.
+    m_launch.workingDirectory = m_staging.folder;
+    return true;
+}
+
+QString DosSession::outputFile() const
+{
+    return folder().isEmpty() ? QString() : QDir(folder()).filePath(DosFiles::Output);
+}
+
+int DosSession::exitCode() const
+{
+    QFile status(QDir(folder()).filePath(DosFiles::Status));
+    if (folder().isEmpty() || !status.open(QIODevice::ReadOnly))
+        return -1;
+    bool ok = false;
+    const int code = status.readAll().trimmed().toInt(&ok);
+    return ok && code >= 0 && code <= 255 ? code : -1;
+}
+
+QString DosSession::toUserNames(const QString &text) const
+{
+    QString out = text;
+    for (qsizetype i = 0; i < m_plan.copies.size(); ++i) {
+        const DosPlan::Copy &copy = m_plan.copies[i];
+        const QString ownSuffix = QFileInfo(copy.fileName).suffix();
+        QString mapped;
+        qsizetype last = 0;
+        QRegularExpressionMatchIterator it = m_patterns[i].globalMatch(out);
+        while (it.hasNext()) {
+            const QRegularExpressionMatch match = it.next();
+            const QString suffix = match.captured(1);
+            mapped += QStringView(out).mid(last, match.capturedStart() - last);
+            if (suffix.compare(ownSuffix, Qt::CaseInsensitive) == 0)
+                mapped += copy.userText;
+            else if (suffix.isEmpty())
+                mapped += copy.realBase;
+            else
+                mapped += copy.realBase + QLatin1Char('.') + suffix.toLower();
+            last = match.capturedEnd();
+        }
+        out = mapped + QStringView(out).mid(last);
+    }
+    return out;
+}
+
+QStringList DosSession::finish()
+{
+    if (folder().isEmpty())
+        return {};
+    const QStringList problems = putBackResults(m_staging);
+    removeFolder();
+    return problems;
+}
+
+bool DosSession::startDetached()
+{
+    QProcess process;
+    process.setProgram(m_launch.program);
+    process.setArguments(m_launch.arguments);
+    process.setProcessEnvironment(m_launch.environment);
+    process.setWorkingDirectory(m_launch.workingDirectory);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    if (folder().isEmpty() || !process.startDetached())
+        return fail(QStringLiteral("Не удалось запустить DOSBox: %1").arg(process.errorString()));
+    // The window outlives this session; a later sweep removes the folder once it has closed.
+    m_staging = {};
+    return true;
+}
+
+void DosSession::sweep(const QString &root)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const QFileInfoList folders = QDir(root).entryInfoList({DosFolderPrefix + QLatin1Char('*')},
+                                                           QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QFileInfo &info : folders) {
+        const QDir folder(info.absoluteFilePath());
+        const QFileInfo config(folder.filePath(DosFiles::Config));
+        const QDateTime made = config.exists() ? config.lastModified() : info.lastModified();
+        if (folder.exists(DosFiles::Ended) || made.secsTo(now) >= SweepAgeSeconds)
+            QDir(info.absoluteFilePath()).removeRecursively();
+    }
+}
