@@ -33,6 +33,7 @@ private slots:
     void exitCodes();
     void stopsAToolThatHangs();
     void passesTheLongestTailAndIncludesAbove();
+    void namesOnEveryDriveAreTheUsers();
     void refusesBeforeAnythingStarts();
     void aToolDosCannotFindIsNoSuccess();
     void needsNoHomeFolder();
@@ -129,9 +130,11 @@ void TestDosBox::buildsAndRunsAProgramWithALongName()
               &lines);
     QVERIFY2(assembled.error.isEmpty(), qPrintable(assembled.error));
     QCOMPARE(assembled.exitCode, 0);
+    // The include was opened through its /i folder, F:, and is named by its real path.
     QCOMPARE(lines.mid(2),
              QStringList({"Assembling file:   my prog.asm",
-                          "**Warning** io.inc(2) Fake warning in this line",
+                          "**Warning** " + path(QStringLiteral("Мои программы/lib/io.inc"))
+                              + "(2) Fake warning in this line",
                           "**Warning** my prog.asm(4) Fake warning in this line",
                           "Error messages:    None",
                           "Warning messages:  2",
@@ -276,6 +279,49 @@ void TestDosBox::passesTheLongestTailAndIncludesAbove()
     QCOMPARE(record.value(0), " " + define.toLatin1() + " prog.asm\r");
     QCOMPARE(record.value(0).size(), 127);
     QCOMPARE(record.value(1), QByteArray("C:\\SRC\r"));
+}
+
+void TestDosBox::namesOnEveryDriveAreTheUsers()
+{
+    const QString work = path(QStringLiteral("work"));
+    write(QStringLiteral("work/my prog.asm"), "include std.inc\r\ninclude deep.inc\r\nnop\r\n");
+    write(QStringLiteral("inc/STD.INC"), "mov ax, ERROR\r\n");
+    write(QStringLiteral("shared/deep.inc"), "nop ; WARNING\r\n");
+    write(QStringLiteral("other/PROG.ASM"), "mov ax, ERROR\r\n");
+
+    // Includes through an /i folder given by its path and one climbing with "..".
+    QStringList lines;
+    run(tool(QStringLiteral("TASM.EXE"),
+             {"/i" + path(QStringLiteral("inc")), "/i..\\shared", "my prog.asm"}),
+        work,
+        &lines);
+    QVERIFY2(lines.contains("**Error** " + path(QStringLiteral("inc/STD.INC"))
+                            + "(1) Fake error in this line"),
+             qPrintable(lines.join('\n')));
+    QVERIFY2(lines.contains("**Warning** " + path(QStringLiteral("shared/deep.inc"))
+                            + "(1) Fake warning in this line"),
+             qPrintable(lines.join('\n')));
+
+    // A source given by its path, outside the working folder.
+    run(tool(QStringLiteral("TASM.EXE"), {path(QStringLiteral("other/PROG.ASM"))}), work, &lines);
+    QVERIFY2(lines.contains("Assembling file:   " + path(QStringLiteral("other/PROG.ASM"))),
+             qPrintable(lines.join('\n')));
+    QVERIFY2(lines.contains("**Error** " + path(QStringLiteral("other/PROG.ASM"))
+                            + "(1) Fake error in this line"),
+             qPrintable(lines.join('\n')));
+
+    // The module name the assembler wrote into the object file is the source's short-named
+    // copy; the linker's run names it as the user knows it.
+    write(QStringLiteral("work/my prog.asm"), "; undefined\r\nnop\r\n");
+    QCOMPARE(run(tool(QStringLiteral("TASM.EXE"), {"my prog.asm"}), work).exitCode, 0);
+    QVERIFY(m_folder->read(QStringLiteral("work/my prog.obj")).contains("EXTRN PRINTNUM D:\\ZS"));
+    const DosBoxRun::Result linked
+        = run(tool(QStringLiteral("TLINK.EXE"), {"my prog.obj"}), work, &lines);
+    QCOMPARE(linked.exitCode, 2);
+    QVERIFY2(
+        lines.contains(QStringLiteral("Error: Undefined symbol PRINTNUM in module my prog.asm")),
+        qPrintable(lines.join('\n')));
+    QCOMPARE(sessionFolders(), QStringList());
 }
 
 void TestDosBox::refusesBeforeAnythingStarts()

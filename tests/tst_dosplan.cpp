@@ -2,10 +2,12 @@
 // The DOS route's plan as a table, on a made-up tree of files: which folders become which drives,
 // which files are copied under which short names, what DOS gets on its command line, and what is
 // refused. The short names are shown as #1, #2, ... in the order the plan gives them out.
+#include "core/toolchain/dos/dosnamemap.h"
 #include "core/toolchain/dos/dosplan.h"
 #include "fakes/memorydisk.h"
 #include "fakes/testenv.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -25,7 +27,10 @@ QStringList under(const QStringList &names)
 QStringList describe(const DosPlan &plan)
 {
     if (!plan.error.isEmpty())
-        return {QStringLiteral("error: ") + plan.error};
+        return {QStringLiteral("error: ")
+                + QString(plan.error)
+                      .replace(QRegularExpression(QStringLiteral("ZS[0-9A-F]{6}")),
+                               QStringLiteral("#"))};
     QString command = plan.dosCommandLine();
     QStringList lines;
     for (qsizetype i = 0; i < plan.copies.size(); ++i)
@@ -51,6 +56,10 @@ private slots:
     void plans_data();
     void plans();
     void shortNamesAreTheSameWhereverFree();
+    void namesBackOnEveryDrive_data();
+    void namesBackOnEveryDrive();
+    void oneNameAsAToolWroteIt();
+    void aLinkerNamesTheModuleByItsSource();
 };
 
 void TestDosPlan::plans_data()
@@ -130,6 +139,17 @@ void TestDosPlan::plans_data()
                          "E: tools",
                          "#1 = src/my prog.exe",
                          "#2 = src/my prog.asm"});
+    tableRow("a tail too long names the user's file and what it counts as",
+             tasm + QStringList{"src/my prog.asm", "shared/"},
+             QString("src"),
+             QString("tools/TASM.EXE"),
+             QStringList{"/d" + QString(102, 'X'), "/i../shared", "my prog.asm"},
+             false,
+             QStringList{"error: Командная строка для DOS длиннее 126 символов (127): «/d"
+                         + QString(102, 'X')
+                         + " /i../shared my prog.asm». «/i../shared» DOS получает как «/iF:\\» "
+                           "— это 5 символов. «my prog.asm» DOS получает как «D:\\#.ASM» — это "
+                           "15 символов. Сократите параметры или пути."});
     tableRow("a blank in a parameter",
              tasm + QStringList{"src/prog.asm"},
              QString("src"),
@@ -169,6 +189,114 @@ void TestDosPlan::shortNamesAreTheSameWhereverFree()
     const QString next = planDosRun(request, MemoryDisk(taken)).copies[0].shortBase;
     QVERIFY(next != name);
     QCOMPARE(planDosRun(request, MemoryDisk(taken)).copies[0].shortBase, next);
+}
+
+void TestDosPlan::namesBackOnEveryDrive_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("shown");
+    tableRow("include through an /i folder by path",
+             QString("**Error** F:\\std.inc(1) Undefined symbol"),
+             QString("**Error** /w/inc/STD.INC(1) Undefined symbol"));
+    tableRow("include through an /i folder above",
+             QString("**Warning** G:\\DEEP.INC(2) x"),
+             QString("**Warning** /w/shared/deep.inc(2) x"));
+    tableRow("a source outside the working folder",
+             QString("Assembling file:   H:\\PROG.ASM"),
+             QString("Assembling file:   /w/other/PROG.ASM"));
+    tableRow("below the current folder",
+             QString("**Error** C:\\SUB\\X.INC(3) x"),
+             QString("**Error** sub/x.inc(3) x"));
+    tableRow("the short-named copy",
+             QString("**Error** D:\\%S.ASM(4) x"),
+             QString("**Error** my prog.asm(4) x"));
+    tableRow("at a sentence's end", QString("see F:\\STD.INC."), QString("see /w/inc/STD.INC."));
+    tableRow("no such file", QString("F:\\NOTHERE.INC(1)"), QString("F:\\NOTHERE.INC(1)"));
+    tableRow(
+        "two files DOS cannot tell apart", QString("F:\\TWIN.INC(1)"), QString("F:\\TWIN.INC(1)"));
+    tableRow("a drive not mounted", QString("Q:\\X.ASM"), QString("Q:\\X.ASM"));
+    tableRow("DOSBox's own drive", QString("Z:\\COMMAND.COM"), QString("Z:\\COMMAND.COM"));
+    tableRow("the private folder", QString("D:\\OUTPUT.TXT"), QString("D:\\OUTPUT.TXT"));
+}
+
+namespace {
+
+/// An assembly with include folders by path and above, a short-named source and a source
+/// outside the working folder: F: is inc, G: shared, H: other.
+struct IncludeScene
+{
+    MemoryDisk disk{under({"tools/TASM.EXE",
+                           "src/my prog.asm",
+                           "src/sub/x.inc",
+                           "inc/STD.INC",
+                           "inc/twin.inc",
+                           "inc/TWIN.INC",
+                           "shared/deep.inc",
+                           "other/PROG.ASM"})};
+    DosPlan plan = planDosRun({{QString(),
+                                Root + "tools/TASM.EXE",
+                                {"/i/w/inc", "/i..\\shared", "my prog.asm", "/w/other/PROG.ASM"}},
+                               Root + "src",
+                               Root + "tools/TASM.EXE",
+                               false},
+                              disk);
+    DosNameMap names{plan, Root + "src"};
+};
+
+} // namespace
+
+void TestDosPlan::namesBackOnEveryDrive()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, shown);
+    const IncludeScene scene;
+    QCOMPARE(scene.plan.error, QString());
+    QCOMPARE(scene.plan.copies.size(), 1);
+    const QString base = scene.plan.copies[0].shortBase;
+    QCOMPARE(scene.names.toUserNames(QString(line).replace("%S", base), scene.disk), shown);
+}
+
+void TestDosPlan::oneNameAsAToolWroteIt()
+{
+    // As the message list's file lookup asks.
+    const IncludeScene scene;
+    const QString base = scene.plan.copies.value(0).shortBase;
+    QCOMPARE(scene.names.realFile("F:\\STD.INC", scene.disk), Root + "inc/STD.INC");
+    QCOMPARE(scene.names.realFile("d:\\" + base.toLower() + ".asm", scene.disk),
+             Root + "src/my prog.asm");
+    QCOMPARE(scene.names.realFile("F:\\NOTHERE.INC", scene.disk), QString());
+    QCOMPARE(scene.names.realFile("STD.INC", scene.disk), QString());
+}
+
+void TestDosPlan::aLinkerNamesTheModuleByItsSource()
+{
+    // The assembler wrote the name it got, the source's short-named copy, into the object file.
+    const QStringList files = under({"tools/TASM.EXE", "src/my prog.asm", "src/my prog.obj"});
+    const MemoryDisk disk(files);
+    const DosPlan assembly = planDosRun({{QString(), Root + "tools/TASM.EXE", {"my prog.asm"}},
+                                         Root + "src",
+                                         Root + "tools/TASM.EXE",
+                                         false},
+                                        disk);
+    const QString source = assembly.copies.value(0).shortBase;
+    const DosPlan link = planDosRun({{QString(), Root + "tools/TASM.EXE", {"my prog.obj"}},
+                                     Root + "src",
+                                     Root + "tools/TASM.EXE",
+                                     false},
+                                    disk);
+    QCOMPARE(link.error, QString());
+    const QString object = link.copies.value(0).shortBase;
+    QVERIFY(!source.isEmpty() && !object.isEmpty() && source != object);
+    const DosNameMap names(link, Root + "src");
+    QCOMPARE(
+        names.toUserNames(
+            QStringLiteral("Error: Undefined symbol PRINTNUM in module D:\\%1.ASM").arg(source),
+            disk),
+        QStringLiteral("Error: Undefined symbol PRINTNUM in module my prog.asm"));
+    QCOMPARE(names.toUserNames(QStringLiteral("Linking to %1.EXE").arg(object), disk),
+             QStringLiteral("Linking to my prog.exe"));
+    // Nothing is copied for the source: the linker does not read it.
+    QCOMPARE(link.copies.size(), 1);
 }
 
 QTEST_APPLESS_MAIN(TestDosPlan)

@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -49,6 +50,7 @@ private slots:
     void exitCodes();
     void stopsAToolThatHangs_data();
     void stopsAToolThatHangs();
+    void aMessageInAnIncludeOfAnotherFolderLeadsToIt();
     void refusedBeforeAnythingStarts_data();
     void refusedBeforeAnythingStarts();
     void aDosBoxThatCannotStartIsReported();
@@ -308,6 +310,29 @@ void TestDosRoute::stopsAToolThatHangs()
     QCOMPARE(form().buildCommands().toolOutput()->isVisible(), !closeWindow);
     QCOMPARE(fileNamesIn(path(QStringLiteral("src"))), QStringList({"RECORD.TXT", "my prog.asm"}));
     QCOMPARE(sessionFolders(), QStringList());
+}
+
+void TestDosRoute::aMessageInAnIncludeOfAnotherFolderLeadsToIt()
+{
+    // The include is found through an /i folder given by its path, which DOS reaches as a drive
+    // of its own.
+    folder().write(QStringLiteral("lib/STD.INC"), "nop\r\nmov ax, ERROR\r\n");
+    open(QStringLiteral("src/prog.asm"), "include std.inc\r\nnop\r\n");
+    setText("Edit4", "/i" + path(QStringLiteral("lib")));
+    form().BitBtn3->click();
+    QVERIFY(prompts().messageTexts().isEmpty());
+    const QString include = path(QStringLiteral("lib/STD.INC"));
+    QVERIFY2(output().contains("**Error** " + include + "(2) Fake error in this line"),
+             qPrintable(output().join('\n')));
+    QTreeView *list = form().buildCommands().toolOutput()->messageList();
+    QCOMPARE(list->model()->rowCount(), 1);
+    QCOMPARE(list->model()->index(0, RunMessages::FileColumn).data().toString(), include);
+
+    // F8: the include opens on the next free page, at the message's line.
+    form().NextMessage->trigger();
+    QCOMPARE(pages().current(), 1);
+    QCOMPARE(pages().FileNames()[1], include);
+    QCOMPARE(pages().currentMemo()->textCursor().blockNumber(), 1);
 }
 
 void TestDosRoute::refusedBeforeAnythingStarts_data()

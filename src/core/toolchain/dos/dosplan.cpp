@@ -203,6 +203,7 @@ private:
     QString stage(const QString &host, const QString &userText);
     QString stagedName(const QString &realFile, const QString &extension) const;
     void stageSourceOf(const QString &program);
+    void nameSourceOf(const QString &object);
     void addCopy(const QString &realFile, const QString &userText);
 
     const DosPlanRequest &m_request;
@@ -258,19 +259,23 @@ bool Planner::classify()
     return true;
 }
 
+// The short base name a file gets at `attempt`: the first is the one it gets wherever it is free.
+QString shortBase(const QString &realFile, int attempt)
+{
+    const QByteArray name = QFile::encodeName(realFile);
+    const QByteArray digest = QCryptographicHash::hash(
+        attempt == 0 ? name : name + '#' + QByteArray::number(attempt), QCryptographicHash::Sha1);
+    return QStringLiteral("ZS") + QString::fromLatin1(digest.toHex().left(6)).toUpper();
+}
+
 QString Planner::stagedName(const QString &realFile, const QString &extension) const
 {
     const QStringList taken = m_disk.entries(m_currentDir);
     // The same file gets the same short name in every plan where the name is free, so that a
     // debugger finds the source under the name the assembler was given; where it is taken, the
     // next name of the same file's sequence.
-    const QByteArray name = QFile::encodeName(realFile);
     for (int attempt = 0;; ++attempt) {
-        const QByteArray digest = QCryptographicHash::hash(
-            attempt == 0 ? name : name + '#' + QByteArray::number(attempt),
-            QCryptographicHash::Sha1);
-        const QString base
-            = QStringLiteral("ZS") + QString::fromLatin1(digest.toHex().left(6)).toUpper();
+        const QString base = shortBase(realFile, attempt);
         const auto clash = [&base](const QString &entry) {
             return QFileInfo(entry).completeBaseName().compare(base, Qt::CaseInsensitive) == 0;
         };
@@ -327,6 +332,43 @@ void Planner::stageSourceOf(const QString &program)
     }
 }
 
+// For an object file that DOS gets under a short name: the assembler wrote its module's name,
+// the source as it was given, into it, and the linker prints that name in its messages. A source
+// DOS cannot name had the short name it gets wherever that is free.
+void Planner::nameSourceOf(const QString &object)
+{
+    const QFileInfo file(object);
+    if (file.suffix().compare(QLatin1String("obj"), Qt::CaseInsensitive) != 0)
+        return;
+    const QString folder = file.absolutePath();
+    for (const QString &entry : m_disk.entries(folder)) {
+        const QFileInfo source(entry);
+        const QString path = joinPath(folder, entry);
+        if (source.completeBaseName() != file.completeBaseName()
+            || source.suffix().compare(QLatin1String("asm"), Qt::CaseInsensitive) != 0
+            || isDosName(entry) || !m_disk.isFile(path))
+            continue;
+        const QString base = shortBase(path, 0);
+        m_plan.earlierNames.append({base,
+                                    base + QLatin1Char('.') + source.suffix().toUpper(),
+                                    {},
+                                    path,
+                                    source.completeBaseName(),
+                                    folder});
+    }
+}
+
+// "15 символов", "1 символ", "3 символа".
+QString characters(qsizetype count)
+{
+    const qsizetype tens = count % 100;
+    const qsizetype ones = count % 10;
+    const char *word = (tens >= 11 && tens <= 14) || ones == 0 || ones >= 5 ? "символов"
+                       : ones == 1                                          ? "символ"
+                                                                            : "символа";
+    return QString::number(count) + QLatin1Char(' ') + QString::fromUtf8(word);
+}
+
 DosPlan Planner::plan()
 {
     if (!classify())
@@ -360,6 +402,8 @@ DosPlan Planner::plan()
         return m_plan;
 
     QStringList tail;
+    QStringList userTail;
+    QStringList renamed;
     qsizetype includeIndex = 0;
     for (const Argument &argument : std::as_const(m_arguments)) {
         QString dos = argument.text;
@@ -397,6 +441,8 @@ DosPlan Planner::plan()
                 dos = stage(argument.host, argument.text);
                 if (m_request.visible)
                     stageSourceOf(argument.host);
+                else
+                    nameSourceOf(argument.host);
             } else {
                 fail(QStringLiteral("Имя «%1» недопустимо: %2. Переименуйте файл.")
                          .arg(argument.text, dosNameRule()));
@@ -415,15 +461,20 @@ DosPlan Planner::plan()
             return m_plan;
         }
         tail << dos;
+        userTail << argument.text;
+        if (dos != argument.text)
+            renamed << QStringLiteral("«%1» DOS получает как «%2» — это %3.")
+                           .arg(argument.text, dos, characters(toDos(dos).size()));
     }
     const QString tailText
         = tail.isEmpty() ? QString() : QLatin1Char(' ') + tail.join(QLatin1Char(' '));
     const qsizetype tailBytes = toDos(tailText).size();
     if (tailBytes > MaxTail) {
-        fail(QStringLiteral("Командная строка для DOS длиннее 126 символов (%1): «%2». "
-                            "Сократите параметры или пути.")
+        // Named as the user gave them; a name DOS gets in another form says how long that is.
+        renamed << QStringLiteral("Сократите параметры или пути.");
+        fail(QStringLiteral("Командная строка для DOS длиннее 126 символов (%1): «%2». %3")
                  .arg(tailBytes)
-                 .arg(tailText.mid(1)));
+                 .arg(userTail.join(QLatin1Char(' ')), renamed.join(QLatin1Char(' '))));
         return m_plan;
     }
     m_plan.tail = tailText;

@@ -49,6 +49,10 @@ struct DosPlan
     QString dosTool;     ///< the tool as DOS names it: "E:\TASM.EXE" or "D:\ZS123ABC.EXE"
     QString tail;        ///< the command tail as DOS gets it, with its leading blank
     QList<Copy> copies;
+    /// Short names an earlier run gave out that this one's tool may print without getting the
+    /// file: the source an object file was assembled from names its module. Nothing is copied
+    /// for them, and `userText` is empty.
+    QList<Copy> earlierNames;
     QList<Input> inputs;
 
     QString dosCommandLine() const { return dosTool + tail; }

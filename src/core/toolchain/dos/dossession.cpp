@@ -12,8 +12,6 @@
 namespace {
 
 constexpr qint64 SweepAgeSeconds = 24 * 60 * 60;
-// The characters a DOS name may hold, as a regular expression class.
-const QLatin1String DosChars(R"([A-Za-z0-9!#$%&'()\-@^_`{}~])");
 
 QString locateDosBox(const QString &dosbox)
 {
@@ -47,7 +45,7 @@ bool DosSession::fail(QString message)
 {
     removeFolder();
     m_plan = {};
-    m_patterns.clear();
+    m_names = {};
     m_launch = {};
     m_error = std::move(message);
     return false;
@@ -67,7 +65,7 @@ bool DosSession::prepare(const ToolCommand &command,
     removeFolder();
     m_error.clear();
     m_plan = {};
-    m_patterns.clear();
+    m_names = {};
     m_launch = {};
     const QString current = QDir::cleanPath(QDir(currentDir).absolutePath());
     sweep();
@@ -87,15 +85,7 @@ bool DosSession::prepare(const ToolCommand &command,
     if (!staged.isEmpty())
         return fail(staged);
 
-    for (const DosPlan::Copy &copy : std::as_const(m_plan.copies)) {
-        // The name with an optional drive and folders before it and an extension after it;
-        // not a part of a longer name. "(" may follow, as in "NAME.ASM(12)".
-        m_patterns.append(QRegularExpression(
-            QStringLiteral(R"((?<![A-Za-z0-9_~$\\:.])(?:[A-Za-z]:)?(?:\\%1+)*\\?)").arg(DosChars)
-                + copy.shortBase
-                + QStringLiteral(R"((?:\.(%1{1,3}))?(?![A-Za-z0-9_~$]))").arg(DosChars),
-            QRegularExpression::CaseInsensitiveOption));
-    }
+    m_names = DosNameMap(m_plan, current);
 
     const QString config = QDir(m_staging.folder).filePath(DosFiles::Config);
     m_launch.program = dosbox;
@@ -127,28 +117,14 @@ int DosSession::exitCode() const
 
 QString DosSession::toUserNames(const QString &text) const
 {
-    QString out = text;
-    for (qsizetype i = 0; i < m_plan.copies.size(); ++i) {
-        const DosPlan::Copy &copy = m_plan.copies[i];
-        const QString ownSuffix = QFileInfo(copy.fileName).suffix();
-        QString mapped;
-        qsizetype last = 0;
-        QRegularExpressionMatchIterator it = m_patterns[i].globalMatch(out);
-        while (it.hasNext()) {
-            const QRegularExpressionMatch match = it.next();
-            const QString suffix = match.captured(1);
-            mapped += QStringView(out).mid(last, match.capturedStart() - last);
-            if (suffix.compare(ownSuffix, Qt::CaseInsensitive) == 0)
-                mapped += copy.userText;
-            else if (suffix.isEmpty())
-                mapped += copy.realBase;
-            else
-                mapped += copy.realBase + QLatin1Char('.') + suffix.toLower();
-            last = match.capturedEnd();
-        }
-        out = mapped + QStringView(out).mid(last);
-    }
-    return out;
+    return m_names.toUserNames(text, HostDisk());
+}
+
+ToolNameMapper DosSession::nameMapper() const
+{
+    return [names = m_names](const QString &nameAsWritten) {
+        return names.realFile(nameAsWritten, HostDisk());
+    };
 }
 
 QStringList DosSession::finish()

@@ -2,13 +2,13 @@
 #pragma once
 
 #include "core/toolchain/commandline.h"
+#include "core/toolchain/dos/dosnamemap.h"
 #include "core/toolchain/dos/dosplan.h"
 #include "core/toolchain/dos/dosstaging.h"
+#include "core/toolchain/messagefile.h"
 #include "core/toolchain/toolroute.h"
 
 #include <QDir>
-#include <QList>
-#include <QRegularExpression>
 
 /// One run of a DOS program in DOSBox, prepared on this computer before anything starts: the
 /// plan (planDosRun: drives, short-named copies, the DOS command line), the private folder with
@@ -53,9 +53,13 @@ public:
     /// The exit code (0–255) the batch file recorded, or -1 when it recorded none.
     int exitCode() const;
 
-    /// The text with the short names of copies replaced by the names the user knows
-    /// ("D:\ZS123ABC.ASM(12)" becomes "my prog.asm(12)").
+    /// The text with the names DOS knows replaced by the names the user knows: the short names
+    /// of copies ("D:\ZS123ABC.ASM(12)" becomes "my prog.asm(12)") and of sources an object file
+    /// names, and paths through any drive the session mounted ("F:\STD.INC(1)" becomes the
+    /// include file's path).
     QString toUserNames(const QString &text) const;
+    /// The same for one name as a tool wrote it: the real file, or an empty text.
+    ToolNameMapper nameMapper() const;
 
     /// After a headless run: puts the results under their real names and removes the private
     /// folder. Returns a line for each result that could not be put back.
@@ -81,5 +85,5 @@ private:
     DosPlan m_plan;
     DosStaging m_staging;
     ProcessLaunch m_launch;
-    QList<QRegularExpression> m_patterns; ///< one for each of the plan's copies
+    DosNameMap m_names;
 };
