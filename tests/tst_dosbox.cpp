@@ -34,6 +34,7 @@ private slots:
     void stopsAToolThatHangs();
     void passesTheLongestTailAndIncludesAbove();
     void namesOnEveryDriveAreTheUsers();
+    void theProgramAndTheDebuggerGetTheirParametersAsTyped();
     void refusesBeforeAnythingStarts();
     void aToolDosCannotFindIsNoSuccess();
     void needsNoHomeFolder();
@@ -322,6 +323,42 @@ void TestDosBox::namesOnEveryDriveAreTheUsers()
         lines.contains(QStringLiteral("Error: Undefined symbol PRINTNUM in module my prog.asm")),
         qPrintable(lines.join('\n')));
     QCOMPARE(sessionFolders(), QStringList());
+}
+
+void TestDosBox::theProgramAndTheDebuggerGetTheirParametersAsTyped()
+{
+    const QString work = path(QStringLiteral("work"));
+    QDir().mkpath(work);
+    const QString standins = QStringLiteral(DOS_STANDINS);
+    QVERIFY(QFile::copy(standins + QStringLiteral("/TAILPROG.COM"), work + "/PROG.COM"));
+    QVERIFY(QFile::copy(standins + QStringLiteral("/TAILPROG.COM"),
+                        path(QStringLiteral("Borland TASM/BIN/TD.COM"))));
+    XvfbServer xvfb;
+    QVERIFY2(xvfb.start(), qPrintable(xvfb.error()));
+    qputenv("DISPLAY", xvfb.display().toLatin1());
+    DosSession::Options options;
+    options.dosbox = QStringLiteral(DOSBOX_PATH);
+    options.mode = DosSession::Mode::Visible;
+    options.pauseAtEnd = false;
+
+    const QList<std::pair<ToolCommand, QByteArray>> runs{
+        {composeProgramCommand(QStringLiteral("PROG.COM"),
+                               QStringLiteral("/input data.txt -i5 1/2 3 C:\\INPUT.TXT 50%")),
+         " /input data.txt -i5 1/2 3 C:\\INPUT.TXT 50%"},
+        {composeDebuggerCommand(path(QStringLiteral("Borland TASM/BIN/TD.COM")),
+                                QStringLiteral("-x /iq"),
+                                QStringLiteral("PROG.COM"),
+                                QStringLiteral("1/2 C:\\IN.TXT")),
+         " -x /iq PROG.COM 1/2 C:\\IN.TXT"},
+    };
+    for (const auto &[command, tail] : runs) {
+        QFile::remove(work + QStringLiteral("/TAIL.TXT"));
+        DosSession window;
+        QVERIFY2(window.prepare(command, work, options), qPrintable(window.error()));
+        QVERIFY2(window.startDetached(), qPrintable(window.error()));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            m_folder->read(QStringLiteral("work/TAIL.TXT")), tail, RunTimeoutMs);
+    }
 }
 
 void TestDosBox::refusesBeforeAnythingStarts()

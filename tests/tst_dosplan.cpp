@@ -56,6 +56,8 @@ private slots:
     void plans_data();
     void plans();
     void shortNamesAreTheSameWhereverFree();
+    void parametersGoAsTyped_data();
+    void parametersGoAsTyped();
     void namesBackOnEveryDrive_data();
     void namesBackOnEveryDrive();
     void oneNameAsAToolWroteIt();
@@ -171,6 +173,74 @@ void TestDosPlan::plans()
     const MemoryDisk disk(under(files));
     const ToolCommand command{QString(), Root + tool, arguments};
     QCOMPARE(describe(planDosRun({command, Root + folder, Root + tool, visible}, disk)), plan);
+}
+
+void TestDosPlan::parametersGoAsTyped_data()
+{
+    QTest::addColumn<QString>("debugger"); // empty: the program itself
+    QTest::addColumn<QString>("debuggerParams");
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("programParams");
+    QTest::addColumn<QStringList>("plan");
+    const QString special = QStringLiteral("error: Символ «%1» в «%2» нельзя передать программе "
+                                           "DOS: командный интерпретатор DOS понимает его особо. "
+                                           "Уберите его из параметров или из имени файла.");
+    tableRow("a switch that looks like /i, a file",
+             QString(),
+             QString(),
+             QString("PROG.EXE"),
+             QString("/input data.txt"),
+             QStringList{"C:\\PROG.EXE /input data.txt", "C: src"});
+    tableRow("a switch, a fraction, a DOS path, a percent, blanks",
+             QString(),
+             QString(),
+             QString("PROG.EXE"),
+             QString("-i5  1/2 3 C:\\INPUT.TXT 50%"),
+             QStringList{"C:\\PROG.EXE -i5  1/2 3 C:\\INPUT.TXT 50%", "C: src"});
+    tableRow("the debugger's and the program's parameters around the program",
+             QString("tools/TD.EXE"),
+             QString("-do /input"),
+             QString("my prog.exe"),
+             QString("C:\\INPUT.TXT 1/2"),
+             QStringList{"E:\\TD.EXE -do /input D:\\#1.EXE C:\\INPUT.TXT 1/2",
+                         "C: src",
+                         "E: tools",
+                         "#1 = src/my prog.exe"});
+    for (const char *c : {"<", ">", "|", "\""}) {
+        const QString params = QStringLiteral("a %1 b").arg(QLatin1String(c));
+        QTest::newRow(c) << QString() << QString() << QString("PROG.EXE") << params
+                         << QStringList{special.arg(QLatin1String(c), params)};
+    }
+    tableRow("in the debugger's parameters",
+             QString("tools/TD.EXE"),
+             QString("-x>y"),
+             QString("PROG.EXE"),
+             QString(),
+             QStringList{special.arg(">", "-x>y")});
+    tableRow("longer than DOS holds",
+             QString(),
+             QString(),
+             QString("PROG.EXE"),
+             QString(126, 'x'),
+             QStringList{"error: Командная строка для DOS длиннее 126 символов (127): «"
+                         + QString(126, 'x') + "». Сократите параметры или пути."});
+}
+
+void TestDosPlan::parametersGoAsTyped()
+{
+    QFETCH(QString, debugger);
+    QFETCH(QString, debuggerParams);
+    QFETCH(QString, program);
+    QFETCH(QString, programParams);
+    QFETCH(QStringList, plan);
+    const MemoryDisk disk(under({"tools/TD.EXE", "src/PROG.EXE", "src/my prog.exe"}));
+    const ToolCommand command
+        = debugger.isEmpty()
+              ? composeProgramCommand(program, programParams)
+              : composeDebuggerCommand(Root + debugger, debuggerParams, program, programParams);
+    const QString tool
+        = debugger.isEmpty() ? QString(Root + "src/" + program) : QString(Root + debugger);
+    QCOMPARE(describe(planDosRun({command, Root + "src", tool, true}, disk)), plan);
 }
 
 void TestDosPlan::shortNamesAreTheSameWhereverFree()

@@ -131,8 +131,9 @@ QByteArray toDos(const QString &text)
     return dos.encode(text);
 }
 
-// Why a text cannot go on a DOS command line, or an empty text when it can.
-QString dosTextProblem(const QString &text, const QString &userText)
+// Why a text cannot go on a DOS command line, or an empty text when it can. A blank separates
+// arguments, unless the text is a parameter text that goes to the program as a whole.
+QString dosTextProblem(const QString &text, const QString &userText, bool blanks = false)
 {
     QStringEncoder dos("IBM866");
     for (QChar c : text) {
@@ -142,7 +143,7 @@ QString dosTextProblem(const QString &text, const QString &userText)
                                   "параметров или из имени файла.")
                 .arg(c)
                 .arg(userText);
-        if (c == QLatin1Char(' '))
+        if (c == QLatin1Char(' ') && !blanks)
             return QStringLiteral("Параметр «%1» содержит пробел, а в DOS пробел разделяет "
                                   "параметры: передать его одним параметром нельзя.")
                 .arg(userText);
@@ -174,10 +175,11 @@ bool isSource(const QString &path)
     return !binary.contains(QFileInfo(path).suffix().toLower());
 }
 
-// What each argument is: a folder of include files (/i), a file, or text for DOS as it is.
+// What each argument is: a folder of include files (/i), a file, or text for DOS as it is, either
+// one argument or a parameter text as the user typed it.
 struct Argument
 {
-    enum Kind { Text, IncludeFolder, File } kind;
+    enum Kind { Text, IncludeFolder, File, Typed } kind;
     QString text;
     QString host;
 };
@@ -217,6 +219,20 @@ private:
 
 bool Planner::classify()
 {
+    // The built program's and the debugger's parameters reach the program as typed; only the
+    // program file the debugger is given is a file.
+    if (!m_request.command.typedTail.isEmpty()) {
+        for (const TailPiece &piece : m_request.command.typedTail) {
+            if (piece.text.isEmpty())
+                continue;
+            if (piece.kind == TailPiece::Text)
+                m_arguments.append({Argument::Typed, piece.text, {}});
+            else
+                m_arguments.append(
+                    {Argument::File, piece.text, hostPath(m_currentDir, piece.text)});
+        }
+        return true;
+    }
     for (const QString &text : m_request.command.arguments) {
         if (text.isEmpty())
             continue;
@@ -455,7 +471,8 @@ DosPlan Planner::plan()
         }
         if (dos.isEmpty())
             return m_plan;
-        const QString problem = dosTextProblem(dos, argument.text);
+        const QString problem
+            = dosTextProblem(dos, argument.text, argument.kind == Argument::Typed);
         if (!problem.isEmpty()) {
             fail(problem);
             return m_plan;
