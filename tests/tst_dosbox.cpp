@@ -35,6 +35,8 @@ private slots:
     void passesTheLongestTailAndIncludesAbove();
     void namesOnEveryDriveAreTheUsers();
     void theProgramAndTheDebuggerGetTheirParametersAsTyped();
+    void caseTwinsAreToldApart();
+    void theToolSeesTheResultsOfItsSource();
     void refusesBeforeAnythingStarts();
     void aToolDosCannotFindIsNoSuccess();
     void needsNoHomeFolder();
@@ -359,6 +361,54 @@ void TestDosBox::theProgramAndTheDebuggerGetTheirParametersAsTyped()
         QTRY_COMPARE_WITH_TIMEOUT(
             m_folder->read(QStringLiteral("work/TAIL.TXT")), tail, RunTimeoutMs);
     }
+}
+
+void TestDosBox::caseTwinsAreToldApart()
+{
+    // DOS cannot tell PROG.ASM from Prog.asm: whichever is assembled, the assembler reads that
+    // one, and its results go to that one's names alone.
+    const QString src = path(QStringLiteral("src"));
+    write(QStringLiteral("src/PROG.ASM"), "nop ; WARNING\r\n");
+    write(QStringLiteral("src/Prog.asm"), "mov ax, ERROR\r\n");
+    write(QStringLiteral("src/Prog.obj"), "stale");
+    QStringList lines;
+    DosBoxRun::Result result = run(tool(QStringLiteral("TASM.EXE"), {"PROG.ASM"}), src, &lines);
+    QCOMPARE(result.exitCode, 0);
+    QVERIFY2(lines.contains(QStringLiteral("**Warning** PROG.ASM(1) Fake warning in this line")),
+             qPrintable(lines.join('\n')));
+    QCOMPARE(fileNamesIn(src), QStringList({"PROG.ASM", "PROG.obj", "Prog.asm", "Prog.obj"}));
+    QCOMPARE(m_folder->read(QStringLiteral("src/PROG.obj")), QByteArray("FAKEOBJ\r\n"));
+    QCOMPARE(m_folder->read(QStringLiteral("src/Prog.obj")), QByteArray("stale"));
+
+    result = run(tool(QStringLiteral("TASM.EXE"), {"Prog.asm"}), src, &lines);
+    QCOMPARE(result.exitCode, 1);
+    QVERIFY2(lines.contains(QStringLiteral("**Error** Prog.asm(1) Fake error in this line")),
+             qPrintable(lines.join('\n')));
+    // The failed assembly deleted its own old object, and only that one.
+    QCOMPARE(fileNamesIn(src), QStringList({"PROG.ASM", "PROG.obj", "Prog.asm"}));
+    QCOMPARE(m_folder->read(QStringLiteral("src/PROG.obj")), QByteArray("FAKEOBJ\r\n"));
+    QCOMPARE(sessionFolders(), QStringList());
+}
+
+void TestDosBox::theToolSeesTheResultsOfItsSource()
+{
+    // A source DOS gets under a short name finds its old results under that name too, as a
+    // DOS-named one does under its own.
+    const QString src = path(QStringLiteral("src"));
+    write(QStringLiteral("src/my prog.asm"), "nop\r\n");
+    write(QStringLiteral("src/my prog.obj"), "old");
+    write(QStringLiteral("src/my prog.exe"), "kept");
+    QCOMPARE(run(tool(QStringLiteral("TASM.EXE"), {"my prog.asm"}), src).exitCode, 0);
+    QCOMPARE(fileNamesIn(src), QStringList({"my prog.asm", "my prog.exe", "my prog.obj"}));
+    QCOMPARE(m_folder->read(QStringLiteral("src/my prog.obj")), QByteArray("FAKEOBJ\r\n"));
+    QCOMPARE(m_folder->read(QStringLiteral("src/my prog.exe")), QByteArray("kept"));
+
+    // A failed assembly deletes the old object file, so that no link takes it.
+    write(QStringLiteral("src/my prog.asm"), "mov ax, ERROR\r\n");
+    QCOMPARE(run(tool(QStringLiteral("TASM.EXE"), {"my prog.asm"}), src).exitCode, 1);
+    QCOMPARE(fileNamesIn(src), QStringList({"my prog.asm", "my prog.exe"}));
+    QCOMPARE(m_folder->read(QStringLiteral("src/my prog.exe")), QByteArray("kept"));
+    QCOMPARE(sessionFolders(), QStringList());
 }
 
 void TestDosBox::refusesBeforeAnythingStarts()

@@ -7,6 +7,7 @@
 #include "fakes/memorydisk.h"
 #include "fakes/testenv.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -43,6 +44,12 @@ QStringList describe(const DosPlan &plan)
     for (qsizetype i = 0; i < plan.copies.size(); ++i)
         lines
             << QStringLiteral("#%1 = %2").arg(i + 1).arg(plan.copies[i].realFile.mid(Root.size()));
+    for (const DosPlan::Shown &shown : plan.shown) {
+        QString name = QFileInfo(shown.shortFile).fileName();
+        for (qsizetype i = 0; i < plan.copies.size(); ++i)
+            name.replace(plan.copies[i].shortBase, QStringLiteral("#%1").arg(i + 1));
+        lines << QStringLiteral("%1 seen as %2").arg(shown.realFile.mid(Root.size()), name);
+    }
     return lines;
 }
 
@@ -152,6 +159,68 @@ void TestDosPlan::plans_data()
                          + " /i../shared my prog.asm». «/i../shared» DOS получает как «/iF:\\» "
                            "— это 5 символов. «my prog.asm» DOS получает как «D:\\#.ASM» — это "
                            "15 символов. Сократите параметры или пути."});
+    tableRow("a DOS name with a case twin is copied",
+             tasm + QStringList{"src/PROG.ASM", "src/Prog.asm", "src/Prog.obj", "src/PROG.obj"},
+             QString("src"),
+             QString("tools/TASM.EXE"),
+             QStringList{"PROG.ASM"},
+             false,
+             QStringList{"E:\\TASM.EXE D:\\#1.ASM",
+                         "C: src",
+                         "E: tools",
+                         "#1 = src/PROG.ASM",
+                         "src/PROG.obj seen as #1.OBJ"});
+    tableRow("a tool with a case twin is copied",
+             QStringList{"tools/TASM.EXE", "tools/tasm.exe", "src/prog.asm"},
+             QString("src"),
+             QString("tools/TASM.EXE"),
+             QStringList{"prog.asm"},
+             false,
+             QStringList{"D:\\#1.EXE prog.asm", "C: src", "E: tools", "#1 = tools/TASM.EXE"});
+    tableRow("a folder with a case twin gets a drive of its own",
+             tasm + QStringList{"src/prog.asm", "src/sub/x.obj", "src/SUB/"},
+             QString("src"),
+             QString("tools/TASM.EXE"),
+             QStringList{"sub/x.obj"},
+             false,
+             QStringList{"E:\\TASM.EXE F:\\X.OBJ", "C: src", "E: tools", "F: src/sub"});
+    tableRow("an include with a case twin",
+             tasm + QStringList{"src/prog.asm=include io.inc\r\n", "src/IO.INC", "src/io.inc"},
+             QString("src"),
+             QString("tools/TASM.EXE"),
+             QStringList{"prog.asm"},
+             false,
+             QStringList{"error: Файл включения «io.inc» (строка 1 файла «prog.asm»): в папке "
+                         "«/w/src» есть «IO.INC» и «io.inc», а DOS не различает большие и "
+                         "маленькие буквы. Переименуйте или удалите лишние."});
+    tableRow("a file to write whose case twin DOS would write",
+             tasm + QStringList{"src/prog.obj", "src/PROG.EXE"},
+             QString("src"),
+             QString("tools/TASM.EXE"),
+             QStringList{"prog.obj", "./prog.exe"},
+             false,
+             QStringList{"error: В папке «/w/src» есть «PROG.EXE», а DOS не отличает его от "
+                         "«prog.exe»: большие и маленькие буквы для DOS одинаковы. Переименуйте "
+                         "или удалите «PROG.EXE»."});
+    tableRow("the results of a copy are seen under its short name",
+             tasm
+                 + QStringList{"src/my prog.asm",
+                               "src/my prog.obj",
+                               "src/my prog.lst",
+                               "src/my prog.OBJ",
+                               "src/my prog.inc",
+                               "src/my prog.text",
+                               "src/my prog"},
+             QString("src"),
+             QString("tools/TASM.EXE"),
+             QStringList{"my prog.asm"},
+             false,
+             QStringList{"E:\\TASM.EXE D:\\#1.ASM",
+                         "C: src",
+                         "E: tools",
+                         "#1 = src/my prog.asm",
+                         "src/my prog.lst seen as #1.LST",
+                         "src/my prog.obj seen as #1.OBJ"});
     tableRow("a blank in a parameter",
              tasm + QStringList{"src/prog.asm"},
              QString("src"),

@@ -51,6 +51,7 @@ private slots:
     void stopsAToolThatHangs_data();
     void stopsAToolThatHangs();
     void aMessageInAnIncludeOfAnotherFolderLeadsToIt();
+    void aFailedAssemblyLeavesNoObjectToLink();
     void refusedBeforeAnythingStarts_data();
     void refusedBeforeAnythingStarts();
     void aDosBoxThatCannotStartIsReported();
@@ -333,6 +334,23 @@ void TestDosRoute::aMessageInAnIncludeOfAnotherFolderLeadsToIt()
     QCOMPARE(pages().current(), 1);
     QCOMPARE(pages().FileNames()[1], include);
     QCOMPARE(pages().currentMemo()->textCursor().blockNumber(), 1);
+}
+
+void TestDosRoute::aFailedAssemblyLeavesNoObjectToLink()
+{
+    folder().write(QStringLiteral("src/my prog.obj"), "FAKEOBJ\r\n");
+    open(QStringLiteral("src/my prog.asm"), "mov ax, ERROR\r\n");
+    form().BitBtn3->click();
+    QVERIFY(prompts().messageTexts().isEmpty());
+    QCOMPARE(output().last(), QStringLiteral("Ошибок: 1, предупреждений: 0"));
+    QCOMPARE(fileNamesIn(path(QStringLiteral("src"))), QStringList{"my prog.asm"});
+
+    prompts().answerMessage(PromptAnswer::Ok);
+    form().BitBtn4->click();
+    QCOMPARE(prompts().messageTexts(),
+             QStringList{QStringLiteral(
+                 "Zelmar|Объектный файл не найден. Возможно исходник не оттранслирован.")});
+    QCOMPARE(sessionFolders(), QStringList());
 }
 
 void TestDosRoute::refusedBeforeAnythingStarts_data()

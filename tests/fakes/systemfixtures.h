@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "core/platform/paths.h"
+
 #include <QString>
 
 /// Files the tests need that only some systems can make. Each says whether it could; a test
-/// skips where it could not.
+/// skips where it could not. (A hard link is the program's own makeHardLink.)
 
 /// While it lives, every write of this process past `bytes` into a file fails with the system's
 /// "File too large", as on a full disk, and the signal that would end the process is ignored.
@@ -25,7 +27,6 @@ private:
 };
 
 bool makeFifo(const QString &fileName);
-bool makeHardLink(const QString &existing, const QString &newName);
 bool runsAsRoot();
 /// Gives the file another owner and group (by number).
 bool changeOwner(const QString &fileName, uint owner, uint group);

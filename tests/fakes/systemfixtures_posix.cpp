@@ -34,12 +34,6 @@ bool makeFifo(const QString &fileName)
     return ::mkfifo(QFile::encodeName(fileName).constData(), 0600) == 0;
 }
 
-bool makeHardLink(const QString &existing, const QString &newName)
-{
-    return ::link(QFile::encodeName(existing).constData(), QFile::encodeName(newName).constData())
-           == 0;
-}
-
 bool runsAsRoot()
 {
     return ::geteuid() == 0;

@@ -13,11 +13,6 @@ bool makeFifo(const QString &)
     return false;
 }
 
-bool makeHardLink(const QString &, const QString &)
-{
-    return false;
-}
-
 bool runsAsRoot()
 {
     return false;

@@ -27,6 +27,11 @@ void followConfirmedFile(const QString &fileName);
 /// name of no existing file is compared as its clean absolute path.
 bool isSameFile(const QString &a, const QString &b);
 
+/// Makes `link` a second name of the existing file `existing` (a hard link), so that a change
+/// through either name is seen through the other. False where the file system has no such
+/// links or the link cannot be made.
+bool makeHardLink(const QString &existing, const QString &link);
+
 /// True where programs are files without an extension of their own (Linux, macOS), so that
 /// choosers of program files also offer every file.
 bool programsHaveNoExtension();

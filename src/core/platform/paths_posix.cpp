@@ -5,6 +5,7 @@
 #include <QFile>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 bool isPathSeparator(QChar c)
 {
@@ -25,4 +26,10 @@ bool isSameFile(const QString &a, const QString &b)
         return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
     return QDir::cleanPath(QDir::current().absoluteFilePath(a))
            == QDir::cleanPath(QDir::current().absoluteFilePath(b));
+}
+
+bool makeHardLink(const QString &existing, const QString &link)
+{
+    return ::link(QFile::encodeName(existing).constData(), QFile::encodeName(link).constData())
+           == 0;
 }

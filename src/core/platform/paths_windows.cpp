@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <windows.h>
+
 bool isPathSeparator(QChar c)
 {
     return c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':');
@@ -23,4 +25,12 @@ bool isSameFile(const QString &a, const QString &b)
         return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
     };
     return path(a).compare(path(b), Qt::CaseInsensitive) == 0;
+}
+
+bool makeHardLink(const QString &existing, const QString &link)
+{
+    return CreateHardLinkW(reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(link).utf16()),
+                           reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(existing).utf16()),
+                           nullptr)
+           != 0;
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "dosdisk.h"
 
+#include "core/toolchain/dos/dosnames.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -49,4 +51,19 @@ QString parentFolder(const QString &path)
 QString joinPath(const QString &folder, const QString &name)
 {
     return QDir::cleanPath(folder + QLatin1Char('/') + name);
+}
+
+QStringList caseTwins(const DosDisk &disk, const QString &folder, const QString &name)
+{
+    QStringList twins;
+    for (const QString &entry : disk.entries(folder)) {
+        if (entry != name && entry.compare(name, Qt::CaseInsensitive) == 0)
+            twins << entry;
+    }
+    return twins;
+}
+
+bool reachesByName(const DosDisk &disk, const QString &folder, const QString &name)
+{
+    return isDosName(name) && caseTwins(disk, folder, name).isEmpty();
 }

@@ -43,3 +43,10 @@ QString parentFolder(const QString &path);
 
 /// `name` in `folder`, as a clean path.
 QString joinPath(const QString &folder, const QString &name);
+
+/// The other entries of `folder` that DOS cannot tell from `name`: the same name but for letter
+/// case. DOSBox opens one of them, whichever it meets first, for any of them.
+QStringList caseTwins(const DosDisk &disk, const QString &folder, const QString &name);
+
+/// True when DOS reaches the entry `name` of `folder` by that name: a DOS name with no case twin.
+bool reachesByName(const DosDisk &disk, const QString &folder, const QString &name);

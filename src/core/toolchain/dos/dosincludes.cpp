@@ -29,22 +29,26 @@ QStringView skipBlanks(QStringView text)
 
 // The entry of `folder` that DOS reaches by `part`: DOSBox shows a host name that DOS cannot
 // take only under a made-up short alias, so only entries that are DOS names themselves count.
-QString dosEntry(const DosDisk &disk, const QString &folder, const QString &part, bool wantFolder)
+// Entries that differ in letter case alone are all returned: DOS cannot tell which it gets.
+QStringList
+dosEntries(const DosDisk &disk, const QString &folder, const QString &part, bool wantFolder)
 {
+    QStringList found;
     for (const QString &entry : disk.entries(folder)) {
         if (!isDosName(entry) || entry.compare(part, Qt::CaseInsensitive) != 0)
             continue;
         const QString path = joinPath(folder, entry);
         if (wantFolder ? disk.isDir(path) : disk.isFile(path))
-            return path;
+            found << path;
     }
-    return {};
+    return found;
 }
 
 struct Found
 {
     QString file;
-    int climb = 0; ///< how many folders above the base the name went with ".."
+    int climb = 0;     ///< how many folders above the base the name went with ".."
+    QStringList twins; ///< when not empty, DOS cannot tell these apart and `file` is none
 };
 
 std::optional<Found> follow(const DosDisk &disk, const QString &base, const QStringList &parts)
@@ -66,9 +70,12 @@ std::optional<Found> follow(const DosDisk &disk, const QString &base, const QStr
             lowest = std::min(lowest, --level);
             continue;
         }
-        at = dosEntry(disk, at, part, !last);
-        if (at.isEmpty())
+        const QStringList entries = dosEntries(disk, at, part, !last);
+        if (entries.isEmpty())
             return std::nullopt;
+        if (entries.size() > 1)
+            return Found{{}, 0, entries};
+        at = entries.first();
         ++level;
     }
     return Found{at, -lowest};
@@ -160,6 +167,19 @@ IncludeScan scanIncludes(const DosDisk &disk,
                                     : QStringLiteral(" не найден ни в папке «%1», ни в папках "
                                                      "/i. Проверьте имя файла и пути /i."))
                                    .arg(QDir::toNativeSeparators(currentDir));
+                return scan;
+            }
+            if (!found->twins.isEmpty()) {
+                QStringList names;
+                for (const QString &twin : std::as_const(found->twins))
+                    names << QStringLiteral("«%1»").arg(QFileInfo(twin).fileName());
+                scan.error = what
+                             + QStringLiteral(": в папке «%1» есть %2, а DOS не различает "
+                                              "большие и маленькие буквы. Переименуйте или "
+                                              "удалите лишние.")
+                                   .arg(QDir::toNativeSeparators(
+                                            QFileInfo(found->twins.first()).absolutePath()),
+                                        names.join(QStringLiteral(" и ")));
                 return scan;
             }
             IncludeScan::Climb &climb = scan.climbs[base - 1];

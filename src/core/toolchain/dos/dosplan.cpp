@@ -66,6 +66,10 @@ QString hostPath(const QString &currentDir, QString text)
 class DrivePlan
 {
 public:
+    explicit DrivePlan(const DosDisk &disk)
+        : m_disk(disk)
+    {}
+
     /// The DOS path of a host folder: on a drive already mounted whose root lies at least
     /// `climb` folders above it, reached through DOS names only, or else on a new drive mounted
     /// `climb` folders above it. `include` names the include file that needs the climb.
@@ -73,7 +77,7 @@ public:
     {
         for (const DosPlan::Mount &mount : std::as_const(m_mounts)) {
             const std::optional<QStringList> below = partsBelow(mount.root, folder);
-            if (below && below->size() >= climb && allDosNames(*below))
+            if (below && below->size() >= climb && reachable(mount.root, *below))
                 return dosPath(mount.drive, *below);
         }
         const QString root = ancestor(folder, climb);
@@ -84,7 +88,20 @@ public:
                         .arg(include);
             return {};
         }
+        QString at = root;
         for (const QString &part : *below) {
+            if (!caseTwins(m_disk, at, part).isEmpty()) {
+                error = QStringLiteral("Файл включения «%1» лежит выше папки «%2», но в папке "
+                                       "«%3» есть и «%4», и папки с тем же именем другими буквами, "
+                                       "а DOS не различает большие и маленькие буквы. "
+                                       "Переименуйте лишние или перенесите файл включения.")
+                            .arg(include,
+                                 QDir::toNativeSeparators(folder),
+                                 QDir::toNativeSeparators(at),
+                                 part);
+                return {};
+            }
+            at = joinPath(at, part);
             if (!isDosName(part)) {
                 error = QStringLiteral("Файл включения «%1» лежит выше папки «%2», но имя папки "
                                        "«%3» недопустимо (%4). Переименуйте папку или перенесите "
@@ -113,15 +130,23 @@ public:
     QString error;
 
 private:
-    static bool allDosNames(const QStringList &parts)
+    // True when DOS reaches the folder below `root` through these parts by their names.
+    bool reachable(const QString &root, const QStringList &parts) const
     {
-        return std::all_of(parts.begin(), parts.end(), isDosName);
+        QString at = root;
+        for (const QString &part : parts) {
+            if (!reachesByName(m_disk, at, part))
+                return false;
+            at = joinPath(at, part);
+        }
+        return true;
     }
     static QString dosPath(QChar drive, const QStringList &parts)
     {
         return QString(drive) + QLatin1String(":\\") + parts.join(QLatin1Char('\\')).toUpper();
     }
 
+    const DosDisk &m_disk;
     QList<DosPlan::Mount> m_mounts;
 };
 
@@ -206,6 +231,7 @@ private:
     QString stagedName(const QString &realFile, const QString &extension) const;
     void stageSourceOf(const QString &program);
     void nameSourceOf(const QString &object);
+    void showResults();
     void addCopy(const QString &realFile, const QString &userText);
 
     const DosPlanRequest &m_request;
@@ -342,7 +368,7 @@ void Planner::stageSourceOf(const QString &program)
         const QString path = joinPath(folder, entry);
         if (source.completeBaseName() != file.completeBaseName()
             || source.suffix().compare(QLatin1String("asm"), Qt::CaseInsensitive) != 0
-            || isDosName(entry) || !m_disk.isFile(path))
+            || reachesByName(m_disk, folder, entry) || !m_disk.isFile(path))
             continue;
         addCopy(path, entry);
     }
@@ -362,7 +388,7 @@ void Planner::nameSourceOf(const QString &object)
         const QString path = joinPath(folder, entry);
         if (source.completeBaseName() != file.completeBaseName()
             || source.suffix().compare(QLatin1String("asm"), Qt::CaseInsensitive) != 0
-            || isDosName(entry) || !m_disk.isFile(path))
+            || reachesByName(m_disk, folder, entry) || !m_disk.isFile(path))
             continue;
         const QString base = shortBase(path, 0);
         m_plan.earlierNames.append({base,
@@ -371,6 +397,32 @@ void Planner::nameSourceOf(const QString &object)
                                     path,
                                     source.completeBaseName(),
                                     folder});
+    }
+}
+
+// The results of earlier runs under the copies' real names in the current folder, where the tools
+// write theirs: "my prog.obj" beside "my prog.asm". Sources are read, not written, and are not
+// shown.
+void Planner::showResults()
+{
+    const QStringList entries = m_disk.entries(m_currentDir);
+    for (const DosPlan::Copy &copy : std::as_const(m_plan.copies)) {
+        for (const QString &entry : entries) {
+            const QFileInfo name(entry);
+            const QString suffix = name.suffix();
+            const QString path = joinPath(m_currentDir, entry);
+            if (name.completeBaseName() != copy.realBase || suffix.isEmpty()
+                || !isDosExtension(suffix) || suffix != suffix.toLower()
+                || suffix == QLatin1String("asm") || suffix == QLatin1String("inc")
+                || !m_disk.isFile(path)
+                || std::any_of(m_plan.copies.begin(), m_plan.copies.end(), [&](const auto &c) {
+                       return c.realFile == path;
+                   }))
+                continue;
+            m_plan.shown.append(
+                {path,
+                 joinPath(m_currentDir, copy.shortBase + QLatin1Char('.') + suffix.toUpper())});
+        }
     }
 }
 
@@ -396,7 +448,7 @@ DosPlan Planner::plan()
         return m_plan;
     }
 
-    DrivePlan drives;
+    DrivePlan drives(m_disk);
     m_plan.dosCurrent
         = drives.dosFolder(m_currentDir, scan.climbs[0].levels, scan.climbs[0].include);
     if (!drives.error.isEmpty()) {
@@ -407,7 +459,7 @@ DosPlan Planner::plan()
     const QString &tool = m_request.toolFile;
     const QFileInfo toolFile(tool);
     m_plan.toolFolder = drives.dosFolder(toolFile.absolutePath(), 0, {});
-    m_plan.dosTool = isDosName(toolFile.fileName())
+    m_plan.dosTool = reachesByName(m_disk, toolFile.absolutePath(), toolFile.fileName())
                          ? joinDos(m_plan.toolFolder, toolFile.fileName().toUpper())
                          : stage(tool, m_request.command.program);
     if (!drives.error.isEmpty()) {
@@ -444,7 +496,8 @@ DosPlan Planner::plan()
                 return m_plan;
             }
             const bool isFile = m_disk.isFile(argument.host);
-            if (isDosName(file.fileName())) {
+            const QStringList twins = caseTwins(m_disk, file.absolutePath(), file.fileName());
+            if (isDosName(file.fileName()) && twins.isEmpty()) {
                 if (file.absolutePath() != m_currentDir)
                     dos = joinDos(drives.dosFolder(file.absolutePath(), 0, {}),
                                   file.fileName().toUpper());
@@ -459,6 +512,15 @@ DosPlan Planner::plan()
                     stageSourceOf(argument.host);
                 else
                     nameSourceOf(argument.host);
+            } else if (isDosName(file.fileName())) {
+                // A file the tool is to write, where DOS would write into its case twin.
+                fail(QStringLiteral("В папке «%1» есть «%2», а DOS не отличает его от «%3»: "
+                                    "большие и маленькие буквы для DOS одинаковы. Переименуйте "
+                                    "или удалите «%2».")
+                         .arg(QDir::toNativeSeparators(file.absolutePath()),
+                              twins.first(),
+                              file.fileName()));
+                return m_plan;
             } else {
                 fail(QStringLiteral("Имя «%1» недопустимо: %2. Переименуйте файл.")
                          .arg(argument.text, dosNameRule()));
@@ -496,6 +558,8 @@ DosPlan Planner::plan()
     }
     m_plan.tail = tailText;
     m_plan.mounts = drives.mounts();
+    if (!m_request.visible)
+        showResults();
     return m_plan;
 }
 

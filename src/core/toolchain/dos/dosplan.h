@@ -34,6 +34,14 @@ struct DosPlan
         QString realBase;   ///< "my prog"
         QString realFolder; ///< the folder of the real file
     };
+    /// A result of an earlier run under a copy's real name ("my prog.obj"), which the tool sees
+    /// under the copy's short name in the current folder ("ZS123ABC.OBJ") while it runs, so
+    /// that what it does to it (writes it again, deletes it) reaches the real file afterwards.
+    struct Shown
+    {
+        QString realFile;  ///< absolute
+        QString shortFile; ///< absolute, in the current folder
+    };
     /// A file in the current folder that DOS gets by its own name; what DOS writes in capitals
     /// under its base name gets the case the build commands look for.
     struct Input
@@ -54,6 +62,7 @@ struct DosPlan
     /// for them, and `userText` is empty.
     QList<Copy> earlierNames;
     QList<Input> inputs;
+    QList<Shown> shown; ///< only for the assembler and the linker, whose results are put back
 
     QString dosCommandLine() const { return dosTool + tail; }
 };
@@ -69,5 +78,7 @@ struct DosPlanRequest
 };
 
 /// Plans the run from the command and what `disk` holds; reads, never writes. A file gets the
-/// same short name in every plan where that name is free in the current folder.
+/// same short name in every plan where that name is free in the current folder. A file whose
+/// name DOS can take but that has a case twin in its folder (PROG.ASM beside Prog.asm) is
+/// copied too: DOSBox would open whichever of the two it meets first.
 DosPlan planDosRun(const DosPlanRequest &request, const DosDisk &disk);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "dosstaging.h"
 
+#include "core/platform/paths.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -31,6 +33,23 @@ QFileInfoList results(const QString &folder, const QString &base)
 QString withSuffix(const QString &base, const QFileInfo &file)
 {
     return file.suffix().isEmpty() ? base : base + QLatin1Char('.') + file.suffix().toLower();
+}
+
+// A second name of the file; where there can be none, a copy that keeps the file's time, so that
+// a copy the tool did not touch puts back the same file.
+bool showUnderShortName(const DosPlan::Shown &shown)
+{
+    if (makeHardLink(shown.realFile, shown.shortFile))
+        return true;
+    if (!QFile::copy(shown.realFile, shown.shortFile))
+        return false;
+    QFile copy(shown.shortFile);
+    if (copy.open(QIODevice::ReadWrite)
+        && copy.setFileTime(QFileInfo(shown.realFile).lastModified(),
+                            QFileDevice::FileModificationTime))
+        return true;
+    QFile::remove(shown.shortFile);
+    return false;
 }
 
 } // namespace
@@ -64,6 +83,17 @@ QString stageDosRun(const DosPlan &plan,
         return QStringLiteral("Не удалось записать файлы DOSBox во временную папку «%1».")
             .arg(QDir::toNativeSeparators(folder.path()));
 
+    for (const DosPlan::Shown &shown : plan.shown) {
+        if (!showUnderShortName(shown)) {
+            for (const DosPlan::Shown &made : std::as_const(staging->shown))
+                QFile::remove(made.shortFile);
+            staging->shown.clear();
+            return QStringLiteral("Не удалось дать файлу «%1» короткое имя «%2» для DOS.")
+                .arg(QDir::toNativeSeparators(shown.realFile),
+                     QFileInfo(shown.shortFile).fileName());
+        }
+        staging->shown << shown;
+    }
     for (const QFileInfo &file :
          QDir(currentDir).entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
         staging->before.insert(file.fileName(), {file.size(), file.lastModified()});
@@ -86,6 +116,14 @@ QStringList putBackResults(const DosStaging &staging)
                             .arg(QDir::toNativeSeparators(from), QDir::toNativeSeparators(to));
     };
     const QDir current(staging.currentDir);
+    // What the tool deleted under the short name goes under the real name too; what it left,
+    // written again or not, is put back below like any other result.
+    for (const DosPlan::Shown &shown : staging.shown) {
+        if (!QFileInfo::exists(shown.shortFile) && !QFile::remove(shown.realFile)
+            && QFileInfo::exists(shown.realFile))
+            problems << QStringLiteral("Не удалось удалить «%1».")
+                            .arg(QDir::toNativeSeparators(shown.realFile));
+    }
     for (const DosPlan::Copy &copy : staging.copies) {
         for (const QFileInfo &file : results(staging.currentDir, copy.shortBase))
             move(file.filePath(), current.filePath(withSuffix(copy.realBase, file)));
