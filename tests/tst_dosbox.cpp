@@ -38,6 +38,8 @@ private slots:
     void caseTwinsAreToldApart();
     void theToolSeesTheResultsOfItsSource();
     void refusesBeforeAnythingStarts();
+    void refusesAToolFileThatCannotWork_data();
+    void refusesAToolFileThatCannotWork();
     void aToolDosCannotFindIsNoSuccess();
     void needsNoHomeFolder();
 
@@ -426,6 +428,43 @@ void TestDosBox::refusesBeforeAnythingStarts()
     QCOMPARE(sessionFolders(), QStringList());
     QCOMPARE(fileNamesIn(path(QStringLiteral("src"))),
              QStringList({"my prog.asm", "verylongname.inc"}));
+}
+
+void TestDosBox::refusesAToolFileThatCannotWork_data()
+{
+    QTest::addColumn<int>("keep"); // bytes of the real assembler kept; -1 a header alone
+    QTest::newRow("cut short") << 600;
+    QTest::newRow("only the header's bytes") << 32;
+    QTest::newRow("a header that describes nothing more") << -1;
+}
+
+void TestDosBox::refusesAToolFileThatCannotWork()
+{
+    QFETCH(int, keep);
+    const QString tasm = path(QStringLiteral("Borland TASM/BIN/TASM.EXE"));
+    QByteArray bytes = m_folder->read(QStringLiteral("Borland TASM/BIN/TASM.EXE"));
+    if (keep < 0) {
+        bytes = bytes.left(32);
+        bytes[2] = 32; // the last page holds just the header
+        bytes[3] = 0;
+        bytes[4] = 1; // one page
+        bytes[5] = 0;
+    } else {
+        bytes = bytes.left(keep);
+    }
+    write(QStringLiteral("Borland TASM/BIN/TASM.EXE"), bytes);
+    write(QStringLiteral("src/prog.asm"), "nop\r\n");
+    DosBoxRun dosbox;
+    QSignalSpy finished(&dosbox, &DosBoxRun::finished);
+    QVERIFY(!dosbox.start(tool(QStringLiteral("TASM.EXE"), {"prog.asm"}),
+                          path(QStringLiteral("src")),
+                          QStringLiteral(DOSBOX_PATH)));
+    QCOMPARE(
+        dosbox.error(),
+        QStringLiteral("Файл «%1» повреждён или обрезан. Скопируйте программу заново.").arg(tasm));
+    QCOMPARE(finished.count(), 0);
+    QCOMPARE(sessionFolders(), QStringList());
+    QCOMPARE(fileNamesIn(path(QStringLiteral("src"))), QStringList{"prog.asm"});
 }
 
 void TestDosBox::aToolDosCannotFindIsNoSuccess()

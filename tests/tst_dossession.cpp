@@ -105,7 +105,7 @@ void TestDosSession::init()
     m_dosbox = path(QStringLiteral("bin/dosbox"));
     QVERIFY(QFile::copy(QStringLiteral(FAKETOOL_PATH), m_dosbox));
     m_tool = path(QStringLiteral("TASM tools/TASM.EXE"));
-    write(QStringLiteral("TASM tools/TASM.EXE"), QByteArray("MZ") + QByteArray(62, '\0'));
+    write(QStringLiteral("TASM tools/TASM.EXE"), dosExecutable());
     QDir().mkpath(path(QStringLiteral("src")));
 }
 
@@ -573,7 +573,7 @@ void TestDosSession::outputNamesTheRealFiles()
 void TestDosSession::visibleSessions()
 {
     qunsetenv("SDL_VIDEODRIVER");
-    write(QStringLiteral("src/my prog.exe"), QByteArray("MZ") + QByteArray(62, '\0'));
+    write(QStringLiteral("src/my prog.exe"), dosExecutable());
     const ToolCommand program{"my prog.exe a b", path("src/my prog.exe"), {"a", "b"}};
     DosSession::Options options;
     options.dosbox = m_dosbox;
@@ -606,7 +606,7 @@ void TestDosSession::visibleSessions()
 void TestDosSession::aDebuggedProgramBringsItsSource()
 {
     write(QStringLiteral("src/my prog.asm"), "nop\r\n");
-    write(QStringLiteral("src/my prog.exe"), QByteArray("MZ") + QByteArray(62, '\0'));
+    write(QStringLiteral("src/my prog.exe"), dosExecutable());
     DosSession assembly;
     QVERIFY2(prepare(assembly, {"/zi", "my prog.asm"}), qPrintable(assembly.error()));
     const QString source = shortBase(assembly);

@@ -195,6 +195,8 @@ void TestToolRun::toolsThatCannotStart_data()
     QTest::newRow("folder") << "folder";
     QTest::newRow("not executable") << "plain";
     QTest::newRow("not a program") << "garbage";
+    QTest::newRow("empty") << "empty";
+    QTest::newRow("text") << "text";
 }
 
 void TestToolRun::toolsThatCannotStart()
@@ -205,6 +207,8 @@ void TestToolRun::toolsThatCannotStart()
         path = QStringLiteral(" ");
     } else if (kind == QLatin1String("folder")) {
         QDir().mkdir(path);
+    } else if (kind == QLatin1String("empty") || kind == QLatin1String("text")) {
+        folder().write(kind, kind == QLatin1String("text") ? "TASM.EXE /zi\r\n" : "");
     } else {
         static const char junk[] = "\x7f\x01\x02 not a program\0\xff";
         folder().write(kind, QByteArray(junk, sizeof junk - 1));
@@ -220,6 +224,11 @@ void TestToolRun::toolsThatCannotStart()
                  .section(QLatin1Char('\n'), 1)
                  .startsWith(QStringLiteral("Не удалось запустить программу: ")),
              qPrintable(m_window->text()));
+    // A file that is no program says so, rather than the system's "permission denied".
+    if (kind == QLatin1String("empty"))
+        QCOMPARE(result.error, QStringLiteral("файл «%1» пустой, это не программа").arg(path));
+    else if (kind == QLatin1String("text"))
+        QCOMPARE(result.error, QStringLiteral("файл «%1» — текст, а не программа").arg(path));
 }
 
 void TestToolRun::stopEndsAToolThatHangs()

@@ -62,7 +62,13 @@ ToolRun::Result ToolRun::run(const ToolCommand &command)
         m_active = &m_direct;
         m_running = true;
         emit runStarted(command.commandLine);
-        m_direct.start(choice.launch);
+        // A file that is no program fails to start with a reason the user can act on.
+        if (choice.notAProgram.isEmpty()) {
+            m_direct.start(choice.launch);
+        } else {
+            result.error = choice.notAProgram;
+            ended = true;
+        }
     }
     if (!ended)
         loop.exec();

@@ -76,6 +76,11 @@ bool DosSession::prepare(const ToolCommand &command,
     const QString tool = locateTool(command.program, current);
     if (tool.isEmpty())
         return fail(QStringLiteral("Программа «%1» не найдена.").arg(command.program));
+    // A copy cut short leaves DOSBox waiting for ever, and one that is only a header is no
+    // program; neither is started.
+    const QString damaged = damagedDosProgramMessage(tool);
+    if (!damaged.isEmpty())
+        return fail(damaged);
 
     const bool visible = options.mode == Mode::Visible;
     m_plan = planDosRun({command, current, tool, visible}, HostDisk());
