@@ -33,6 +33,7 @@ private slots:
     void filesThatAreNoPrograms_data();
     void filesThatAreNoPrograms();
     void locatesToolsAsTheRunFindsThem();
+    void bareNamesOnTheSearchPath();
     void dosAndOtherRoutes();
     void windowsToolsGoThroughWine();
     void windowsToolsWithoutWine();
@@ -198,6 +199,34 @@ void TestToolRoute::locatesToolsAsTheRunFindsThem()
     QCOMPARE(locateTool(QStringLiteral("missing.exe"), work), QString());
     QCOMPARE(locateTool(QStringLiteral("folder.exe"), work), QString());
     QCOMPARE(locateTool(QString(), work), QString());
+}
+
+void TestToolRoute::bareNamesOnTheSearchPath()
+{
+    // A DOS tool copied without the run bit, as "Tasm=TASM.EXE" in the settings names it.
+    m_folder->write(QStringLiteral("dos/TASM.EXE"), mzExecutable(0));
+    // Of two files of one name, the one that may be run comes first, wherever it stands.
+    m_folder->write(QStringLiteral("first/tool"), "#!/bin/sh\n");
+    m_folder->write(QStringLiteral("second/tool"), "#!/bin/sh\n");
+    QFile::setPermissions(m_folder->filePath(QStringLiteral("second/tool")),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QDir().mkpath(m_folder->filePath(QStringLiteral("work")));
+    const QString work = m_folder->filePath(QStringLiteral("work"));
+    qputenv("PATH",
+            QFile::encodeName(QStringList{m_folder->filePath(QStringLiteral("first")),
+                                          m_folder->filePath(QStringLiteral("dos")),
+                                          m_folder->filePath(QStringLiteral("second"))}
+                                  .join(QDir::listSeparator())));
+    QCOMPARE(locateTool(QStringLiteral("TASM.EXE"), work),
+             m_folder->filePath(QStringLiteral("dos/TASM.EXE")));
+    QCOMPARE(locateTool(QStringLiteral("tool"), work),
+             m_folder->filePath(QStringLiteral("second/tool")));
+    const RouteChoice choice = chooseRoute({QStringLiteral("TASM.EXE prog.asm"),
+                                            QStringLiteral("TASM.EXE"),
+                                            {QStringLiteral("prog.asm")}},
+                                           work);
+    QCOMPARE(choice.route, ToolRoute::DosBox);
+    QCOMPARE(choice.toolFile, m_folder->filePath(QStringLiteral("dos/TASM.EXE")));
 }
 
 void TestToolRoute::dosAndOtherRoutes()

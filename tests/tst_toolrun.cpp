@@ -66,6 +66,7 @@ private slots:
     void cleanup();
     void runsInTheCurrentFolderWithItsArguments();
     void exitStatus();
+    void aBareToolInTheCurrentFolder();
     void failedStart();
     void toolsThatCannotStart_data();
     void toolsThatCannotStart();
@@ -170,6 +171,20 @@ void TestToolRun::exitStatus()
     m_run->run({QStringLiteral("again"), tool, {}});
     QVERIFY(m_window->text().startsWith(QStringLiteral("again\n")));
     QVERIFY(!m_window->text().contains(QStringLiteral("код завершения 3")));
+}
+
+void TestToolRun::aBareToolInTheCurrentFolder()
+{
+    QDir().mkpath(folder().filePath(QStringLiteral("src")));
+    installTool(QStringLiteral("src/mytasm"));
+    QVERIFY(QDir::setCurrent(folder().filePath(QStringLiteral("src"))));
+    const ToolRun::Result result
+        = m_run->run({QStringLiteral("mytasm x"), QStringLiteral("mytasm"), {QStringLiteral("x")}});
+    QVERIFY2(result.started, qPrintable(result.error));
+    QCOMPARE(result.exitCode, 0);
+    const auto runs = fakeToolRuns(folder().filePath(QStringLiteral("src/faketool.log")));
+    QCOMPARE(runs.size(), 1);
+    QCOMPARE(runs[0].args, QStringList{"x"});
 }
 
 void TestToolRun::failedStart()

@@ -97,7 +97,19 @@ QString locateTool(const QString &program, const QString &currentDir)
         const QFileInfo here(QDir(currentDir), program);
         if (here.isFile())
             return here.absoluteFilePath();
-        return QStandardPaths::findExecutable(program);
+        const QString executable = QStandardPaths::findExecutable(program);
+        if (!executable.isEmpty())
+            return executable;
+        // DOS programs copied from elsewhere seldom have the run bit; their route is decided by
+        // their content all the same.
+        const QStringList folders = QString::fromLocal8Bit(qgetenv("PATH"))
+                                        .split(QDir::listSeparator(), Qt::SkipEmptyParts);
+        for (const QString &folder : folders) {
+            const QFileInfo file(QDir(folder), program);
+            if (file.isFile())
+                return file.absoluteFilePath();
+        }
+        return {};
     }
     const QFileInfo file(QDir(currentDir), program);
     return file.isFile() ? file.absoluteFilePath() : QString();
@@ -139,6 +151,9 @@ RouteChoice chooseRoute(const ToolCommand &command, const QString &currentDir)
     }
     case ExecutableKind::Other:
         choice.notAProgram = notAProgramReason(choice.toolFile);
+        // The file found, so that a bare name in the current folder starts that one.
+        if (!choice.toolFile.isEmpty())
+            choice.launch.program = choice.toolFile;
         break;
     }
     return choice;

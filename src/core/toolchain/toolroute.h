@@ -44,8 +44,9 @@ QString damagedDosProgramMessage(const QString &path);
 QString notAProgramReason(const QString &path);
 
 /// The file a tool path names, found as the run finds it: a bare name in the current folder
-/// first, then on the search path; a relative path against the current folder. Empty when there
-/// is no such file.
+/// first, then on the search path (a program that may be run first, else any file of that name,
+/// as DOS programs often are); a relative path against the current folder. Empty when there is
+/// no such file.
 QString locateTool(const QString &program, const QString &currentDir);
 
 /// How a tool is started.
@@ -63,7 +64,8 @@ struct RouteChoice
 
 /// Chooses the route of a command run in `currentDir` by the content of its program file: DOS
 /// programs go to DOSBox (the caller prepares a DosSession), Windows programs through Wine when
-/// it is on the search path, everything else starts directly as the command says.
+/// it is on the search path, everything else starts directly: the file found for the tool, or
+/// the command's program as it stands when none was found.
 RouteChoice chooseRoute(const ToolCommand &command, const QString &currentDir);
 
 /// The message shown when a Windows program is to be run and Wine is not installed.
