@@ -32,6 +32,7 @@ private slots:
     void exitCodes_data();
     void exitCodes();
     void stopsAToolThatHangs();
+    void stopsAToolThatFloodsItsOutput();
     void passesTheLongestTailAndIncludesAbove();
     void namesOnEveryDriveAreTheUsers();
     void theProgramAndTheDebuggerGetTheirParametersAsTyped();
@@ -262,6 +263,24 @@ void TestDosBox::stopsAToolThatHangs()
     // What the tool printed before it was stopped still arrives.
     QVERIFY2(lines.contains(QStringLiteral("Hanging until stopped")), qPrintable(lines.join('\n')));
     QCOMPARE(fileNamesIn(path(QStringLiteral("src"))), QStringList({"RECORD.TXT", "my prog.asm"}));
+    QCOMPARE(sessionFolders(), QStringList());
+}
+
+void TestDosBox::stopsAToolThatFloodsItsOutput()
+{
+    // The tool's output goes to a file on the temporary folder's disk, which must not fill up.
+    write(QStringLiteral("src/prog.asm"), "; flood\r\n");
+    QStringList lines;
+    const DosBoxRun::Result result
+        = run(tool(QStringLiteral("TASM.EXE"), {"prog.asm"}), path(QStringLiteral("src")), &lines);
+    QVERIFY2(result.error != QStringLiteral("DOSBox did not end"), "the flood was not stopped");
+    QVERIFY(result.started);
+    QVERIFY(result.stopped);
+    QVERIFY(lines.size() > 1000);
+    QCOMPARE(lines.last(),
+             QStringLiteral("Программа вывела больше 16 МБ, и запуск остановлен: вывод программы "
+                            "DOS пишется на диск временной папки."));
+    QVERIFY(lines.contains(QStringLiteral("Flooding the output until stopped")));
     QCOMPARE(sessionFolders(), QStringList());
 }
 
