@@ -5,6 +5,7 @@
 // a tool that hangs, the longest command tail, and runs without a usable home folder.
 #include "core/toolchain/dos/dosboxrun.h"
 #include "core/toolchain/dos/dossession.h"
+#include "fakes/systemfixtures.h"
 #include "fakes/testenv.h"
 #include "fakes/xvfbserver.h"
 
@@ -33,6 +34,8 @@ private slots:
     void exitCodes();
     void stopsAToolThatHangs();
     void stopsAToolThatFloodsItsOutput();
+    void aRunEndedFromOutsideLeavesNothing_data();
+    void aRunEndedFromOutsideLeavesNothing();
     void passesTheLongestTailAndIncludesAbove();
     void namesOnEveryDriveAreTheUsers();
     void theProgramAndTheDebuggerGetTheirParametersAsTyped();
@@ -282,6 +285,75 @@ void TestDosBox::stopsAToolThatFloodsItsOutput()
                             "DOS пишется на диск временной папки."));
     QVERIFY(lines.contains(QStringLiteral("Flooding the output until stopped")));
     QCOMPARE(sessionFolders(), QStringList());
+}
+
+void TestDosBox::aRunEndedFromOutsideLeavesNothing_data()
+{
+    QTest::addColumn<EndRequest>("request");
+    QTest::newRow("SIGTERM") << EndRequest::Terminate;
+    QTest::newRow("SIGINT") << EndRequest::Interrupt;
+    QTest::newRow("SIGHUP") << EndRequest::Hangup;
+    QTest::newRow("SIGKILL") << EndRequest::Kill;
+}
+
+void TestDosBox::aRunEndedFromOutsideLeavesNothing()
+{
+    QFETCH(EndRequest, request);
+    const QString tmp = path(QStringLiteral("tmp"));
+    bool known = false;
+    processesNaming(tmp, &known);
+    if (!known)
+        QSKIP("needs /proc to see DOSBox");
+    const QString src = path(QStringLiteral("src"));
+    write(QStringLiteral("src/my prog.asm"), "; record\r\n; hang\r\n");
+    write(QStringLiteral("src/my prog.obj"), "old");
+    const QStringList files{"RECORD.TXT", "my prog.asm", "my prog.obj"};
+
+    // The program running a headless assembly, ended from outside while the tool hangs.
+    QProcess zelmar;
+    zelmar.start(QStringLiteral(TOOLRUNPROBE_PATH),
+                 {QStringLiteral(DOSBOX_PATH),
+                  src,
+                  path(QStringLiteral("Borland TASM/BIN/TASM.EXE")),
+                  QStringLiteral("my prog.asm")});
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(src + QStringLiteral("/RECORD.TXT")), RunTimeoutMs);
+    QCOMPARE(processesNaming(tmp).size(), 1);
+    QCOMPARE(sessionFolders().size(), 1);
+    // The tool sees the old object under the short name, as the next run's name will be.
+    const QStringList during = fileNamesIn(src);
+    const QStringList shortNamed = during.filter(QRegularExpression(QStringLiteral("^ZS")));
+    QCOMPARE(shortNamed.size(), 1);
+    // Another run's sweep leaves a live session alone.
+    DosSession::sweep();
+    QCOMPARE(sessionFolders().size(), 1);
+    QCOMPARE(fileNamesIn(src), during);
+    QVERIFY(sendEndRequest(zelmar.processId(), request));
+    QVERIFY(zelmar.waitForFinished(RunTimeoutMs));
+    QCOMPARE(zelmar.exitStatus(), QProcess::CrashExit);
+
+    // DOSBox ends with it, whatever ended it.
+    QTRY_VERIFY_WITH_TIMEOUT(processesNaming(tmp).isEmpty(), RunTimeoutMs);
+    if (request == EndRequest::Kill) {
+        // Nothing could clean up: the next DOS run does, in the source folder too.
+        QCOMPARE(sessionFolders().size(), 1);
+        QCOMPARE(fileNamesIn(src), during);
+        DosSession::sweep();
+    }
+    QCOMPARE(sessionFolders(), QStringList());
+    QCOMPARE(QDir(tmp).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
+    QCOMPARE(fileNamesIn(src), files);
+    QCOMPARE(m_folder->read(QStringLiteral("src/my prog.obj")), QByteArray("old"));
+
+    // A later session gets the short name the ended one had.
+    DosSession next;
+    DosSession::Options options;
+    options.dosbox = QStringLiteral(DOSBOX_PATH);
+    QVERIFY(next.prepare(tool(QStringLiteral("TASM.EXE"), {"my prog.asm"}), src, options));
+    QVERIFY2(next.dosCommandLine().endsWith(QStringLiteral("D:\\")
+                                            + QFileInfo(shortNamed.first()).completeBaseName()
+                                            + QStringLiteral(".ASM")),
+             qPrintable(next.dosCommandLine()));
 }
 
 void TestDosBox::passesTheLongestTailAndIncludesAbove()

@@ -5,6 +5,7 @@
 #include "core/toolchain/dos/dosincludes.h"
 #include "core/toolchain/dos/dosnames.h"
 #include "core/toolchain/dos/dossession.h"
+#include "fakes/systemfixtures.h"
 #include "fakes/testenv.h"
 
 #include <QDir>
@@ -58,6 +59,7 @@ private slots:
     void visibleSessions();
     void aDebuggedProgramBringsItsSource();
     void sweepRemovesEndedAndOldSessions();
+    void aClosedWindowsFolderGoesWithItsDosBox();
 
 private:
     void write(const QString &name, const QByteArray &bytes = "nop\r\n") const
@@ -660,6 +662,31 @@ void TestDosSession::sweepRemovesEndedAndOldSessions()
     DosSession next;
     QVERIFY(prepare(next, {"prog.asm"}));
     QVERIFY(!QFileInfo(folder).exists());
+}
+
+void TestDosSession::aClosedWindowsFolderGoesWithItsDosBox()
+{
+    // The fake DOSBox keeps its window open until it is ended, as by the window's close box,
+    // which ends DOSBox without the batch file's last line.
+    qputenv("FAKETOOL_HANG", "1");
+    DosSession window;
+    const bool prepared = prepare(window, {}, "src", DosSession::Mode::Visible, false);
+    qunsetenv("FAKETOOL_HANG");
+    QVERIFY2(prepared, qPrintable(window.error()));
+    const QString folder = window.folder();
+    QVERIFY(window.startDetached());
+    QFile owner(folder + QStringLiteral(".pid"));
+    QVERIFY(owner.open(QIODevice::ReadOnly));
+    const qint64 pid = owner.readLine().trimmed().toLongLong();
+    QVERIFY(pid > 0);
+    // While DOSBox runs, its folder stays, whoever sweeps.
+    DosSession::sweep();
+    QVERIFY(QFileInfo(folder).isDir());
+    if (!sendEndRequest(pid, EndRequest::Kill))
+        QSKIP("cannot end the fake DOSBox here");
+    QTRY_VERIFY(!QFileInfo::exists(folder));
+    QCOMPARE(QDir(path("tmp")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestDosSession)

@@ -3,6 +3,7 @@
 
 #include "core/platform/paths.h"
 
+#include <QList>
 #include <QString>
 
 /// Files the tests need that only some systems can make. Each says whether it could; a test
@@ -28,5 +29,13 @@ private:
 
 bool makeFifo(const QString &fileName);
 bool runsAsRoot();
+
+/// The requests a process can be ended by, where the system has them.
+enum class EndRequest { Terminate, Interrupt, Hangup, Kill };
+/// Sends the request to the process; false where it could not be sent.
+bool sendEndRequest(qint64 pid, EndRequest request);
+/// The processes whose arguments hold `text`, where the system shows them (/proc); nothing
+/// elsewhere. `known` says whether it could look.
+QList<qint64> processesNaming(const QString &text, bool *known = nullptr);
 /// Gives the file another owner and group (by number).
 bool changeOwner(const QString &fileName, uint owner, uint group);

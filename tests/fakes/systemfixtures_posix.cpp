@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "systemfixtures.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 
 #include <csignal>
@@ -42,4 +44,29 @@ bool runsAsRoot()
 bool changeOwner(const QString &fileName, uint owner, uint group)
 {
     return ::chown(QFile::encodeName(fileName).constData(), uid_t(owner), gid_t(group)) == 0;
+}
+
+bool sendEndRequest(qint64 pid, EndRequest request)
+{
+    const int numbers[] = {SIGTERM, SIGINT, SIGHUP, SIGKILL};
+    return ::kill(pid_t(pid), numbers[int(request)]) == 0;
+}
+
+QList<qint64> processesNaming(const QString &text, bool *known)
+{
+    const QDir proc(QStringLiteral("/proc"));
+    if (known)
+        *known = proc.exists(QStringLiteral("self/cmdline"));
+    QList<qint64> found;
+    const QByteArray wanted = QFile::encodeName(text);
+    for (const QString &entry : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool number = false;
+        const qint64 pid = entry.toLongLong(&number);
+        if (!number || pid == QCoreApplication::applicationPid())
+            continue;
+        QFile commandLine(proc.filePath(entry + QStringLiteral("/cmdline")));
+        if (commandLine.open(QIODevice::ReadOnly) && commandLine.readAll().contains(wanted))
+            found << pid;
+    }
+    return found;
 }

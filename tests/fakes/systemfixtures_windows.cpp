@@ -22,3 +22,15 @@ bool changeOwner(const QString &, uint, uint)
 {
     return false;
 }
+
+bool sendEndRequest(qint64, EndRequest)
+{
+    return false;
+}
+
+QList<qint64> processesNaming(const QString &, bool *known)
+{
+    if (known)
+        *known = false;
+    return {};
+}

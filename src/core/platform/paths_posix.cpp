@@ -33,3 +33,9 @@ bool makeHardLink(const QString &existing, const QString &link)
     return ::link(QFile::encodeName(existing).constData(), QFile::encodeName(link).constData())
            == 0;
 }
+
+bool isOwnedByThisUser(const QString &path)
+{
+    struct stat info;
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && info.st_uid == ::geteuid();
+}

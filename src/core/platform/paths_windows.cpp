@@ -34,3 +34,9 @@ bool makeHardLink(const QString &existing, const QString &link)
                            nullptr)
            != 0;
 }
+
+bool isOwnedByThisUser(const QString &)
+{
+    // The temporary folder is each user's own on Windows.
+    return true;
+}

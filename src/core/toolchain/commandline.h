@@ -27,7 +27,7 @@ struct ToolCommand
     /// For the built program and the debugger: the command tail in the pieces the user gave,
     /// in order, for a DOS program, which gets its parameters as one text. Empty for the
     /// assembler and the linker, whose arguments are each a switch, a folder, a file or a text.
-    QList<TailPiece> typedTail;
+    QList<TailPiece> typedTail = {};
 };
 
 /// The assembler's or the linker's command: the tool path, the ticked switches in the given

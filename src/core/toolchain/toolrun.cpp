@@ -2,6 +2,7 @@
 #include "toolrun.h"
 
 #include "core/platform/detachedstart.h"
+#include "core/platform/terminationsignals.h"
 #include "core/toolchain/dos/dossession.h"
 #include "core/toolchain/toolroute.h"
 
@@ -13,6 +14,8 @@ ToolRun::ToolRun(QObject *parent)
 {
     connect(&m_direct, &ToolProcess::outputLines, this, &ToolRun::outputLines);
     connect(&m_dos, &ToolProcess::outputLines, this, &ToolRun::outputLines);
+    // A request to end the program stops the run, which is then cleaned up before it ends.
+    connect(&TerminationSignals::instance(), &TerminationSignals::received, this, &ToolRun::stop);
 }
 
 ToolRun::~ToolRun() = default;
@@ -40,6 +43,8 @@ ToolRun::Result ToolRun::run(const ToolCommand &command)
 
     ToolProcess *process
         = choice.route == ToolRoute::DosBox ? static_cast<ToolProcess *>(&m_dos) : &m_direct;
+    // Until the run is over and cleaned up, a request to end the program waits.
+    const TerminationHold hold;
     QEventLoop loop;
     bool ended = false;
     const auto finished = connect(process, &ToolProcess::finished, &loop, [&](const Result &r) {

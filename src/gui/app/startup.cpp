@@ -2,6 +2,7 @@
 #include "startup.h"
 
 #include "core/platform/singleinstance.h"
+#include "core/platform/terminationsignals.h"
 #include "gui/app/globals.h"
 #include "gui/app/mainform.h"
 #include "gui/dialogs/about.h"
@@ -64,6 +65,8 @@ int runZelmar(int argc, char **argv)
 
     prepareApplication();
     setDesktopIdentity();
+    // A tool run under way when the program is told to end is stopped and cleaned up first.
+    TerminationSignals::instance().install();
 
     QtPrompts prompts;
     CommandGuard(prompts, ApplicationTitle).run([&] {

@@ -65,12 +65,15 @@ public:
     /// folder. Returns a line for each result that could not be put back.
     QStringList finish();
 
-    /// Starts a visible session's DOSBox detached and leaves the private folder to a later
-    /// sweep. Returns false, with error() set, when DOSBox could not be started.
+    /// Starts a visible session's DOSBox detached and hands the private folder to it: the folder
+    /// records DOSBox's process and goes as soon as that has ended, however its window was
+    /// closed. Returns false, with error() set, when DOSBox could not be started.
     bool startDetached();
 
-    /// Removes the private folders under `root` of sessions that have ended (a visible window
-    /// that was closed after its key) or were left a day ago or longer.
+    /// Cleans up the private folders under `root` that no one owns any more: a window's whose
+    /// DOSBox has ended; a headless run's whose program ended without finishing it (its results
+    /// are put back in the source folder first, as finish() would have); and any other left a
+    /// day ago or longer. Only this user's folders are touched.
     static void sweep(const QString &root = QDir::tempPath());
 
     /// The message shown when `dosbox` (the default, or the one the settings file names) cannot
@@ -80,6 +83,10 @@ public:
 private:
     bool fail(QString message);
     void removeFolder();
+    /// Cleans up one private folder as sweep() does; true when it is gone.
+    static bool sweepFolder(const QString &folder);
+    /// Removes a started window's folder as soon as its DOSBox has ended, while the program runs.
+    static void watchWindow(const QString &folder);
 
     QString m_error;
     DosPlan m_plan;
