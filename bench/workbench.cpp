@@ -502,7 +502,7 @@ int dosButton(int iterations, const QString &dosbox, const QString &standins)
         QFile::remove(src + QStringLiteral("/my prog.obj"));
         const double us = timeUs([&] { z.form.BitBtn3->click(); });
         const QString text = z.form.buildCommands().toolOutput()->text();
-        if (!text.endsWith(QStringLiteral("\nкод завершения 0")))
+        if (!text.endsWith(QStringLiteral("\nкод завершения 0\nУспешно")))
             fail(QStringLiteral("the assembly did not end well: %1").arg(text.right(200)));
         if (!QFile::exists(src + QStringLiteral("/my prog.obj")))
             fail(QStringLiteral("the assembly left no my prog.obj"));

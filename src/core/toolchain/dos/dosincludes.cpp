@@ -78,7 +78,7 @@ std::optional<Found> follow(const DosDisk &disk, const QString &base, const QStr
         at = entries.first();
         ++level;
     }
-    return Found{at, -lowest};
+    return Found{at, -lowest, {}};
 }
 
 } // namespace

@@ -10,7 +10,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLockFile>
-#include <QSaveFile>
 #include <QTemporaryDir>
 
 namespace {
@@ -81,9 +80,10 @@ bool writeRecord(const DosStaging &staging)
                              {QStringLiteral("inputs"), inputs},
                              {QStringLiteral("shown"), shown},
                              {QStringLiteral("before"), before}};
-    QSaveFile file(DosOwnerFiles::of(staging.folder, DosOwnerFiles::Record));
-    return file.open(QIODevice::WriteOnly) && file.write(QJsonDocument(record).toJson()) >= 0
-           && file.commit();
+    // Read only after its program has ended: it need not wait for the disk, which would cost
+    // every run several milliseconds.
+    return writeFile(DosOwnerFiles::of(staging.folder, DosOwnerFiles::Record),
+                     QJsonDocument(record).toJson(QJsonDocument::Compact));
 }
 
 // A second name of the file; where there can be none, a copy that keeps the file's time, so that
