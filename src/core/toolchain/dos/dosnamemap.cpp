@@ -57,6 +57,19 @@ QString DosNameMap::shown(const QString &realFile) const
 
 QString DosNameMap::hostEntry(QChar drive, const QString &path, const DosDisk &disk) const
 {
+    // Bounded: a tool that prints ever new names forgets the old ones.
+    constexpr qsizetype MaxRemembered = 4096;
+    const QString key = QString(drive.toUpper()) + QLatin1Char(':') + path.toUpper();
+    const auto known = m_entries.constFind(key);
+    if (known != m_entries.cend())
+        return *known;
+    if (m_entries.size() >= MaxRemembered)
+        m_entries.clear();
+    return *m_entries.insert(key, lookUp(drive, path, disk));
+}
+
+QString DosNameMap::lookUp(QChar drive, const QString &path, const DosDisk &disk) const
+{
     const auto mount = std::find_if(m_mounts.begin(), m_mounts.end(), [&](const auto &m) {
         return m.drive == drive.toUpper();
     });

@@ -3,6 +3,7 @@
 
 #include "core/toolchain/dos/dosplan.h"
 
+#include <QHash>
 #include <QList>
 #include <QRegularExpression>
 #include <QString>
@@ -45,9 +46,13 @@ private:
     QList<Found> find(const QString &text, const DosDisk &disk) const;
     /// The host entry a DOS path on a mounted drive names, or an empty text.
     QString hostEntry(QChar drive, const QString &path, const DosDisk &disk) const;
+    QString lookUp(QChar drive, const QString &path, const DosDisk &disk) const;
     QString shown(const QString &realFile) const;
 
     QList<Short> m_shorts;
     QList<DosPlan::Mount> m_mounts;
     QString m_currentDir;
+    /// The host entries of DOS paths looked up so far (empty for none), so that a tool that
+    /// prints the same names again and again costs no folder listing each time.
+    mutable QHash<QString, QString> m_entries;
 };
