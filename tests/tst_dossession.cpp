@@ -570,6 +570,10 @@ void TestDosSession::outputNamesTheRealFiles()
     const auto fill
         = [&base](QString text) { return text.replace("%S", base).replace("%s", base.toLower()); };
     QCOMPARE(session.toUserNames(fill(line)), fill(shown));
+    // One name as a tool wrote it, as the message list's lookup asks for it.
+    const ToolNameMapper mapBack = session.nameMapper();
+    QCOMPARE(mapBack(fill("D:\\%S.ASM")), path("src/my prog.asm"));
+    QCOMPARE(mapBack(QStringLiteral("macros.inc")), QString());
 }
 
 void TestDosSession::visibleSessions()
