@@ -16,8 +16,8 @@
 #include "benchresult.h"
 #include "dosbenchsupport.h"
 
-#include "core/toolchain/dosboxrun.h"
-#include "core/toolchain/dossession.h"
+#include "core/toolchain/dos/dosboxrun.h"
+#include "core/toolchain/dos/dossession.h"
 
 #include <QCoreApplication>
 #include <QDir>

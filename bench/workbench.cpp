@@ -48,7 +48,7 @@
 
 #include "core/editor/sourcetext.h"
 #include "core/toolchain/commandline.h"
-#include "core/toolchain/dossession.h"
+#include "core/toolchain/dos/dossession.h"
 #include "core/toolchain/runmessages.h"
 #include "gui/app/globals.h"
 #include "gui/app/mainform.h"
@@ -737,7 +737,7 @@ int dosButton(int iterations, const QString &dosbox, const QString &standins)
         QFile::remove(src + QStringLiteral("/my prog.obj"));
         const double us = timeUs([&] { z.form.BitBtn3->click(); });
         const QString text = z.form.buildCommands().toolOutput()->text();
-        if (!text.endsWith(QStringLiteral("\nкод завершения 0")))
+        if (!text.endsWith(QStringLiteral("\nкод завершения 0\nУспешно")))
             fail(QStringLiteral("the assembly did not end well: %1").arg(text.right(200)));
         if (!QFile::exists(src + QStringLiteral("/my prog.obj")))
             fail(QStringLiteral("the assembly left no my prog.obj"));

@@ -3,8 +3,9 @@
 // and linking a source whose name DOS cannot take, in a folder with a blank and Cyrillic
 // letters, running the result in a window (on an Xvfb of the test's own), exit codes, stopping
 // a tool that hangs, the longest command tail, and runs without a usable home folder.
-#include "core/toolchain/dosboxrun.h"
-#include "core/toolchain/dossession.h"
+#include "core/toolchain/dos/dosboxrun.h"
+#include "core/toolchain/dos/dossession.h"
+#include "fakes/systemfixtures.h"
 #include "fakes/testenv.h"
 #include "fakes/xvfbserver.h"
 
@@ -32,8 +33,17 @@ private slots:
     void exitCodes_data();
     void exitCodes();
     void stopsAToolThatHangs();
+    void stopsAToolThatFloodsItsOutput();
+    void aRunEndedFromOutsideLeavesNothing_data();
+    void aRunEndedFromOutsideLeavesNothing();
     void passesTheLongestTailAndIncludesAbove();
+    void namesOnEveryDriveAreTheUsers();
+    void theProgramAndTheDebuggerGetTheirParametersAsTyped();
+    void caseTwinsAreToldApart();
+    void theToolSeesTheResultsOfItsSource();
     void refusesBeforeAnythingStarts();
+    void refusesAToolFileThatCannotWork_data();
+    void refusesAToolFileThatCannotWork();
     void aToolDosCannotFindIsNoSuccess();
     void needsNoHomeFolder();
 
@@ -129,9 +139,11 @@ void TestDosBox::buildsAndRunsAProgramWithALongName()
               &lines);
     QVERIFY2(assembled.error.isEmpty(), qPrintable(assembled.error));
     QCOMPARE(assembled.exitCode, 0);
+    // The include was opened through its /i folder, F:, and is named by its real path.
     QCOMPARE(lines.mid(2),
              QStringList({"Assembling file:   my prog.asm",
-                          "**Warning** io.inc(2) Fake warning in this line",
+                          "**Warning** " + path(QStringLiteral("Мои программы/lib/io.inc"))
+                              + "(2) Fake warning in this line",
                           "**Warning** my prog.asm(4) Fake warning in this line",
                           "Error messages:    None",
                           "Warning messages:  2",
@@ -257,6 +269,93 @@ void TestDosBox::stopsAToolThatHangs()
     QCOMPARE(sessionFolders(), QStringList());
 }
 
+void TestDosBox::stopsAToolThatFloodsItsOutput()
+{
+    // The tool's output goes to a file on the temporary folder's disk, which must not fill up.
+    write(QStringLiteral("src/prog.asm"), "; flood\r\n");
+    QStringList lines;
+    const DosBoxRun::Result result
+        = run(tool(QStringLiteral("TASM.EXE"), {"prog.asm"}), path(QStringLiteral("src")), &lines);
+    QVERIFY2(result.error != QStringLiteral("DOSBox did not end"), "the flood was not stopped");
+    QVERIFY(result.started);
+    QVERIFY(result.stopped);
+    QVERIFY(lines.size() > 1000);
+    QCOMPARE(lines.last(),
+             QStringLiteral("Программа вывела больше 16 МБ, и запуск остановлен: вывод программы "
+                            "DOS пишется на диск временной папки."));
+    QVERIFY(lines.contains(QStringLiteral("Flooding the output until stopped")));
+    QCOMPARE(sessionFolders(), QStringList());
+}
+
+void TestDosBox::aRunEndedFromOutsideLeavesNothing_data()
+{
+    QTest::addColumn<EndRequest>("request");
+    QTest::newRow("SIGTERM") << EndRequest::Terminate;
+    QTest::newRow("SIGINT") << EndRequest::Interrupt;
+    QTest::newRow("SIGHUP") << EndRequest::Hangup;
+    QTest::newRow("SIGKILL") << EndRequest::Kill;
+}
+
+void TestDosBox::aRunEndedFromOutsideLeavesNothing()
+{
+    QFETCH(EndRequest, request);
+    const QString tmp = path(QStringLiteral("tmp"));
+    bool known = false;
+    processesNaming(tmp, &known);
+    if (!known)
+        QSKIP("needs /proc to see DOSBox");
+    const QString src = path(QStringLiteral("src"));
+    write(QStringLiteral("src/my prog.asm"), "; record\r\n; hang\r\n");
+    write(QStringLiteral("src/my prog.obj"), "old");
+    const QStringList files{"RECORD.TXT", "my prog.asm", "my prog.obj"};
+
+    // The program running a headless assembly, ended from outside while the tool hangs.
+    QProcess zelmar;
+    zelmar.start(QStringLiteral(TOOLRUNPROBE_PATH),
+                 {QStringLiteral(DOSBOX_PATH),
+                  src,
+                  path(QStringLiteral("Borland TASM/BIN/TASM.EXE")),
+                  QStringLiteral("my prog.asm")});
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(src + QStringLiteral("/RECORD.TXT")), RunTimeoutMs);
+    QCOMPARE(processesNaming(tmp).size(), 1);
+    QCOMPARE(sessionFolders().size(), 1);
+    // The tool sees the old object under the short name, as the next run's name will be.
+    const QStringList during = fileNamesIn(src);
+    const QStringList shortNamed = during.filter(QRegularExpression(QStringLiteral("^ZS")));
+    QCOMPARE(shortNamed.size(), 1);
+    // Another run's sweep leaves a live session alone.
+    DosSession::sweep();
+    QCOMPARE(sessionFolders().size(), 1);
+    QCOMPARE(fileNamesIn(src), during);
+    QVERIFY(sendEndRequest(zelmar.processId(), request));
+    QVERIFY(zelmar.waitForFinished(RunTimeoutMs));
+    QCOMPARE(zelmar.exitStatus(), QProcess::CrashExit);
+
+    // DOSBox ends with it, whatever ended it.
+    QTRY_VERIFY_WITH_TIMEOUT(processesNaming(tmp).isEmpty(), RunTimeoutMs);
+    if (request == EndRequest::Kill) {
+        // Nothing could clean up: the next DOS run does, in the source folder too.
+        QCOMPARE(sessionFolders().size(), 1);
+        QCOMPARE(fileNamesIn(src), during);
+        DosSession::sweep();
+    }
+    QCOMPARE(sessionFolders(), QStringList());
+    QCOMPARE(QDir(tmp).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
+    QCOMPARE(fileNamesIn(src), files);
+    QCOMPARE(m_folder->read(QStringLiteral("src/my prog.obj")), QByteArray("old"));
+
+    // A later session gets the short name the ended one had.
+    DosSession next;
+    DosSession::Options options;
+    options.dosbox = QStringLiteral(DOSBOX_PATH);
+    QVERIFY(next.prepare(tool(QStringLiteral("TASM.EXE"), {"my prog.asm"}), src, options));
+    QVERIFY2(next.dosCommandLine().endsWith(QStringLiteral("D:\\")
+                                            + QFileInfo(shortNamed.first()).completeBaseName()
+                                            + QStringLiteral(".ASM")),
+             qPrintable(next.dosCommandLine()));
+}
+
 void TestDosBox::passesTheLongestTailAndIncludesAbove()
 {
     const QString work = path(QStringLiteral("Мои программы/lab1/src"));
@@ -278,6 +377,133 @@ void TestDosBox::passesTheLongestTailAndIncludesAbove()
     QCOMPARE(record.value(1), QByteArray("C:\\SRC\r"));
 }
 
+void TestDosBox::namesOnEveryDriveAreTheUsers()
+{
+    const QString work = path(QStringLiteral("work"));
+    write(QStringLiteral("work/my prog.asm"), "include std.inc\r\ninclude deep.inc\r\nnop\r\n");
+    write(QStringLiteral("inc/STD.INC"), "mov ax, ERROR\r\n");
+    write(QStringLiteral("shared/deep.inc"), "nop ; WARNING\r\n");
+    write(QStringLiteral("other/PROG.ASM"), "mov ax, ERROR\r\n");
+
+    // Includes through an /i folder given by its path and one climbing with "..".
+    QStringList lines;
+    run(tool(QStringLiteral("TASM.EXE"),
+             {"/i" + path(QStringLiteral("inc")), "/i..\\shared", "my prog.asm"}),
+        work,
+        &lines);
+    QVERIFY2(lines.contains("**Error** " + path(QStringLiteral("inc/STD.INC"))
+                            + "(1) Fake error in this line"),
+             qPrintable(lines.join('\n')));
+    QVERIFY2(lines.contains("**Warning** " + path(QStringLiteral("shared/deep.inc"))
+                            + "(1) Fake warning in this line"),
+             qPrintable(lines.join('\n')));
+
+    // A source given by its path, outside the working folder.
+    run(tool(QStringLiteral("TASM.EXE"), {path(QStringLiteral("other/PROG.ASM"))}), work, &lines);
+    QVERIFY2(lines.contains("Assembling file:   " + path(QStringLiteral("other/PROG.ASM"))),
+             qPrintable(lines.join('\n')));
+    QVERIFY2(lines.contains("**Error** " + path(QStringLiteral("other/PROG.ASM"))
+                            + "(1) Fake error in this line"),
+             qPrintable(lines.join('\n')));
+
+    // The module name the assembler wrote into the object file is the source's short-named
+    // copy; the linker's run names it as the user knows it.
+    write(QStringLiteral("work/my prog.asm"), "; undefined\r\nnop\r\n");
+    QCOMPARE(run(tool(QStringLiteral("TASM.EXE"), {"my prog.asm"}), work).exitCode, 0);
+    QVERIFY(m_folder->read(QStringLiteral("work/my prog.obj")).contains("EXTRN PRINTNUM D:\\ZS"));
+    const DosBoxRun::Result linked
+        = run(tool(QStringLiteral("TLINK.EXE"), {"my prog.obj"}), work, &lines);
+    QCOMPARE(linked.exitCode, 2);
+    QVERIFY2(
+        lines.contains(QStringLiteral("Error: Undefined symbol PRINTNUM in module my prog.asm")),
+        qPrintable(lines.join('\n')));
+    QCOMPARE(sessionFolders(), QStringList());
+}
+
+void TestDosBox::theProgramAndTheDebuggerGetTheirParametersAsTyped()
+{
+    const QString work = path(QStringLiteral("work"));
+    QDir().mkpath(work);
+    const QString standins = QStringLiteral(DOS_STANDINS);
+    QVERIFY(QFile::copy(standins + QStringLiteral("/TAILPROG.COM"), work + "/PROG.COM"));
+    QVERIFY(QFile::copy(standins + QStringLiteral("/TAILPROG.COM"),
+                        path(QStringLiteral("Borland TASM/BIN/TD.COM"))));
+    XvfbServer xvfb;
+    QVERIFY2(xvfb.start(), qPrintable(xvfb.error()));
+    qputenv("DISPLAY", xvfb.display().toLatin1());
+    DosSession::Options options;
+    options.dosbox = QStringLiteral(DOSBOX_PATH);
+    options.mode = DosSession::Mode::Visible;
+    options.pauseAtEnd = false;
+
+    const QList<std::pair<ToolCommand, QByteArray>> runs{
+        {composeProgramCommand(QStringLiteral("PROG.COM"),
+                               QStringLiteral("/input data.txt -i5 1/2 3 C:\\INPUT.TXT 50%")),
+         " /input data.txt -i5 1/2 3 C:\\INPUT.TXT 50%"},
+        {composeDebuggerCommand(path(QStringLiteral("Borland TASM/BIN/TD.COM")),
+                                QStringLiteral("-x /iq"),
+                                QStringLiteral("PROG.COM"),
+                                QStringLiteral("1/2 C:\\IN.TXT")),
+         " -x /iq PROG.COM 1/2 C:\\IN.TXT"},
+    };
+    for (const auto &[command, tail] : runs) {
+        QFile::remove(work + QStringLiteral("/TAIL.TXT"));
+        DosSession window;
+        QVERIFY2(window.prepare(command, work, options), qPrintable(window.error()));
+        QVERIFY2(window.startDetached(), qPrintable(window.error()));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            m_folder->read(QStringLiteral("work/TAIL.TXT")), tail, RunTimeoutMs);
+    }
+}
+
+void TestDosBox::caseTwinsAreToldApart()
+{
+    // DOS cannot tell PROG.ASM from Prog.asm: whichever is assembled, the assembler reads that
+    // one, and its results go to that one's names alone.
+    const QString src = path(QStringLiteral("src"));
+    write(QStringLiteral("src/PROG.ASM"), "nop ; WARNING\r\n");
+    write(QStringLiteral("src/Prog.asm"), "mov ax, ERROR\r\n");
+    write(QStringLiteral("src/Prog.obj"), "stale");
+    QStringList lines;
+    DosBoxRun::Result result = run(tool(QStringLiteral("TASM.EXE"), {"PROG.ASM"}), src, &lines);
+    QCOMPARE(result.exitCode, 0);
+    QVERIFY2(lines.contains(QStringLiteral("**Warning** PROG.ASM(1) Fake warning in this line")),
+             qPrintable(lines.join('\n')));
+    QCOMPARE(fileNamesIn(src), QStringList({"PROG.ASM", "PROG.obj", "Prog.asm", "Prog.obj"}));
+    QCOMPARE(m_folder->read(QStringLiteral("src/PROG.obj")), QByteArray("FAKEOBJ\r\n"));
+    QCOMPARE(m_folder->read(QStringLiteral("src/Prog.obj")), QByteArray("stale"));
+
+    result = run(tool(QStringLiteral("TASM.EXE"), {"Prog.asm"}), src, &lines);
+    QCOMPARE(result.exitCode, 1);
+    QVERIFY2(lines.contains(QStringLiteral("**Error** Prog.asm(1) Fake error in this line")),
+             qPrintable(lines.join('\n')));
+    // The failed assembly deleted its own old object, and only that one.
+    QCOMPARE(fileNamesIn(src), QStringList({"PROG.ASM", "PROG.obj", "Prog.asm"}));
+    QCOMPARE(m_folder->read(QStringLiteral("src/PROG.obj")), QByteArray("FAKEOBJ\r\n"));
+    QCOMPARE(sessionFolders(), QStringList());
+}
+
+void TestDosBox::theToolSeesTheResultsOfItsSource()
+{
+    // A source DOS gets under a short name finds its old results under that name too, as a
+    // DOS-named one does under its own.
+    const QString src = path(QStringLiteral("src"));
+    write(QStringLiteral("src/my prog.asm"), "nop\r\n");
+    write(QStringLiteral("src/my prog.obj"), "old");
+    write(QStringLiteral("src/my prog.exe"), "kept");
+    QCOMPARE(run(tool(QStringLiteral("TASM.EXE"), {"my prog.asm"}), src).exitCode, 0);
+    QCOMPARE(fileNamesIn(src), QStringList({"my prog.asm", "my prog.exe", "my prog.obj"}));
+    QCOMPARE(m_folder->read(QStringLiteral("src/my prog.obj")), QByteArray("FAKEOBJ\r\n"));
+    QCOMPARE(m_folder->read(QStringLiteral("src/my prog.exe")), QByteArray("kept"));
+
+    // A failed assembly deletes the old object file, so that no link takes it.
+    write(QStringLiteral("src/my prog.asm"), "mov ax, ERROR\r\n");
+    QCOMPARE(run(tool(QStringLiteral("TASM.EXE"), {"my prog.asm"}), src).exitCode, 1);
+    QCOMPARE(fileNamesIn(src), QStringList({"my prog.asm", "my prog.exe"}));
+    QCOMPARE(m_folder->read(QStringLiteral("src/my prog.exe")), QByteArray("kept"));
+    QCOMPARE(sessionFolders(), QStringList());
+}
+
 void TestDosBox::refusesBeforeAnythingStarts()
 {
     write(QStringLiteral("src/my prog.asm"), "include verylongname.inc\r\n");
@@ -293,6 +519,43 @@ void TestDosBox::refusesBeforeAnythingStarts()
     QCOMPARE(sessionFolders(), QStringList());
     QCOMPARE(fileNamesIn(path(QStringLiteral("src"))),
              QStringList({"my prog.asm", "verylongname.inc"}));
+}
+
+void TestDosBox::refusesAToolFileThatCannotWork_data()
+{
+    QTest::addColumn<int>("keep"); // bytes of the real assembler kept; -1 a header alone
+    QTest::newRow("cut short") << 600;
+    QTest::newRow("only the header's bytes") << 32;
+    QTest::newRow("a header that describes nothing more") << -1;
+}
+
+void TestDosBox::refusesAToolFileThatCannotWork()
+{
+    QFETCH(int, keep);
+    const QString tasm = path(QStringLiteral("Borland TASM/BIN/TASM.EXE"));
+    QByteArray bytes = m_folder->read(QStringLiteral("Borland TASM/BIN/TASM.EXE"));
+    if (keep < 0) {
+        bytes = bytes.left(32);
+        bytes[2] = 32; // the last page holds just the header
+        bytes[3] = 0;
+        bytes[4] = 1; // one page
+        bytes[5] = 0;
+    } else {
+        bytes = bytes.left(keep);
+    }
+    write(QStringLiteral("Borland TASM/BIN/TASM.EXE"), bytes);
+    write(QStringLiteral("src/prog.asm"), "nop\r\n");
+    DosBoxRun dosbox;
+    QSignalSpy finished(&dosbox, &DosBoxRun::finished);
+    QVERIFY(!dosbox.start(tool(QStringLiteral("TASM.EXE"), {"prog.asm"}),
+                          path(QStringLiteral("src")),
+                          QStringLiteral(DOSBOX_PATH)));
+    QCOMPARE(
+        dosbox.error(),
+        QStringLiteral("Файл «%1» повреждён или обрезан. Скопируйте программу заново.").arg(tasm));
+    QCOMPARE(finished.count(), 0);
+    QCOMPARE(sessionFolders(), QStringList());
+    QCOMPARE(fileNamesIn(path(QStringLiteral("src"))), QStringList{"prog.asm"});
 }
 
 void TestDosBox::aToolDosCannotFindIsNoSuccess()

@@ -4,7 +4,7 @@
 // with a blank and Cyrillic letters, the program and the debugger in a DOSBox window (on an X
 // server of the test's own), exit codes, a tool that hangs, and the runs refused before
 // anything starts.
-#include "core/toolchain/dossession.h"
+#include "core/toolchain/dos/dossession.h"
 #include "core/toolchain/runmessages.h"
 #include "fakes/formtestcase.h"
 #include "fakes/xvfbserver.h"
@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -49,6 +50,8 @@ private slots:
     void exitCodes();
     void stopsAToolThatHangs_data();
     void stopsAToolThatHangs();
+    void aMessageInAnIncludeOfAnotherFolderLeadsToIt();
+    void aFailedAssemblyLeavesNoObjectToLink();
     void refusedBeforeAnythingStarts_data();
     void refusedBeforeAnythingStarts();
     void aDosBoxThatCannotStartIsReported();
@@ -307,6 +310,46 @@ void TestDosRoute::stopsAToolThatHangs()
              qPrintable(output().join('\n')));
     QCOMPARE(form().buildCommands().toolOutput()->isVisible(), !closeWindow);
     QCOMPARE(fileNamesIn(path(QStringLiteral("src"))), QStringList({"RECORD.TXT", "my prog.asm"}));
+    QCOMPARE(sessionFolders(), QStringList());
+}
+
+void TestDosRoute::aMessageInAnIncludeOfAnotherFolderLeadsToIt()
+{
+    // The include is found through an /i folder given by its path, which DOS reaches as a drive
+    // of its own.
+    folder().write(QStringLiteral("lib/STD.INC"), "nop\r\nmov ax, ERROR\r\n");
+    open(QStringLiteral("src/prog.asm"), "include std.inc\r\nnop\r\n");
+    setText("Edit4", "/i" + path(QStringLiteral("lib")));
+    form().BitBtn3->click();
+    QVERIFY(prompts().messageTexts().isEmpty());
+    const QString include = path(QStringLiteral("lib/STD.INC"));
+    QVERIFY2(output().contains("**Error** " + include + "(2) Fake error in this line"),
+             qPrintable(output().join('\n')));
+    QTreeView *list = form().buildCommands().toolOutput()->messageList();
+    QCOMPARE(list->model()->rowCount(), 1);
+    QCOMPARE(list->model()->index(0, RunMessages::FileColumn).data().toString(), include);
+
+    // F8: the include opens on the next free page, at the message's line.
+    form().NextMessage->trigger();
+    QCOMPARE(pages().current(), 1);
+    QCOMPARE(pages().FileNames()[1], include);
+    QCOMPARE(pages().currentMemo()->textCursor().blockNumber(), 1);
+}
+
+void TestDosRoute::aFailedAssemblyLeavesNoObjectToLink()
+{
+    folder().write(QStringLiteral("src/my prog.obj"), "FAKEOBJ\r\n");
+    open(QStringLiteral("src/my prog.asm"), "mov ax, ERROR\r\n");
+    form().BitBtn3->click();
+    QVERIFY(prompts().messageTexts().isEmpty());
+    QCOMPARE(output().last(), QStringLiteral("Ошибок: 1, предупреждений: 0"));
+    QCOMPARE(fileNamesIn(path(QStringLiteral("src"))), QStringList{"my prog.asm"});
+
+    prompts().answerMessage(PromptAnswer::Ok);
+    form().BitBtn4->click();
+    QCOMPARE(prompts().messageTexts(),
+             QStringList{QStringLiteral(
+                 "Zelmar|Объектный файл не найден. Возможно исходник не оттранслирован.")});
     QCOMPARE(sessionFolders(), QStringList());
 }
 

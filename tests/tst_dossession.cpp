@@ -2,9 +2,10 @@
 // Preparing a DOS run for DOSBox without running it: DOS names, the include scan, the drives and
 // the copies of files DOS cannot name, the refusals, the generated files, putting the results
 // back under their real names, and sweeping old private folders.
-#include "core/toolchain/dosincludes.h"
-#include "core/toolchain/dosnames.h"
-#include "core/toolchain/dossession.h"
+#include "core/toolchain/dos/dosincludes.h"
+#include "core/toolchain/dos/dosnames.h"
+#include "core/toolchain/dos/dossession.h"
+#include "fakes/systemfixtures.h"
 #include "fakes/testenv.h"
 
 #include <QDir>
@@ -58,6 +59,7 @@ private slots:
     void visibleSessions();
     void aDebuggedProgramBringsItsSource();
     void sweepRemovesEndedAndOldSessions();
+    void aClosedWindowsFolderGoesWithItsDosBox();
 
 private:
     void write(const QString &name, const QByteArray &bytes = "nop\r\n") const
@@ -105,7 +107,7 @@ void TestDosSession::init()
     m_dosbox = path(QStringLiteral("bin/dosbox"));
     QVERIFY(QFile::copy(QStringLiteral(FAKETOOL_PATH), m_dosbox));
     m_tool = path(QStringLiteral("TASM tools/TASM.EXE"));
-    write(QStringLiteral("TASM tools/TASM.EXE"), QByteArray("MZ") + QByteArray(62, '\0'));
+    write(QStringLiteral("TASM tools/TASM.EXE"), dosExecutable());
     QDir().mkpath(path(QStringLiteral("src")));
 }
 
@@ -568,12 +570,16 @@ void TestDosSession::outputNamesTheRealFiles()
     const auto fill
         = [&base](QString text) { return text.replace("%S", base).replace("%s", base.toLower()); };
     QCOMPARE(session.toUserNames(fill(line)), fill(shown));
+    // One name as a tool wrote it, as the message list's lookup asks for it.
+    const ToolNameMapper mapBack = session.nameMapper();
+    QCOMPARE(mapBack(fill("D:\\%S.ASM")), path("src/my prog.asm"));
+    QCOMPARE(mapBack(QStringLiteral("macros.inc")), QString());
 }
 
 void TestDosSession::visibleSessions()
 {
     qunsetenv("SDL_VIDEODRIVER");
-    write(QStringLiteral("src/my prog.exe"), QByteArray("MZ") + QByteArray(62, '\0'));
+    write(QStringLiteral("src/my prog.exe"), dosExecutable());
     const ToolCommand program{"my prog.exe a b", path("src/my prog.exe"), {"a", "b"}};
     DosSession::Options options;
     options.dosbox = m_dosbox;
@@ -606,7 +612,7 @@ void TestDosSession::visibleSessions()
 void TestDosSession::aDebuggedProgramBringsItsSource()
 {
     write(QStringLiteral("src/my prog.asm"), "nop\r\n");
-    write(QStringLiteral("src/my prog.exe"), QByteArray("MZ") + QByteArray(62, '\0'));
+    write(QStringLiteral("src/my prog.exe"), dosExecutable());
     DosSession assembly;
     QVERIFY2(prepare(assembly, {"/zi", "my prog.asm"}), qPrintable(assembly.error()));
     const QString source = shortBase(assembly);
@@ -660,6 +666,31 @@ void TestDosSession::sweepRemovesEndedAndOldSessions()
     DosSession next;
     QVERIFY(prepare(next, {"prog.asm"}));
     QVERIFY(!QFileInfo(folder).exists());
+}
+
+void TestDosSession::aClosedWindowsFolderGoesWithItsDosBox()
+{
+    // The fake DOSBox keeps its window open until it is ended, as by the window's close box,
+    // which ends DOSBox without the batch file's last line.
+    qputenv("FAKETOOL_HANG", "1");
+    DosSession window;
+    const bool prepared = prepare(window, {}, "src", DosSession::Mode::Visible, false);
+    qunsetenv("FAKETOOL_HANG");
+    QVERIFY2(prepared, qPrintable(window.error()));
+    const QString folder = window.folder();
+    QVERIFY(window.startDetached());
+    QFile owner(folder + QStringLiteral(".pid"));
+    QVERIFY(owner.open(QIODevice::ReadOnly));
+    const qint64 pid = owner.readLine().trimmed().toLongLong();
+    QVERIFY(pid > 0);
+    // While DOSBox runs, its folder stays, whoever sweeps.
+    DosSession::sweep();
+    QVERIFY(QFileInfo(folder).isDir());
+    if (!sendEndRequest(pid, EndRequest::Kill))
+        QSKIP("cannot end the fake DOSBox here");
+    QTRY_VERIFY(!QFileInfo::exists(folder));
+    QCOMPARE(QDir(path("tmp")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestDosSession)

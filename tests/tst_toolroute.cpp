@@ -11,6 +11,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTest>
+#include <QtEndian>
 
 namespace {
 
@@ -27,7 +28,12 @@ private slots:
     void cleanup();
     void kindByContent_data();
     void kindByContent();
+    void mzHeaderAgainstTheFile_data();
+    void mzHeaderAgainstTheFile();
+    void filesThatAreNoPrograms_data();
+    void filesThatAreNoPrograms();
     void locatesToolsAsTheRunFindsThem();
+    void bareNamesOnTheSearchPath();
     void dosAndOtherRoutes();
     void windowsToolsGoThroughWine();
     void windowsToolsWithoutWine();
@@ -98,6 +104,77 @@ void TestToolRoute::kindByContent()
     QCOMPARE(executableKind(m_folder->filePath(name)), kind);
 }
 
+namespace {
+
+/// An MZ header: bytes in the last page, pages, header paragraphs; then `image` bytes.
+QByteArray mz(quint16 lastPage, quint16 pages, quint16 paragraphs, int image)
+{
+    QByteArray bytes(32, '\0');
+    bytes[0] = 'M';
+    bytes[1] = 'Z';
+    qToLittleEndian<quint16>(lastPage, bytes.data() + 2);
+    qToLittleEndian<quint16>(pages, bytes.data() + 4);
+    qToLittleEndian<quint16>(paragraphs, bytes.data() + 8);
+    return bytes + QByteArray(image, '\x90');
+}
+
+} // namespace
+
+void TestToolRoute::mzHeaderAgainstTheFile_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("fits");
+    QTest::newRow("one page, partly used") << mz(33, 1, 2, 1) << true;
+    QTest::newRow("last page full (0)") << mz(0, 2, 2, 1024 - 32) << true;
+    QTest::newRow("overlay data after the image") << mz(33, 1, 2, 200) << true;
+    QTest::newRow("the tests' own") << dosExecutable() << true;
+    QTest::newRow("cut short") << mz(0, 4, 2, 1000) << false;
+    QTest::newRow("cut by one byte") << mz(100, 1, 2, 100 - 33) << false;
+    QTest::newRow("nothing but the header") << mz(32, 1, 2, 0) << false;
+    QTest::newRow("header past the image") << mz(64, 1, 8, 32) << false;
+    QTest::newRow("no pages") << mz(0, 0, 0, 100) << false;
+    QTest::newRow("header of zeros") << QByteArray("MZ") + QByteArray(62, '\0') << false;
+    QTest::newRow("shorter than a header") << QByteArray("MZ\x10\x00\x01\x00", 6) << false;
+}
+
+void TestToolRoute::mzHeaderAgainstTheFile()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, fits);
+    QCOMPARE(mzImageFits(bytes, bytes.size()), fits);
+    m_folder->write(QStringLiteral("TOOL.EXE"), bytes);
+    const QString file = m_folder->filePath(QStringLiteral("TOOL.EXE"));
+    QCOMPARE(damagedDosProgramMessage(file),
+             fits ? QString()
+                  : QStringLiteral("Файл «%1» повреждён или обрезан. Скопируйте программу заново.")
+                        .arg(file));
+}
+
+void TestToolRoute::filesThatAreNoPrograms_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("empty") << QByteArray() << "файл «%1» пустой, это не программа";
+    QTest::newRow("text") << QByteArray("TASM=C:\\TASM\r\n") << "файл «%1» — текст, а не программа";
+    QTest::newRow("script") << QByteArray("#!/bin/sh\nexit 0\n") << QString();
+    QTest::newRow("ELF") << QByteArray("\x7f"
+                                       "ELF\x02\x01\x01\0",
+                                       8)
+                         << QString();
+    QTest::newRow("binary") << QByteArray("\x01\x02\0\x03", 4) << QString();
+}
+
+void TestToolRoute::filesThatAreNoPrograms()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, reason);
+    m_folder->write(QStringLiteral("tasm"), bytes);
+    const QString file = m_folder->filePath(QStringLiteral("tasm"));
+    QCOMPARE(notAProgramReason(file), reason.isEmpty() ? QString() : reason.arg(file));
+    const ToolCommand command{file, file, {}};
+    QCOMPARE(chooseRoute(command, m_folder->path()).notAProgram, notAProgramReason(file));
+}
+
 void TestToolRoute::locatesToolsAsTheRunFindsThem()
 {
     m_folder->write(QStringLiteral("work/TASM.EXE"), mzExecutable(0));
@@ -120,6 +197,34 @@ void TestToolRoute::locatesToolsAsTheRunFindsThem()
     QCOMPARE(locateTool(QStringLiteral("missing.exe"), work), QString());
     QCOMPARE(locateTool(QStringLiteral("folder.exe"), work), QString());
     QCOMPARE(locateTool(QString(), work), QString());
+}
+
+void TestToolRoute::bareNamesOnTheSearchPath()
+{
+    // A DOS tool copied without the run bit, as "Tasm=TASM.EXE" in the settings names it.
+    m_folder->write(QStringLiteral("dos/TASM.EXE"), mzExecutable(0));
+    // Of two files of one name, the one that may be run comes first, wherever it stands.
+    m_folder->write(QStringLiteral("first/tool"), "#!/bin/sh\n");
+    m_folder->write(QStringLiteral("second/tool"), "#!/bin/sh\n");
+    QFile::setPermissions(m_folder->filePath(QStringLiteral("second/tool")),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QDir().mkpath(m_folder->filePath(QStringLiteral("work")));
+    const QString work = m_folder->filePath(QStringLiteral("work"));
+    qputenv("PATH",
+            QFile::encodeName(QStringList{m_folder->filePath(QStringLiteral("first")),
+                                          m_folder->filePath(QStringLiteral("dos")),
+                                          m_folder->filePath(QStringLiteral("second"))}
+                                  .join(QDir::listSeparator())));
+    QCOMPARE(locateTool(QStringLiteral("TASM.EXE"), work),
+             m_folder->filePath(QStringLiteral("dos/TASM.EXE")));
+    QCOMPARE(locateTool(QStringLiteral("tool"), work),
+             m_folder->filePath(QStringLiteral("second/tool")));
+    const RouteChoice choice = chooseRoute({QStringLiteral("TASM.EXE prog.asm"),
+                                            QStringLiteral("TASM.EXE"),
+                                            {QStringLiteral("prog.asm")}},
+                                           work);
+    QCOMPARE(choice.route, ToolRoute::DosBox);
+    QCOMPARE(choice.toolFile, m_folder->filePath(QStringLiteral("dos/TASM.EXE")));
 }
 
 void TestToolRoute::dosAndOtherRoutes()

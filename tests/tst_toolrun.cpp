@@ -98,6 +98,7 @@ private slots:
     void cleanup();
     void runsInTheCurrentFolderWithItsArguments();
     void exitStatus();
+    void aBareToolInTheCurrentFolder();
     void failedStart();
     void toolsThatCannotStart_data();
     void toolsThatCannotStart();
@@ -210,6 +211,20 @@ void TestToolRun::exitStatus()
     QVERIFY(!m_window->text().contains(QStringLiteral("код завершения 3")));
 }
 
+void TestToolRun::aBareToolInTheCurrentFolder()
+{
+    QDir().mkpath(folder().filePath(QStringLiteral("src")));
+    installTool(QStringLiteral("src/mytasm"));
+    QVERIFY(QDir::setCurrent(folder().filePath(QStringLiteral("src"))));
+    const ToolRun::Result result
+        = m_run->run({QStringLiteral("mytasm x"), QStringLiteral("mytasm"), {QStringLiteral("x")}});
+    QVERIFY2(result.started, qPrintable(result.error));
+    QCOMPARE(result.exitCode, 0);
+    const auto runs = fakeToolRuns(folder().filePath(QStringLiteral("src/faketool.log")));
+    QCOMPARE(runs.size(), 1);
+    QCOMPARE(runs[0].args, QStringList{"x"});
+}
+
 void TestToolRun::failedStart()
 {
     const QString missing = folder().filePath(QStringLiteral("no/TASM.EXE"));
@@ -233,6 +248,8 @@ void TestToolRun::toolsThatCannotStart_data()
     QTest::newRow("folder") << "folder";
     QTest::newRow("not executable") << "plain";
     QTest::newRow("not a program") << "garbage";
+    QTest::newRow("empty") << "empty";
+    QTest::newRow("text") << "text";
 }
 
 void TestToolRun::toolsThatCannotStart()
@@ -243,6 +260,8 @@ void TestToolRun::toolsThatCannotStart()
         path = QStringLiteral(" ");
     } else if (kind == QLatin1String("folder")) {
         QDir().mkdir(path);
+    } else if (kind == QLatin1String("empty") || kind == QLatin1String("text")) {
+        folder().write(kind, kind == QLatin1String("text") ? "TASM.EXE /zi\r\n" : "");
     } else {
         static const char junk[] = "\x7f\x01\x02 not a program\0\xff";
         folder().write(kind, QByteArray(junk, sizeof junk - 1));
@@ -258,6 +277,11 @@ void TestToolRun::toolsThatCannotStart()
                  .section(QLatin1Char('\n'), 1)
                  .startsWith(QStringLiteral("Не удалось запустить программу: ")),
              qPrintable(m_window->text()));
+    // A file that is no program says so, rather than the system's "permission denied".
+    if (kind == QLatin1String("empty"))
+        QCOMPARE(result.error, QStringLiteral("файл «%1» пустой, это не программа").arg(path));
+    else if (kind == QLatin1String("text"))
+        QCOMPARE(result.error, QStringLiteral("файл «%1» — текст, а не программа").arg(path));
 }
 
 void TestToolRun::stopEndsAToolThatHangs()
@@ -648,7 +672,7 @@ void TestToolRun::startedProgramsGetTheDefaultFileSizeSignal()
     QVERIFY(QFile::copy(QStringLiteral(FAKETOOL_PATH), bin + QStringLiteral("/dosbox")));
     const ScopedEnvironment path("PATH", QFile::encodeName(bin));
     folder().write(QStringLiteral("prog32.exe"), peExecutable());
-    folder().write(QStringLiteral("prog.exe"), mzExecutable(0));
+    folder().write(QStringLiteral("prog.exe"), dosExecutable());
     const QString tool = installTool(QStringLiteral("tool"));
 
     if (route == QLatin1String("tool")) {

@@ -7,10 +7,14 @@
 ; the current folder), /l or /la asks for a listing; the others are taken and ignored. The source
 ; is read line by line; an "include name" or include "name" line (any case) reads that file too.
 ; A line holding ERROR gives "**Error** <file>(<line>) ..." and one holding WARNING a warning,
-; in the assembler's format, and the summary follows. Without errors it writes <base>.OBJ (and
-; <base>.LST with /l) in the current folder. The exit code is 1 after errors, else 0, unless a
-; line "; exit N" chooses it. A line "; hang" makes it loop for ever; a line "; record" writes
-; its command tail and the current folder to RECORD.TXT in the current folder.
+; in the assembler's format, and the summary follows; an include file is named by the path it
+; was opened through (an /i folder and its name). Without errors it writes <base>.OBJ (and
+; <base>.LST with /l) in the current folder; after errors it deletes an old <base>.OBJ, as TASM
+; does. A line "; undefined" makes the module call PRINTNUM, which no module defines: the object
+; file then names the external and the module, the source as the assembler was given it. The
+; exit code is 1 after errors, else 0, unless a line "; exit N" chooses it. A line "; hang"
+; makes it loop for ever, "; flood" print for ever; a line "; record" writes its command tail
+; and the current folder to RECORD.TXT in the current folder.
         bits 16
 %include "mz.inc"
 
@@ -84,10 +88,10 @@ summary:
         mov si, passes
         call print
         cmp word [errors], 0
-        jne .code
+        jne .failed
+        call object_text
         mov si, obj_ext
-        mov cx, obj_text_size
-        mov bp, obj_text
+        mov bp, object
         call write_result
         cmp byte [listing], 0
         je .code
@@ -95,6 +99,10 @@ summary:
         mov cx, lst_text_size
         mov bp, lst_text
         call write_result
+        jmp .code
+.failed:
+        mov si, obj_ext
+        call delete_result
 .code:  mov al, [exit_code]
         cmp byte [exit_chosen], 0
         jne quit
@@ -240,11 +248,22 @@ check_line:
         mov byte [exit_chosen], 1
 .hang:  mov di, word_hang
         call find
-        jc .record
+        jc .flood
         mov si, hanging
         call print
 .forever:
         jmp .forever
+.flood: mov di, word_flood
+        call find
+        jc .undefined
+.again: mov si, flooding
+        call print
+        jmp .again
+.undefined:
+        mov di, word_undefined
+        call find
+        jc .record
+        mov byte [undefined], 1
 .record:
         mov di, word_record
         call find
@@ -410,9 +429,13 @@ check_include:
         mov dx, path_name
         mov ax, 3D00h
         int 21h
-        jnc .found
+        jnc .found_on_path
         inc bx
         jmp .path
+.found_on_path:
+        mov si, path_name
+        call push_file
+        ret
 .found: mov si, include_name
         call push_file
 .not:   ret
@@ -426,6 +449,20 @@ check_include:
 
 ; Writes <base of the source><extension at SI> in the current folder with CX bytes from BP.
 write_result:
+        call result_path
+        mov si, bp
+        call write_new_file
+        ret
+
+; Deletes <base of the source><extension at SI> in the current folder, if it is there.
+delete_result:
+        call result_path
+        mov ah, 41h
+        int 21h
+        ret
+
+; DX = result_name = <base of the source><extension at SI>.
+result_path:
         mov di, result_name
         push si
         mov si, [source]
@@ -433,8 +470,24 @@ write_result:
         pop si
         call append
         mov dx, result_name
-        mov si, bp
-        call write_new_file
+        ret
+
+; Makes the object file's text in object, CX its length: the mark, then, when the module calls
+; the undefined PRINTNUM, "EXTRN PRINTNUM <source>".
+object_text:
+        mov di, object
+        mov si, obj_text
+        call append
+        cmp byte [undefined], 0
+        je .done
+        mov si, extrn_text
+        call append
+        mov si, [source]
+        call append
+        mov si, crlf
+        call append
+.done:  mov cx, di
+        sub cx, object
         ret
 
 %include "dosio.inc"
@@ -456,17 +509,20 @@ warning_count   db 'Warning messages:  ', 0
 passes          db 'Passes:            1', 13, 10, 0
 none            db 'None', 0
 hanging         db 'Hanging until stopped', 13, 10, 0
+flooding        db 'Flooding the output until stopped', 13, 10, 0
 word_error      db 'ERROR', 0
 word_warning    db 'WARNING', 0
 word_exit       db '; exit ', 0
 word_hang       db '; hang', 0
+word_flood      db '; flood', 0
+word_undefined  db '; undefined', 0
 word_record     db '; record', 0
 word_include    db 'include', 0
 record_file     db 'RECORD.TXT', 0
 obj_ext         db '.OBJ', 0
 lst_ext         db '.LST', 0
-obj_text        db 'FAKEOBJ', 13, 10
-obj_text_size   equ $ - obj_text
+obj_text        db 'FAKEOBJ', 13, 10, 0
+extrn_text      db 'EXTRN PRINTNUM ', 0
 lst_text        db 'Fake listing', 13, 10
 lst_text_size   equ $ - lst_text
 
@@ -475,6 +531,7 @@ first_word      equ source
 listing         db 0
 exit_code       db 0
 exit_chosen     db 0
+undefined       db 0
 errors          dw 0
 warnings        dw 0
 path_count      dw 0
@@ -498,3 +555,4 @@ include_name    resb NAME_SIZE
 path_name       resb 200
 result_name     resb 80
 record_text     resb 300
+object          resb 200

@@ -4,9 +4,11 @@
 ;   FAKELINK [switches] object
 ;
 ; Reads the object file (".OBJ" is added to a name without an extension); one the fake
-; assembler did not write is refused. Writes <base>.EXE in the current folder, or <base>.COM
-; with /t, holding the stand-in program TAILPROG, and <base>.MAP unless /x is given. Exit code
-; 0, or 2 when the object file is missing or not one of ours.
+; assembler did not write is refused. An object whose module calls an undefined symbol gives
+; "Error: Undefined symbol <name> in module <module>", the module as the object file names it,
+; and no program. Otherwise it writes <base>.EXE in the current folder, or <base>.COM with /t,
+; holding the stand-in program TAILPROG, and <base>.MAP unless /x is given. Exit code 0, or 2
+; when the object file is missing, not one of ours or calls an undefined symbol.
         bits 16
 %include "mz.inc"
 
@@ -40,18 +42,30 @@ start:  cld
         jmp fail
 .read:  mov bx, ax
         mov ah, 3Fh
-        mov cx, 7
+        mov cx, HEADER_SIZE - 1
         mov dx, header
         int 21h
+        jnc .got
+        xor ax, ax
+.got:   mov di, header
+        add di, ax
+        mov byte [di], 0
         mov ah, 3Eh
         int 21h
         mov si, header
         mov di, magic
         mov cx, 7
         repe cmpsb
-        je .link
+        je .extrn
         mov si, bad_object
         call print_quoted
+        jmp fail
+.extrn: mov si, header + 9
+        mov di, extrn_mark
+        mov cx, 6
+        repe cmpsb
+        jne .link
+        call undefined_symbol
         jmp fail
 
 .link:  mov di, result_name
@@ -132,6 +146,34 @@ has_extension:
 .yes:   clc
         ret
 
+; At SI, "<symbol> <module>" and a line end: prints the linker's message for the symbol.
+undefined_symbol:
+        mov bx, si
+.name:  lodsb
+        test al, al
+        jz .end
+        cmp al, ' '
+        jne .name
+        mov byte [si-1], 0
+        mov dx, si
+.module:
+        lodsb
+        test al, al
+        jz .cut
+        cmp al, 13
+        jne .module
+.cut:   mov byte [si-1], 0
+        mov si, undefined_text
+        call print
+        mov si, bx
+        call print
+        mov si, in_module
+        call print
+        mov si, dx
+        call print
+        call newline
+.end:   ret
+
 ; Prints the text at SI, then 'object_name' in quotes and a line end.
 print_quoted:
         call print
@@ -154,6 +196,9 @@ bad_object      db 'Fatal: Bad object file ', 0
 linking         db 'Linking to ', 0
 quote           db "'", 0
 magic           db 'FAKEOBJ'
+extrn_mark      db 'EXTRN '
+undefined_text  db 'Error: Undefined symbol ', 0
+in_module       db ' in module ', 0
 obj_ext         db '.OBJ', 0
 exe_ext         db '.EXE', 0
 com_ext         db '.COM', 0
@@ -179,5 +224,6 @@ image_size      equ image_end - start
         absolute image_end
 words           resb 130
 object_name     resb 140
-header          resb 8
+HEADER_SIZE     equ 200
+header          resb HEADER_SIZE
 result_name     resb 80

@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "systemfixtures.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
@@ -121,12 +124,6 @@ bool makeFifo(const QString &fileName)
     return ::mkfifo(QFile::encodeName(fileName).constData(), 0600) == 0;
 }
 
-bool makeHardLink(const QString &existing, const QString &newName)
-{
-    return ::link(QFile::encodeName(existing).constData(), QFile::encodeName(newName).constData())
-           == 0;
-}
-
 bool runsAsRoot()
 {
     return ::geteuid() == 0;
@@ -135,4 +132,29 @@ bool runsAsRoot()
 bool changeOwner(const QString &fileName, uint owner, uint group)
 {
     return ::chown(QFile::encodeName(fileName).constData(), uid_t(owner), gid_t(group)) == 0;
+}
+
+bool sendEndRequest(qint64 pid, EndRequest request)
+{
+    const int numbers[] = {SIGTERM, SIGINT, SIGHUP, SIGKILL};
+    return ::kill(pid_t(pid), numbers[int(request)]) == 0;
+}
+
+QList<qint64> processesNaming(const QString &text, bool *known)
+{
+    const QDir proc(QStringLiteral("/proc"));
+    if (known)
+        *known = proc.exists(QStringLiteral("self/cmdline"));
+    QList<qint64> found;
+    const QByteArray wanted = QFile::encodeName(text);
+    for (const QString &entry : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool number = false;
+        const qint64 pid = entry.toLongLong(&number);
+        if (!number || pid == QCoreApplication::applicationPid())
+            continue;
+        QFile commandLine(proc.filePath(entry + QStringLiteral("/cmdline")));
+        if (commandLine.open(QIODevice::ReadOnly) && commandLine.readAll().contains(wanted))
+            found << pid;
+    }
+    return found;
 }

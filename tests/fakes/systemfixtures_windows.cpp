@@ -39,11 +39,6 @@ bool makeFifo(const QString &)
     return false;
 }
 
-bool makeHardLink(const QString &, const QString &)
-{
-    return false;
-}
-
 bool runsAsRoot()
 {
     return false;
@@ -52,4 +47,16 @@ bool runsAsRoot()
 bool changeOwner(const QString &, uint, uint)
 {
     return false;
+}
+
+bool sendEndRequest(qint64, EndRequest)
+{
+    return false;
+}
+
+QList<qint64> processesNaming(const QString &, bool *known)
+{
+    if (known)
+        *known = false;
+    return {};
 }

@@ -141,6 +141,17 @@ QString systemErrorText(int errorNumber)
     return qt_error_string(errorNumber);
 }
 
+QByteArray dosExecutable()
+{
+    QByteArray bytes(32, '\0');
+    bytes[0] = 'M';
+    bytes[1] = 'Z';
+    qToLittleEndian<quint16>(33, bytes.data() + 2); // bytes in the last page
+    qToLittleEndian<quint16>(1, bytes.data() + 4);  // pages
+    qToLittleEndian<quint16>(2, bytes.data() + 8);  // header paragraphs
+    return bytes + QByteArray("\xc3", 1);
+}
+
 QStringList fileNamesIn(const QString &folder)
 {
     return QDir(folder).entryList(QDir::Files, QDir::Name);

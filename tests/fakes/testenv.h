@@ -106,6 +106,9 @@ private:
 QByteArray mzExecutable(quint32 headerOffset, const QByteArray &tail = {});
 /// A Windows program's first bytes, as the route decides by them.
 QByteArray peExecutable();
+/// The smallest whole DOS program: an MZ header whose image, one byte after the header, ends
+/// where the file does.
+QByteArray dosExecutable();
 
 /// Puts the process-wide values (tool paths, settings file name, window pointers) back to how a
 /// new process has them.

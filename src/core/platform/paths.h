@@ -27,6 +27,15 @@ void followConfirmedFile(const QString &fileName);
 /// name of no existing file is compared as its clean absolute path.
 bool isSameFile(const QString &a, const QString &b);
 
+/// Makes `link` a second name of the existing file `existing` (a hard link), so that a change
+/// through either name is seen through the other. False where the file system has no such
+/// links or the link cannot be made.
+bool makeHardLink(const QString &existing, const QString &link);
+
+/// True when the file or folder belongs to the user this program runs as, so that nothing found
+/// in a shared folder (the temporary folder) is acted on unless this user made it.
+bool isOwnedByThisUser(const QString &path);
+
 /// True where programs are files without an extension of their own (Linux, macOS), so that
 /// choosers of program files also offer every file.
 bool programsHaveNoExtension();

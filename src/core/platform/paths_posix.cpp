@@ -8,6 +8,7 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 bool isPathSeparator(QChar c)
 {
@@ -53,4 +54,16 @@ bool namesFileWithUndecodableName(const QString &fileName)
     }
     ::closedir(dir);
     return found;
+}
+
+bool makeHardLink(const QString &existing, const QString &link)
+{
+    return ::link(QFile::encodeName(existing).constData(), QFile::encodeName(link).constData())
+           == 0;
+}
+
+bool isOwnedByThisUser(const QString &path)
+{
+    struct stat info;
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && info.st_uid == ::geteuid();
 }

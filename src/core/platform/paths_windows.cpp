@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <windows.h>
+
 bool isPathSeparator(QChar c)
 {
     return c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':');
@@ -28,4 +30,18 @@ bool isSameFile(const QString &a, const QString &b)
 bool namesFileWithUndecodableName(const QString &)
 {
     return false;
+}
+
+bool makeHardLink(const QString &existing, const QString &link)
+{
+    return CreateHardLinkW(reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(link).utf16()),
+                           reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(existing).utf16()),
+                           nullptr)
+           != 0;
+}
+
+bool isOwnedByThisUser(const QString &)
+{
+    // The temporary folder is each user's own on Windows.
+    return true;
 }

@@ -6,8 +6,9 @@
 class QProcess;
 
 /// Keeps a tool and every process it starts together, so that stopping the tool ends them all: a
-/// process group of its own on POSIX systems, a job object on Windows. One group serves one run
-/// at a time.
+/// process group of its own on POSIX systems, a job object on Windows. The tool also ends with
+/// this program, however it ends (endWithParent on POSIX systems; on Windows the job ends with
+/// its last handle). One group serves one run at a time.
 class ProcessGroup
 {
 public:

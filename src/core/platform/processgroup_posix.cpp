@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "processgroup.h"
 
+#include "core/platform/parentdeath.h"
+
 #include <QProcess>
 
 #include <signal.h>
@@ -20,8 +22,12 @@ ProcessGroup::~ProcessGroup() = default;
 
 void ProcessGroup::prepare(QProcess &process)
 {
-    // Runs in the child between fork and exec; setpgid is safe to call there.
-    process.setChildProcessModifier([] { ::setpgid(0, 0); });
+    // Runs in the child between fork and exec; setpgid and endWithParent are safe to call there.
+    const long parent = long(::getpid());
+    process.setChildProcessModifier([parent] {
+        ::setpgid(0, 0);
+        endWithParent(parent);
+    });
 }
 
 void ProcessGroup::started(QProcess &process)

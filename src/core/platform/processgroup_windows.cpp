@@ -39,7 +39,14 @@ void ProcessGroup::started(QProcess &)
         return;
     release();
     d->job = CreateJobObjectW(nullptr, nullptr);
-    if (d->job && !AssignProcessToJobObject(d->job, info->hProcess)) {
+    // The job's processes end when its last handle closes: when this program ends, however it
+    // ends.
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits = {};
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+    if (d->job
+        && (!SetInformationJobObject(
+                d->job, JobObjectExtendedLimitInformation, &limits, sizeof limits)
+            || !AssignProcessToJobObject(d->job, info->hProcess))) {
         CloseHandle(d->job);
         d->job = nullptr;
     }
@@ -56,6 +63,9 @@ void ProcessGroup::release()
 {
     d->starting = nullptr;
     if (d->job) {
+        // What the tool left running is left alone: the job no longer ends it on closing.
+        JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits = {};
+        SetInformationJobObject(d->job, JobObjectExtendedLimitInformation, &limits, sizeof limits);
         CloseHandle(d->job);
         d->job = nullptr;
     }

@@ -41,6 +41,7 @@ ToolCommand composeProgramCommand(const QString &programName, const QString &pro
     if (!programParams.isEmpty()) {
         c.commandLine += QLatin1Char(' ') + programParams;
         c.arguments << splitParameters(programParams);
+        c.typedTail.append({TailPiece::Text, programParams});
     }
     return c;
 }
@@ -56,12 +57,15 @@ ToolCommand composeDebuggerCommand(const QString &debuggerPath,
     if (!debuggerParams.isEmpty()) {
         c.commandLine += debuggerParams + QLatin1Char(' ');
         c.arguments << splitParameters(debuggerParams);
+        c.typedTail.append({TailPiece::Text, debuggerParams});
     }
     c.commandLine += programName;
     c.arguments << programName;
+    c.typedTail.append({TailPiece::File, programName});
     if (!programParams.isEmpty()) {
         c.commandLine += QLatin1Char(' ') + programParams;
         c.arguments << splitParameters(programParams);
+        c.typedTail.append({TailPiece::Text, programParams});
     }
     return c;
 }

@@ -6,6 +6,17 @@
 #include <QString>
 #include <QStringList>
 
+/// A piece of the built program's or the debugger's command tail as the user gave it.
+struct TailPiece
+{
+    enum Kind {
+        Text, ///< a parameter text, which a DOS program gets as it stands
+        File, ///< the program file the debugger is given
+    };
+    Kind kind = Text;
+    QString text;
+};
+
 /// What is started: the composed command line as the program shows it, and the program with its
 /// argument list that is actually run (never through a shell).
 struct ToolCommand
@@ -13,6 +24,10 @@ struct ToolCommand
     QString commandLine;
     QString program;
     QStringList arguments;
+    /// For the built program and the debugger: the command tail in the pieces the user gave,
+    /// in order, for a DOS program, which gets its parameters as one text. Empty for the
+    /// assembler and the linker, whose arguments are each a switch, a folder, a file or a text.
+    QList<TailPiece> typedTail = {};
 };
 
 /// The assembler's or the linker's command: the tool path, the ticked switches in the given

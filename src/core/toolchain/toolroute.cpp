@@ -13,6 +13,11 @@ namespace {
 
 // DOS loads a .COM into one 64 KiB segment after the 256-byte PSP and refuses larger files.
 constexpr qint64 MaxComSize = 0xFF00;
+// The fixed part of an MZ header: signature, last page's bytes, pages, relocations, header size
+// in paragraphs, memory, SS:SP, checksum, CS:IP, relocation table, overlay.
+constexpr qsizetype MzHeaderSize = 28;
+// How much of a file tells text from a program.
+constexpr qint64 TextProbeSize = 4096;
 
 bool hasPeHeader(QFile &file, const QByteArray &head)
 {
@@ -44,6 +49,46 @@ ExecutableKind executableKind(const QString &path)
     return ExecutableKind::Dos;
 }
 
+bool mzImageFits(QByteArrayView head, qint64 size)
+{
+    if (head.size() < MzHeaderSize || size < MzHeaderSize)
+        return false;
+    const qint64 lastPageBytes = qFromLittleEndian<quint16>(head.data() + 2);
+    const qint64 pages = qFromLittleEndian<quint16>(head.data() + 4);
+    const qint64 headerBytes = qint64(qFromLittleEndian<quint16>(head.data() + 8)) * 16;
+    // The last page counts whole when its byte count is 0.
+    const qint64 imageEnd = pages * 512 - (lastPageBytes == 0 ? 0 : 512 - lastPageBytes);
+    return pages > 0 && imageEnd <= size && headerBytes < imageEnd;
+}
+
+QString damagedDosProgramMessage(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray head = file.read(MzHeaderSize);
+    if (!head.startsWith("MZ") && !head.startsWith("ZM"))
+        return {};
+    if (mzImageFits(head, file.size()))
+        return {};
+    return QStringLiteral("Файл «%1» повреждён или обрезан. Скопируйте программу заново.")
+        .arg(QDir::toNativeSeparators(path));
+}
+
+QString notAProgramReason(const QString &path)
+{
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray head = file.read(TextProbeSize);
+    const QString name = QDir::toNativeSeparators(path);
+    if (head.isEmpty())
+        return QStringLiteral("файл «%1» пустой, это не программа").arg(name);
+    if (head.startsWith("#!") || head.contains('\0'))
+        return {};
+    return QStringLiteral("файл «%1» — текст, а не программа").arg(name);
+}
+
 QString locateTool(const QString &program, const QString &currentDir)
 {
     if (program.isEmpty())
@@ -52,7 +97,19 @@ QString locateTool(const QString &program, const QString &currentDir)
         const QFileInfo here(QDir(currentDir), program);
         if (here.isFile())
             return here.absoluteFilePath();
-        return QStandardPaths::findExecutable(program);
+        const QString executable = QStandardPaths::findExecutable(program);
+        if (!executable.isEmpty())
+            return executable;
+        // DOS programs copied from elsewhere seldom have the run bit; their route is decided by
+        // their content all the same.
+        const QStringList folders = QString::fromLocal8Bit(qgetenv("PATH"))
+                                        .split(QDir::listSeparator(), Qt::SkipEmptyParts);
+        for (const QString &folder : folders) {
+            const QFileInfo file(QDir(folder), program);
+            if (file.isFile())
+                return file.absoluteFilePath();
+        }
+        return {};
     }
     const QFileInfo file(QDir(currentDir), program);
     return file.isFile() ? file.absoluteFilePath() : QString();
@@ -93,6 +150,10 @@ RouteChoice chooseRoute(const ToolCommand &command, const QString &currentDir)
         break;
     }
     case ExecutableKind::Other:
+        choice.notAProgram = notAProgramReason(choice.toolFile);
+        // The file found, so that a bare name in the current folder starts that one.
+        if (!choice.toolFile.isEmpty())
+            choice.launch.program = choice.toolFile;
         break;
     }
     return choice;

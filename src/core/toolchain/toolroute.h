@@ -3,6 +3,7 @@
 
 #include "core/toolchain/commandline.h"
 
+#include <QByteArrayView>
 #include <QProcessEnvironment>
 
 /// What to start for a run: the program with its arguments (never a shell), its environment and
@@ -28,9 +29,24 @@ enum class ExecutableKind {
 /// an ELF program or a script.
 ExecutableKind executableKind(const QString &path);
 
+/// True when an MZ executable's header fits the file: the image it describes (its pages, the
+/// last one with the bytes it says) ends within the file and holds more than the header. False
+/// for a copy cut short or one that is nothing but its header. `head` is the file's first bytes
+/// (at least 28 of them when the file has that many), `size` the file's size.
+bool mzImageFits(QByteArrayView head, qint64 size);
+
+/// The message for a DOS program whose file cannot work ("Файл «…» повреждён или обрезан"),
+/// judged by its MZ header; empty for one that can, and for a .COM file, which has no header.
+QString damagedDosProgramMessage(const QString &path);
+
+/// Why a file named as a tool is no program at all: empty, or text (no zero byte in its first
+/// kilobytes and no "#!" start of a script); an empty text when it may be one.
+QString notAProgramReason(const QString &path);
+
 /// The file a tool path names, found as the run finds it: a bare name in the current folder
-/// first, then on the search path; a relative path against the current folder. Empty when there
-/// is no such file.
+/// first, then on the search path (a program that may be run first, else any file of that name,
+/// as DOS programs often are); a relative path against the current folder. Empty when there is
+/// no such file.
 QString locateTool(const QString &program, const QString &currentDir);
 
 /// How a tool is started.
@@ -42,11 +58,14 @@ struct RouteChoice
     QString toolFile;     ///< the tool's file, empty when none was found
     ProcessLaunch launch; ///< what to start on the direct and the Wine route
     QString error;        ///< when not empty, nothing may be started and this says why
+    /// When not empty, the tool's file is no program: the run fails to start, and this says why.
+    QString notAProgram;
 };
 
 /// Chooses the route of a command run in `currentDir` by the content of its program file: DOS
 /// programs go to DOSBox (the caller prepares a DosSession), Windows programs through Wine when
-/// it is on the search path, everything else starts directly as the command says.
+/// it is on the search path, everything else starts directly: the file found for the tool, or
+/// the command's program as it stands when none was found.
 RouteChoice chooseRoute(const ToolCommand &command, const QString &currentDir);
 
 /// The message shown when a Windows program is to be run and Wine is not installed.

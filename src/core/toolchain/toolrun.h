@@ -1,13 +1,12 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "core/platform/processgroup.h"
 #include "core/toolchain/commandline.h"
-#include "core/toolchain/dosboxrun.h"
-#include "core/toolchain/tooloutputdecoder.h"
+#include "core/toolchain/directrun.h"
+#include "core/toolchain/dos/dosboxrun.h"
+#include "core/toolchain/toolprocess.h"
 
 #include <QObject>
-#include <QProcess>
 
 /// Runs the assembler or the linker: the program with its argument list (never a shell) in the
 /// current directory, its standard input the null device, waited for without a time limit while
@@ -15,8 +14,9 @@
 ///
 /// How the tool is started follows its program file's content (chooseRoute): a DOS program runs
 /// in DOSBox without a window (DosBoxRun: its output read from the file DOS writes, its exit code
-/// from ERRORLEVEL), a Windows program through Wine, anything else directly in its own process
-/// group. Every route gives the same signals.
+/// from ERRORLEVEL), a Windows program through Wine and anything else directly, each in its own
+/// process group (DirectRun). Every route reports through the same ToolProcess signals and ends
+/// with the same result, which one wait loop waits for.
 class ToolRun : public QObject
 {
     Q_OBJECT
@@ -26,20 +26,7 @@ public:
     ~ToolRun() override;
 
     /// How the last run ended.
-    struct Result
-    {
-        bool started = false;
-        bool stopped = false; ///< ended by the user's stop
-        bool crashed = false; ///< ended by a crash of its own; exitCode is then the signal
-        int exitCode = 0;
-        QString error; ///< why the tool could not be started, or why its exit code is unknown
-        /// The tool cannot run on its route (DOSBox or Wine missing, a name DOS cannot take, a
-        /// command line DOS cannot hold): nothing was started, no signal was sent, and `error`
-        /// is the whole message for the user.
-        bool refused = false;
-        /// False where the route could not learn the tool's exit code; `error` says why.
-        bool exitCodeKnown = true;
-    };
+    using Result = ToolRunResult;
 
     /// The DOSBox that runs DOS tools: a bare name looked up on the search path, or a path.
     void setDosBox(const QString &dosbox) { m_dosbox = dosbox; }
@@ -62,18 +49,11 @@ signals:
     void runFinished(const QString &status);
 
 private:
-    Result runProcess(const ToolCommand &command, const ProcessLaunch &launch);
-    Result runInDosBox(const ToolCommand &command, const QString &currentDir);
-    void readOutput();
-    void kill();
-
-    QProcess m_process;
-    ProcessGroup m_group;
-    ToolOutputDecoder m_decoder;
+    DirectRun m_direct;
     DosBoxRun m_dos;
+    ToolProcess *m_active = nullptr;
     QString m_dosbox = QStringLiteral("dosbox");
     bool m_running = false;
-    bool m_stopped = false;
 };
 
 /// How a start of the built program or the debugger went.

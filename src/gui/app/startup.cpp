@@ -3,6 +3,7 @@
 
 #include "core/platform/processsignals.h"
 #include "core/platform/singleinstance.h"
+#include "core/platform/terminationsignals.h"
 #include "core/shell/shellrules.h"
 #include "gui/app/globals.h"
 #include "gui/app/mainform.h"
@@ -117,6 +118,8 @@ int runZelmar(int argc, char **argv)
 
     prepareApplication();
     setDesktopIdentity();
+    // A tool run under way when the program is told to end is stopped and cleaned up first.
+    TerminationSignals::instance().install();
 
     QtPrompts prompts;
     CommandGuard(prompts, ApplicationTitle).run([&] {

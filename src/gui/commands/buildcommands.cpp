@@ -120,9 +120,7 @@ ToolRun::Result BuildCommands::runTool(const ToolCommand &command, int page)
         return result;
     }
     m_messages.flush();
-    const ToolExit exit{
-        result.started, result.stopped, result.crashed, result.exitCode, result.exitCodeKnown};
-    const RunOutcome outcome = runOutcome(m_messages.counts(), exit);
+    const RunOutcome outcome = runOutcome(m_messages.counts(), result);
     m_lastRunSucceeded = outcome.success;
     m_toolOutput->showOutcome(outcome);
     // Where the user looked at the output or pressed Stop, the keyboard comes back to the main

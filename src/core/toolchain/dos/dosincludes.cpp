@@ -2,10 +2,10 @@
 #include "dosincludes.h"
 
 #include "core/platform/codepage.h"
-#include "core/toolchain/dosnames.h"
+#include "core/toolchain/dos/dosdisk.h"
+#include "core/toolchain/dos/dosnames.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
@@ -29,25 +29,29 @@ QStringView skipBlanks(QStringView text)
 
 // The entry of `folder` that DOS reaches by `part`: DOSBox shows a host name that DOS cannot
 // take only under a made-up short alias, so only entries that are DOS names themselves count.
-QString dosEntry(const QString &folder, const QString &part, bool wantFolder)
+// Entries that differ in letter case alone are all returned: DOS cannot tell which it gets.
+QStringList
+dosEntries(const DosDisk &disk, const QString &folder, const QString &part, bool wantFolder)
 {
-    const QDir dir(folder);
-    const QDir::Filters filters = (wantFolder ? QDir::Dirs : QDir::Files) | QDir::Hidden
-                                  | QDir::System | QDir::NoDotAndDotDot;
-    for (const QString &entry : dir.entryList(filters)) {
-        if (isDosName(entry) && entry.compare(part, Qt::CaseInsensitive) == 0)
-            return dir.filePath(entry);
+    QStringList found;
+    for (const QString &entry : disk.entries(folder)) {
+        if (!isDosName(entry) || entry.compare(part, Qt::CaseInsensitive) != 0)
+            continue;
+        const QString path = joinPath(folder, entry);
+        if (wantFolder ? disk.isDir(path) : disk.isFile(path))
+            found << path;
     }
-    return {};
+    return found;
 }
 
 struct Found
 {
     QString file;
-    int climb = 0; ///< how many folders above the base the name went with ".."
+    int climb = 0;     ///< how many folders above the base the name went with ".."
+    QStringList twins; ///< when not empty, DOS cannot tell these apart and `file` is none
 };
 
-std::optional<Found> follow(const QString &base, const QStringList &parts)
+std::optional<Found> follow(const DosDisk &disk, const QString &base, const QStringList &parts)
 {
     QString at = base;
     int level = 0;
@@ -60,19 +64,21 @@ std::optional<Found> follow(const QString &base, const QStringList &parts)
                 return std::nullopt;
             if (part == QLatin1String("."))
                 continue;
-            QDir up(at);
-            if (!up.cdUp())
+            at = parentFolder(at);
+            if (at.isEmpty())
                 return std::nullopt;
-            at = up.path();
             lowest = std::min(lowest, --level);
             continue;
         }
-        at = dosEntry(at, part, !last);
-        if (at.isEmpty())
+        const QStringList entries = dosEntries(disk, at, part, !last);
+        if (entries.isEmpty())
             return std::nullopt;
+        if (entries.size() > 1)
+            return Found{{}, 0, entries};
+        at = entries.first();
         ++level;
     }
-    return Found{at, -lowest};
+    return Found{at, -lowest, {}};
 }
 
 } // namespace
@@ -98,21 +104,29 @@ IncludeScan scanIncludes(const QStringList &sources,
                          const QString &currentDir,
                          const QStringList &includeFolders)
 {
+    return scanIncludes(HostDisk(), sources, currentDir, includeFolders);
+}
+
+IncludeScan scanIncludes(const DosDisk &disk,
+                         const QStringList &sources,
+                         const QString &currentDir,
+                         const QStringList &includeFolders)
+{
     IncludeScan scan;
     const QStringList bases = QStringList{currentDir} + includeFolders;
     scan.climbs.resize(bases.size());
     QStringList queue = sources;
     QSet<QString> seen;
     for (const QString &source : sources)
-        seen.insert(QFileInfo(source).canonicalFilePath());
+        seen.insert(disk.canonical(source));
 
     for (qsizetype next = 0; next < queue.size(); ++next) {
         const QString file = queue[next];
-        QFile input(file);
         // A source that cannot be read is the tool's to report.
-        if (!input.open(QIODevice::ReadOnly))
+        const std::optional<QByteArray> bytes = disk.read(file);
+        if (!bytes)
             continue;
-        const QList<QByteArray> lines = input.readAll().split('\n');
+        const QList<QByteArray> lines = bytes->split('\n');
         for (qsizetype n = 0; n < lines.size(); ++n) {
             QByteArrayView line(lines[n]);
             if (line.endsWith('\r'))
@@ -144,7 +158,7 @@ IncludeScan scanIncludes(const QStringList &sources,
             std::optional<Found> found;
             qsizetype base = 0;
             for (; base < bases.size() && !found; ++base)
-                found = follow(bases[base], parts);
+                found = follow(disk, bases[base], parts);
             if (!found) {
                 scan.error = what
                              + (includeFolders.isEmpty()
@@ -155,10 +169,23 @@ IncludeScan scanIncludes(const QStringList &sources,
                                    .arg(QDir::toNativeSeparators(currentDir));
                 return scan;
             }
+            if (!found->twins.isEmpty()) {
+                QStringList names;
+                for (const QString &twin : std::as_const(found->twins))
+                    names << QStringLiteral("«%1»").arg(QFileInfo(twin).fileName());
+                scan.error = what
+                             + QStringLiteral(": в папке «%1» есть %2, а DOS не различает "
+                                              "большие и маленькие буквы. Переименуйте или "
+                                              "удалите лишние.")
+                                   .arg(QDir::toNativeSeparators(
+                                            QFileInfo(found->twins.first()).absolutePath()),
+                                        names.join(QStringLiteral(" и ")));
+                return scan;
+            }
             IncludeScan::Climb &climb = scan.climbs[base - 1];
             if (found->climb > climb.levels)
                 climb = {found->climb, name};
-            const QString canonical = QFileInfo(found->file).canonicalFilePath();
+            const QString canonical = disk.canonical(found->file);
             if (!seen.contains(canonical)) {
                 seen.insert(canonical);
                 queue << found->file;

@@ -26,10 +26,17 @@ struct IncludeScan
     QList<Climb> climbs;
 };
 
+class DosDisk;
+
 /// Reads the sources (Windows-1251 text) and, in turn, the include files they name. A name is
 /// looked for as DOS looks for it: in the current folder, then in each include folder in order,
 /// every part of it matched case aside against names DOS can take. An include whose name DOS
 /// cannot take, names a DOS drive, or is not found stops the scan with a message.
+IncludeScan scanIncludes(const DosDisk &disk,
+                         const QStringList &sources,
+                         const QString &currentDir,
+                         const QStringList &includeFolders);
+/// The same on this computer's disk.
 IncludeScan scanIncludes(const QStringList &sources,
                          const QString &currentDir,
                          const QStringList &includeFolders);
