@@ -49,7 +49,7 @@
 #include "core/editor/sourcetext.h"
 #include "core/toolchain/commandline.h"
 #include "core/toolchain/dos/dossession.h"
-#include "core/toolchain/runmessages.h"
+#include "core/toolchain/messages/runmessages.h"
 #include "gui/app/globals.h"
 #include "gui/app/mainform.h"
 #include "gui/app/startup.h"

@@ -7,7 +7,7 @@
 // same again.
 #include "fuzzcheck.h"
 
-#include "core/toolchain/toolmessages.h"
+#include "core/toolchain/messages/toolmessages.h"
 #include "core/toolchain/tooloutputdecoder.h"
 
 namespace {

@@ -36,10 +36,10 @@ core: include_next of a GUI header|add src/core/editor/caretrules.cpp '#include_
 core: include after a string holding a comment mark|add src/core/editor/caretrules.cpp 'static const char *mark = "/*";\n#include "gui/app/globals.h"'|core includes "gui/app/globals.h" of the GUI library
 core: include after a block comment on one line|add src/core/editor/caretrules.cpp '/* a note */ #include "gui/app/globals.h"'|core includes "gui/app/globals.h" of the GUI library
 core: include of a macro|add src/core/editor/caretrules.cpp '#define HEADER "gui/app/globals.h"\n#include HEADER'|an include the check cannot follow (HEADER)
-core: a widget class header|add src/core/toolchain/runoutcome.cpp '#include <QWidget>'|core includes <QWidget> of QtWidgets
-core: a widget header by module path|add src/core/toolchain/runoutcome.cpp '#include <QtWidgets/QWidget>'|core includes <QtWidgets/QWidget> of QtWidgets
-core: a widget header in lower case|add src/core/toolchain/runoutcome.cpp '#include <qwidget.h>'|core includes <qwidget.h> of QtWidgets
-core: a GUI module header|add src/core/toolchain/runoutcome.cpp '#include <QtGui>'|core includes <QtGui> of QtGui
+core: a widget class header|add src/core/toolchain/messages/runoutcome.cpp '#include <QWidget>'|core includes <QWidget> of QtWidgets
+core: a widget header by module path|add src/core/toolchain/messages/runoutcome.cpp '#include <QtWidgets/QWidget>'|core includes <QtWidgets/QWidget> of QtWidgets
+core: a widget header in lower case|add src/core/toolchain/messages/runoutcome.cpp '#include <qwidget.h>'|core includes <qwidget.h> of QtWidgets
+core: a GUI module header|add src/core/toolchain/messages/runoutcome.cpp '#include <QtGui>'|core includes <QtGui> of QtGui
 core: a file directly in src/core|add src/core/stray.cpp '#include <QString>'|src/core/stray.cpp: lies directly in core/, in no layer folder
 core: a file in an unranked folder|mkdir -p src/core/extra && add src/core/extra/x.cpp '#include <QString>'|folder core/extra has no rank
 core: a GUI include in a .hpp file|add src/core/toolchain/extra.hpp '#include "gui/app/globals.h"'|src/core/toolchain/extra.hpp:1: core includes "gui/app/globals.h" of the GUI library

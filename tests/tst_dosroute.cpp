@@ -5,7 +5,7 @@
 // server of the test's own), exit codes, a tool that hangs, and the runs refused before
 // anything starts.
 #include "core/toolchain/dos/dossession.h"
-#include "core/toolchain/runmessages.h"
+#include "core/toolchain/messages/runmessages.h"
 #include "fakes/formtestcase.h"
 #include "fakes/xvfbserver.h"
 #include "gui/app/globals.h"

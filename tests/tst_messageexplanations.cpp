@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The Russian explanations of the tools' messages: the table compiled in and its lookup.
-#include "core/toolchain/messageexplanations.h"
-#include "core/toolchain/toolmessages.h"
+#include "core/toolchain/messages/messageexplanations.h"
+#include "core/toolchain/messages/toolmessages.h"
 #include "fakes/testenv.h"
 
 #include <QFile>

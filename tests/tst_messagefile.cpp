@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Finding the file a tool's message names: letter case, DOS paths, staged short names.
-#include "core/toolchain/messagefile.h"
+#include "core/toolchain/messages/messagefile.h"
 #include "fakes/testenv.h"
 
 #include <QDir>

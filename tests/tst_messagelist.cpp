@@ -4,7 +4,7 @@
 // delivers them, the page that becomes current (bound or opened, bound, in the next free page),
 // the caret, the marked line and when the mark goes, and what the list says of a message that
 // leads nowhere and of the messages it does not list.
-#include "core/toolchain/runmessages.h"
+#include "core/toolchain/messages/runmessages.h"
 #include "fakes/formtestcase.h"
 #include "gui/app/globals.h"
 #include "gui/app/mainform.h"

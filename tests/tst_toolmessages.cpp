@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Reading the assembler's and the linker's messages from their output, and the run's outcome.
-#include "core/toolchain/runmessages.h"
-#include "core/toolchain/runoutcome.h"
-#include "core/toolchain/toolmessages.h"
+#include "core/toolchain/messages/runmessages.h"
+#include "core/toolchain/messages/runoutcome.h"
+#include "core/toolchain/messages/toolmessages.h"
 #include "core/toolchain/tooloutputdecoder.h"
 #include "fakes/testenv.h"
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "core/toolchain/runoutcome.h"
+#include "core/toolchain/messages/runoutcome.h"
 
 #include <QMetaType>
 #include <QObject>

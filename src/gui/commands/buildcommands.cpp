@@ -5,7 +5,7 @@
 #include "core/platform/safefile.h"
 #include "core/platform/zelmarerror.h"
 #include "core/toolchain/commandline.h"
-#include "core/toolchain/runoutcome.h"
+#include "core/toolchain/messages/runoutcome.h"
 #include "core/toolchain/toolrun.h"
 #include "gui/commands/filecommands.h"
 #include "gui/commands/pagefiles.h"

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "core/settings/settingsrules.h"
-#include "core/toolchain/runmessages.h"
+#include "core/toolchain/messages/runmessages.h"
 #include "core/toolchain/toolrun.h"
 
 #include <QString>

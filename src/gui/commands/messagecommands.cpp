@@ -5,7 +5,7 @@
 #include "core/editor/sourcetext.h"
 #include "core/platform/paths.h"
 #include "core/platform/zelmarerror.h"
-#include "core/toolchain/runmessages.h"
+#include "core/toolchain/messages/runmessages.h"
 #include "gui/commands/buildcommands.h"
 #include "gui/commands/filecommands.h"
 #include "gui/commands/pagecommands.h"

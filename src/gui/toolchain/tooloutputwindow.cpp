@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "tooloutputwindow.h"
 
-#include "core/toolchain/runmessages.h"
-#include "core/toolchain/runoutcome.h"
+#include "core/toolchain/messages/runmessages.h"
+#include "core/toolchain/messages/runoutcome.h"
 #include "core/toolchain/toolrun.h"
 
 #include <QCloseEvent>

@@ -5,7 +5,7 @@
 #include "core/toolchain/dos/dosnamemap.h"
 #include "core/toolchain/dos/dosplan.h"
 #include "core/toolchain/dos/dosstaging.h"
-#include "core/toolchain/messagefile.h"
+#include "core/toolchain/messages/messagefile.h"
 #include "core/toolchain/toolroute.h"
 
 #include <QDir>

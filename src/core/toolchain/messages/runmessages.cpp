@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "runmessages.h"
 
-#include "core/toolchain/messageexplanations.h"
-#include "core/toolchain/messagefile.h"
+#include "core/toolchain/messages/messageexplanations.h"
+#include "core/toolchain/messages/messagefile.h"
 
 #include <QDir>
 #include <QFile>

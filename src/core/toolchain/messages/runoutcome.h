@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "core/toolchain/toolmessages.h"
+#include "core/toolchain/messages/toolmessages.h"
 
 #include <QString>
 
