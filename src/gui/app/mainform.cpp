@@ -10,6 +10,7 @@
 #include "gui/commands/handedfiles.h"
 #include "gui/commands/helpcommands.h"
 #include "gui/commands/messagecommands.h"
+#include "gui/commands/messagesigns.h"
 #include "gui/commands/pagecommands.h"
 #include "gui/commands/printcommand.h"
 #include "gui/commands/recentfilesmenu.h"
@@ -177,6 +178,7 @@ void TMainForm::createCommands()
         [this](const QString &text) { m_guard.run([this, &text] { openSample(text); }); });
     m_encoding = std::make_unique<EncodingCommands>(*m_pages, *m_files, m_guard, PageControl1);
     m_search = std::make_unique<SearchCommands>(*m_pages);
+    m_signs = std::make_unique<MessageSigns>(*m_pages, *m_build);
 }
 
 void TMainForm::setDialogs(TfrmAbout *about, TfrmOptions *options)

@@ -17,6 +17,7 @@ class FileCommands;
 class HandedFiles;
 class HelpCommands;
 class MessageCommands;
+class MessageSigns;
 class PageCommands;
 class PageSlots;
 class PrintCommand;
@@ -228,4 +229,5 @@ private:
     std::unique_ptr<EncodingCommands> m_encoding;
     std::unique_ptr<RecentFilesMenu> m_recent;
     std::unique_ptr<SearchCommands> m_search;
+    std::unique_ptr<MessageSigns> m_signs;
 };

@@ -100,6 +100,8 @@ signals:
     void formatChanged(int index);
     /// A shown slot became current, by the user or by the program.
     void currentSlotChanged(int index);
+    /// A slot got a new text, or was bound to another file (or to none).
+    void contentsReplaced(int index);
 
 private:
     /// Shows or hides a slot's tab. A hidden tab is also disabled, so that no key, wheel or tab
