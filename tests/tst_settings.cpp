@@ -191,8 +191,8 @@ void TestSettings::load()
     QCOMPARE(checkedBoxes(), checked);
     fields.sort();
     QCOMPARE(filledFields(), fields);
-    QCOMPARE(form.FontDialog1.Font.family(), fontType);
-    QCOMPARE(form.FontDialog1.Font.pointSize(), fontSize);
+    QCOMPARE(form.editingAids().editorFont().family(), fontType);
+    QCOMPARE(form.editingAids().editorFont().pointSize(), fontSize);
     for (const QPlainTextEdit *memo : form.pages().Memos()) {
         QCOMPARE(memo->font().family(), fontType);
         QCOMPARE(memo->font().pointSize(), fontSize);
@@ -275,8 +275,10 @@ void TestSettings::freshSave()
     frmOptions->Edit4->setText(QStringLiteral(" /w2 "));
     frmOptions->cbDebug->setChecked(true);
     frmOptions->Edit6->setText(QStringLiteral("a b"));
-    form.FontDialog1.Font.setFamily(QStringLiteral("Courier New"));
-    form.FontDialog1.Font.setPointSize(12);
+    QFont editor = form.editingAids().editorFont();
+    editor.setFamily(QStringLiteral("Courier New"));
+    editor.setPointSize(12);
+    form.editingAids().setEditorFont(editor);
 
     QSignalSpy ended(&form, &TMainForm::terminateRequested);
     form.mExit->trigger();
@@ -367,8 +369,10 @@ void TestSettings::savedSettingsComeBack()
         frmOptions->eTasm->setText(QStringLiteral("/home/иван/Программы/tasm"));
         control<QLineEdit>(*frmOptions, "Edit1")->setText(QStringLiteral("DEBUG=1"));
         frmOptions->Edit7->setText(QStringLiteral("\"quoted\""));
-        windows.main->FontDialog1.Font.setFamily(QStringLiteral("DejaVu Sans Mono"));
-        windows.main->FontDialog1.Font.setPointSize(13);
+        QFont editor = windows.main->editingAids().editorFont();
+        editor.setFamily(QStringLiteral("DejaVu Sans Mono"));
+        editor.setPointSize(13);
+        windows.main->editingAids().setEditorFont(editor);
         QVERIFY(windows.main->close());
         QVERIFY(prompts.asked().isEmpty());
     }
@@ -593,7 +597,7 @@ void TestSettings::settingsFileThatIsNoFile()
     ZelmarWindows windows(prompts, {QStringLiteral("zelmar")});
     QVERIFY(TasmPath.isEmpty());
     QCOMPARE(windows.main->outerSize(), QSize(465, 358));
-    QCOMPARE(windows.main->FontDialog1.Font.family(), QStringLiteral("Fixedsys"));
+    QCOMPARE(windows.main->editingAids().editorFont().family(), QStringLiteral("Fixedsys"));
     QVERIFY(checkedBoxes().isEmpty());
     QVERIFY(filledFields().isEmpty());
 

@@ -35,15 +35,14 @@ void TMainForm::FormCreate()
     }
 
     const QString startDir = QDir::currentPath();
-    OpenDialog1.initialDir = startDir;
-    SaveDialog1.initialDir = startDir;
+    m_files->setDialogFolder(startDir);
     IniFileName = QDir(startDir).filePath(QStringLiteral("zelmar.ini"));
 
     LoadSettings();
 
     Timer1->start();
 
-    ParamFileName = paramFileName(m_arguments);
+    ParamFileName = ::paramFileName(m_arguments);
     if (ParamFileName.isEmpty())
         return;
     // Made absolute before the working directory moves, so that it keeps naming the same file.
@@ -67,8 +66,7 @@ void TMainForm::FormCreate()
     const QString folder = folderPart(ParamFileName);
     if (!folder.isEmpty()) {
         QDir::setCurrent(folder);
-        OpenDialog1.initialDir = folder;
-        SaveDialog1.initialDir = folder;
+        m_files->setDialogFolder(folder);
     }
 
     // Read before anything is bound, so that a file that cannot be read, or whose opening the
@@ -149,7 +147,7 @@ void TMainForm::setOuterSize(int W, int H)
 
 void TMainForm::Timer1Timer()
 {
-    ClockText = clockText(QTime::currentTime());
+    ClockText = ::clockText(QTime::currentTime());
     Panel3->setText(ClockText);
 }
 

@@ -46,16 +46,6 @@ TMainForm::TMainForm(Prompts &prompts, const QStringList &arguments, QWidget *pa
     formFont.setPixelSize(11);
     setFont(formFont);
 
-    FontDialog1.Font = QFont(QStringLiteral("Fixedsys"));
-    FontDialog1.Font.setPixelSize(13);
-    FontDialog1.Font.setStyleHint(QFont::TypeWriter);
-
-    OpenDialog1.filter = QStringLiteral("Исходники на ассемблере|*.asm|Все файлы|*.*");
-    OpenDialog1.defaultExt = QStringLiteral("asm");
-    SaveDialog1.filter = QStringLiteral("Исходник на ассемблере|*.asm|Все файлы|*.*");
-    SaveDialog1.defaultExt = QStringLiteral("asm");
-    SaveDialog1.overwritePrompt = true;
-
     createControls();
     createCommands();
     createMenus();
@@ -96,7 +86,6 @@ void TMainForm::createControls()
     m_pages = new PageSlots(PageControl1, this);
     for (QPlainTextEdit *memo : m_pages->Memos()) {
         memo->setGeometry(layout.memo);
-        setMemoFont(memo, FontDialog1.Font);
         memo->installEventFilter(this);
         memo->viewport()->installEventFilter(this);
     }
@@ -160,10 +149,9 @@ void TMainForm::createControls()
 void TMainForm::createCommands()
 {
     m_caret = std::make_unique<CaretPanels>(*m_pages, Panel1, Panel2);
-    m_files = std::make_unique<FileCommands>(*m_pages, m_guard.prompts(), OpenDialog1, SaveDialog1);
+    m_files = std::make_unique<FileCommands>(*m_pages, m_guard.prompts());
     m_pageCommands = std::make_unique<PageCommands>(*m_pages, *m_files, *m_caret);
-    m_aids
-        = std::make_unique<EditingAids>(*m_pages, *m_pageCommands, m_guard, *m_caret, FontDialog1);
+    m_aids = std::make_unique<EditingAids>(*m_pages, *m_pageCommands, m_guard, *m_caret);
     m_print = std::make_unique<PrintCommand>(*m_pages, m_guard.prompts(), RichEdit1);
     m_build = std::make_unique<BuildCommands>(
         *m_pages, *m_files, m_guard, processValues(), this, BitBtn3, BitBtn4);

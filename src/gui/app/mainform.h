@@ -65,8 +65,10 @@ public:
     RecentFilesMenu &recentFiles() const { return *m_recent; }
     SearchCommands &searchCommands() const { return *m_search; }
 
-    QString ParamFileName;
-    QString ClockText;
+    /// The file named on the command line, made absolute; empty for none.
+    const QString &paramFileName() const { return ParamFileName; }
+    /// The clock panel's last text.
+    const QString &clockText() const { return ClockText; }
 
     // Controls, in tab order.
     QTabWidget *PageControl1 = nullptr;
@@ -77,10 +79,8 @@ public:
     QLabel *Panel3 = nullptr;
     QTextEdit *RichEdit1 = nullptr;
 
-    // Components without a place on the screen.
-    FileDialogRequest OpenDialog1;
-    FileDialogRequest SaveDialog1;
-    FontDialogState FontDialog1;
+    // Components without a place on the screen; the open, save and font dialogs' settings are
+    // the file commands' and the editing aids' own.
     QTimer *Timer1 = nullptr;
     QMenu *PopupMenu1 = nullptr;
     QMenu *PopupMenu2 = nullptr;
@@ -209,6 +209,8 @@ private:
     /// The memos' shared event handlers; true when the event was consumed.
     bool memoEvent(QEvent *event);
 
+    QString ParamFileName;
+    QString ClockText;
     CommandGuard m_guard;
     QStringList m_arguments;
     QWidget *m_central = nullptr;

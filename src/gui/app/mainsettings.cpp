@@ -59,11 +59,11 @@ void TMainForm::LoadSettings()
     }
 
     const QString font = QStringLiteral("Font");
-    FontDialog1.Font.setFamily(ini.ReadString(font, QStringLiteral("Type"), FontTypeDefault));
-    FontDialog1.Font.setPointSize(
+    QFont editor = m_aids->editorFont();
+    editor.setFamily(ini.ReadString(font, QStringLiteral("Type"), FontTypeDefault));
+    editor.setPointSize(
         editorFontSize(ini.ReadInteger(font, QStringLiteral("Size"), FontSizeDefault)));
-    for (QPlainTextEdit *memo : m_pages->Memos())
-        setMemoFont(memo, FontDialog1.Font);
+    m_aids->setEditorFont(editor);
 
     m_recent->read(ini);
 }
@@ -94,8 +94,8 @@ void TMainForm::SaveSettings()
     ini.WriteInteger(main, QStringLiteral("WindowState"), state);
 
     const QString font = QStringLiteral("Font");
-    ini.WriteString(font, QStringLiteral("Type"), FontDialog1.Font.family());
-    ini.WriteInteger(font, QStringLiteral("Size"), pointSizeOf(FontDialog1.Font));
+    ini.WriteString(font, QStringLiteral("Type"), m_aids->editorFont().family());
+    ini.WriteInteger(font, QStringLiteral("Size"), pointSizeOf(m_aids->editorFont()));
 
     m_recent->write(ini);
     ini.commitBatch();
