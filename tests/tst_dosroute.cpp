@@ -330,7 +330,7 @@ void TestDosRoute::aMessageInAnIncludeOfAnotherFolderLeadsToIt()
     QCOMPARE(list->model()->index(0, RunMessages::FileColumn).data().toString(), include);
 
     // F8: the include opens on the next free page, at the message's line.
-    form().NextMessage->trigger();
+    form().nextMessageAction->trigger();
     QCOMPARE(pages().current(), 1);
     QCOMPARE(pages().FileNames()[1], include);
     QCOMPARE(pages().currentMemo()->textCursor().blockNumber(), 1);

@@ -37,7 +37,7 @@ private slots:
 
     void caretPanels();
     void caretPanelsFollowTheProgram();
-    void caretPanelsFollowTheCaretRule();
+    void caretPanelsFollowTheCaretPosition();
     void clickShowsTheCaret();
     void pageKeys();
     void ctrlEnterNeverBreaksTheLine_data();
@@ -165,10 +165,10 @@ void TestEditingAids::caretPanelsFollowTheProgram()
     QCOMPARE(panels(), QStringLiteral("10:1"));
 }
 
-void TestEditingAids::caretPanelsFollowTheCaretRule()
+void TestEditingAids::caretPanelsFollowTheCaretPosition()
 {
     // The panels read the memo's lines directly; for every caret and selection they must show
-    // what the caret rule gives over the memo's whole text.
+    // what caretPosIn gives over the memo's whole text.
     const QString texts[] = {
         QString(),
         QStringLiteral("a"),

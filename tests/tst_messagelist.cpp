@@ -353,7 +353,7 @@ void TestMessageList::messageKeysStepThroughTheList()
         {Qt::Key_F7, Qt::NoModifier, 1, 1, 2},
         {Qt::Key_F7, Qt::NoModifier, 0, 0, 3},
         {Qt::Key_F7, Qt::NoModifier, 0, 0, 3},    // the first one stays
-        {Qt::Key_F2, Qt::ShiftModifier, 0, 1, 2}, // page 2, as before
+        {Qt::Key_F2, Qt::ShiftModifier, 0, 1, 2}, // page 2, the page key
     };
     int step = 0;
     for (const auto &s : steps) {

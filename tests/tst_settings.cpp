@@ -221,30 +221,24 @@ void TestSettings::load()
 
 void TestSettings::placement_data()
 {
-    QTest::addColumn<QRect>("stored"); // left, top, width, height as the file has them
-    QTest::addColumn<QRect>("placed");
-
-    const QRect desktop(0, 0, 1024, 768);
-    tableRow("as stored", QRect(167, 120, 465, 358), QRect(167, 120, 465, 358));
-    tableRow("raised to the minimum", QRect(10, 10, 300, -5), QRect(10, 10, 465, 358));
-    tableRow("cut to the desktop", QRect(0, 0, 5000, 900), QRect(0, 0, 1024, 768));
-    tableRow("pulled back from the right", QRect(900, 700, 500, 400), QRect(524, 368, 500, 400));
-    tableRow("pulled back from the left", QRect(-3000, -20, 500, 400), QRect(0, 0, 500, 400));
+    QTest::addColumn<QSize>("stored"); // width, height as the file has them
+    QTest::addColumn<QSize>("placed");
+    tableRow("as stored", QSize(465, 358), QSize(465, 358));
+    tableRow("raised to the minimum", QSize(300, -5), QSize(465, 358));
+    tableRow("cut to the desktop", QSize(5000, 900), QSize(1024, 768));
+    tableRow("within the desktop", QSize(500, 400), QSize(500, 400));
 }
 
 void TestSettings::placement()
 {
-    QFETCH(QRect, stored);
-    QFETCH(QRect, placed);
+    QFETCH(QSize, stored);
+    QFETCH(QSize, placed);
     StoredWindow s;
-    s.left = stored.left();
-    s.top = stored.top();
     s.width = stored.width();
     s.height = stored.height();
-    const WindowPlacement p = placeMainWindow(s, QRect(0, 0, 1024, 768));
-    QCOMPARE(QRect(p.topLeft, p.outer), placed);
+    QCOMPARE(mainWindowSize(s, QRect(0, 0, 1024, 768)), placed);
     // With no screen known, only the minimum applies.
-    QCOMPARE(placeMainWindow(s, QRect()).topLeft, stored.topLeft());
+    QCOMPARE(mainWindowSize(s, QRect()), stored.expandedTo(QSize(465, 358)));
 }
 
 /// Shows the main window at a known place and size.

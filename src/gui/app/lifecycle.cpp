@@ -153,6 +153,13 @@ void TMainForm::Timer1Timer()
 
 bool TMainForm::CheckUnsavedPages()
 {
+    // n counts the pages given up with "Нет". A page saved after "Да" is no longer modified, one
+    // whose save did not happen still is, and Cancel sets n to 0 and stops the walk. Taking the
+    // pages still modified away from n at the end leaves 0 exactly when every modified page was
+    // saved or given up: a failed save or a Cancel leaves a modified page that n does not count
+    // (and with "Нет" everywhere, n and the modified pages are the same). A failed save does
+    // not stop the walk: the pages after it are still asked about, and the count then says that
+    // the program may not end.
     int n = 0;
     for (int i = 0; i < SlotCount; ++i) {
         if (m_pages->isShown(i))

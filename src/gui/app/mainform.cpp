@@ -158,7 +158,7 @@ void TMainForm::createCommands()
     m_messages = std::make_unique<MessageCommands>(
         *m_pages, *m_pageCommands, *m_files, m_guard, *m_caret, *m_build, this);
     m_build->setMessageActivated(
-        [this](int row) { m_guard.run([this, row] { ToolMessagesActivate(row); }); });
+        [this](int row) { m_guard.run([this, row] { goToToolMessage(row); }); });
     m_help = std::make_unique<HelpCommands>(m_guard.prompts(), *this);
     m_toolSetup = std::make_unique<ToolSetup>(m_guard, processValues());
     m_handedFiles = std::make_unique<HandedFiles>(*m_pages, *m_pageCommands, *m_files, m_guard);
@@ -436,17 +436,17 @@ void TMainForm::BitBtn4Click()
     m_build->link();
 }
 
-void TMainForm::ToolMessagesActivate(int row)
+void TMainForm::goToToolMessage(int row)
 {
     m_messages->goToMessage(row);
 }
 
-void TMainForm::NextMessageClick()
+void TMainForm::nextMessageClick()
 {
     m_messages->nextMessage();
 }
 
-void TMainForm::PreviousMessageClick()
+void TMainForm::previousMessageClick()
 {
     m_messages->previousMessage();
 }

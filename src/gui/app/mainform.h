@@ -99,7 +99,7 @@ public:
             *pmSelAll = nullptr, *pmOpenFile = nullptr, *pmClear = nullptr, *pmClose = nullptr;
     // Keys of the window that no menu shows: F8 and F7, the next and the previous message of
     // the last tool run.
-    QAction *NextMessage = nullptr, *PreviousMessage = nullptr;
+    QAction *nextMessageAction = nullptr, *previousMessageAction = nullptr;
 
     // Lifecycle.
     void FormCreate();
@@ -110,7 +110,8 @@ public:
     /// Offers every modified page for saving; true when the program may end.
     bool CheckUnsavedPages();
     void mExitClick();
-    /// The main window's outer size W x H as the resize rule and the settings file count it.
+    /// The main window's outer size W x H as mainLayout and the settings file count it: the
+    /// central widget's size plus OuterExtraWidth by OuterExtraHeight.
     QSize outerSize() const;
     void setOuterSize(int W, int H);
 
@@ -165,9 +166,9 @@ public:
     void BitBtn3Click();
     void BitBtn4Click();
     /// A double-click or Enter on a message in the tool output window's list.
-    void ToolMessagesActivate(int row);
-    void NextMessageClick();
-    void PreviousMessageClick();
+    void goToToolMessage(int row);
+    void nextMessageClick();
+    void previousMessageClick();
 
     // Options dialog.
     void mMainClick();

@@ -44,7 +44,8 @@ public:
     bool isModified(int index) const;
     QString caption(int index) const;
 
-    /// Makes a shown slot current, as the program does it: changedByUser() is not emitted. A
+    /// Makes a shown slot current on the program's behalf, not the user's: changedByUser() is not
+    /// emitted. A
     /// hidden slot is refused.
     void setCurrent(int index);
     /// Marks a shown slot modified or not; a hidden slot stays unmodified.
