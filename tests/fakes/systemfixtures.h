@@ -73,5 +73,8 @@ bool sendEndRequest(qint64 pid, EndRequest request);
 /// The processes whose arguments hold `text`, where the system shows them (/proc); nothing
 /// elsewhere. `known` says whether it could look.
 QList<qint64> processesNaming(const QString &text, bool *known = nullptr);
+/// The children of this process that are still running (not those ended and waiting to be
+/// reaped), where the system shows them (/proc); nothing elsewhere.
+QList<qint64> runningChildren();
 /// Gives the file another owner and group (by number).
 bool changeOwner(const QString &fileName, uint owner, uint group);

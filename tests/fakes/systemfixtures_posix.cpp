@@ -140,6 +140,26 @@ bool sendEndRequest(qint64 pid, EndRequest request)
     return ::kill(pid_t(pid), numbers[int(request)]) == 0;
 }
 
+QList<qint64> runningChildren()
+{
+    const QDir proc(QStringLiteral("/proc"));
+    const QByteArray self = QByteArray::number(QCoreApplication::applicationPid());
+    QList<qint64> found;
+    for (const QString &entry : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool number = false;
+        const qint64 pid = entry.toLongLong(&number);
+        QFile stat(proc.filePath(entry + QStringLiteral("/stat")));
+        if (!number || !stat.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (name) state ppid ...", where the name may hold blanks and parentheses.
+        const QByteArray text = stat.readAll();
+        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1 && fields[0] != "Z" && fields[1] == self)
+            found << pid;
+    }
+    return found;
+}
+
 QList<qint64> processesNaming(const QString &text, bool *known)
 {
     const QDir proc(QStringLiteral("/proc"));

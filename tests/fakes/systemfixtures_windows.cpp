@@ -54,6 +54,11 @@ bool sendEndRequest(qint64, EndRequest)
     return false;
 }
 
+QList<qint64> runningChildren()
+{
+    return {};
+}
+
 QList<qint64> processesNaming(const QString &, bool *known)
 {
     if (known)
