@@ -31,6 +31,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextEdit>
@@ -505,6 +506,8 @@ void TestMainWindow::commandLineNameThatIsNotUtf8()
     // "прог.asm" in Windows-1251, as a name from a Windows archive arrives; the argument comes as
     // Qt hands it over, with U+FFFD for every byte that is not UTF-8.
     const QByteArray name = QFile::encodeName(folder.path()) + "/src/\xEF\xF0\xEE\xE3.asm";
+    // The test folder cannot remove a file it cannot name.
+    const auto removeName = qScopeGuard([&name] { removeFileWithNativeName(name); });
     if (exists && !writeFileWithNativeName(name, "nop"))
         QSKIP("this system takes only names it can read");
     const QString argument = QString::fromLocal8Bit(name);

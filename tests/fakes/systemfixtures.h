@@ -62,6 +62,8 @@ bool limitChildFileSize(QProcess &process, qint64 bytes);
 /// Writes a file under a name given as the system's bytes, which need not be UTF-8 (and so
 /// need not be one that Qt's file classes can name). False where the system takes no such names.
 bool writeFileWithNativeName(const QByteArray &path, const QByteArray &bytes);
+/// Removes such a file, which Qt's own classes (a QTemporaryDir too) cannot name.
+void removeFileWithNativeName(const QByteArray &path);
 
 bool makeFifo(const QString &fileName);
 bool runsAsRoot();

@@ -119,6 +119,11 @@ bool writeFileWithNativeName(const QByteArray &path, const QByteArray &bytes)
     return ::close(fd) == 0 && written;
 }
 
+void removeFileWithNativeName(const QByteArray &path)
+{
+    ::unlink(path.constData());
+}
+
 bool makeFifo(const QString &fileName)
 {
     return ::mkfifo(QFile::encodeName(fileName).constData(), 0600) == 0;

@@ -34,6 +34,8 @@ bool writeFileWithNativeName(const QByteArray &, const QByteArray &)
     return false;
 }
 
+void removeFileWithNativeName(const QByteArray &) {}
+
 bool makeFifo(const QString &)
 {
     return false;
