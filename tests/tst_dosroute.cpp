@@ -7,6 +7,7 @@
 #include "core/toolchain/dos/dossession.h"
 #include "core/toolchain/messages/runmessages.h"
 #include "fakes/formtestcase.h"
+#include "fakes/systemfixtures.h"
 #include "fakes/xvfbserver.h"
 #include "gui/app/globals.h"
 #include "gui/app/mainform.h"
@@ -77,6 +78,10 @@ private:
     void restartWithDosBox(const QString &dosbox);
     /// Presses a key in the DOSBox window, as the user does to close it.
     bool pressKeyInDosBox() const;
+    /// The DOSBox processes of this test: those whose arguments name its temporary folder,
+    /// where every session folder lies.
+    QList<qint64> dosBoxes() const { return processesNaming(path(QStringLiteral("tmp"))); }
+    void killDosBoxes() const;
 
     std::unique_ptr<XvfbServer> m_xvfb;
     std::unique_ptr<ScopedEnvironment> m_display;
@@ -121,8 +126,19 @@ void TestDosRoute::init()
 
 void TestDosRoute::cleanup()
 {
+    // No test leaves a DOSBox behind, whatever it did; one that did is ended here so that the
+    // next test starts clean.
+    const QList<qint64> left = dosBoxes();
+    killDosBoxes();
+    QVERIFY2(left.isEmpty(), "a DOSBox was left running");
     m_tmpdir.reset();
     FormTestCase::cleanup();
+}
+
+void TestDosRoute::killDosBoxes() const
+{
+    for (const qint64 pid : dosBoxes())
+        sendEndRequest(pid, EndRequest::Kill);
 }
 
 void TestDosRoute::open(const QString &name, const QByteArray &text) const
@@ -302,8 +318,9 @@ void TestDosRoute::stopsAToolThatHangs()
             out->stopButton()->click();
     });
     poll.start(20);
-    // A run that goes on regardless is stopped, so that the test fails instead of hanging.
-    QTimer::singleShot(RunTimeoutMs, this, [&] { form().buildCommands().toolOutput()->close(); });
+    // A run that goes on regardless is ended from outside, by killing the DOSBox the test
+    // started, not through the stopping under test: the test then fails instead of hanging.
+    QTimer::singleShot(RunTimeoutMs, this, [this] { killDosBoxes(); });
     form().BitBtn3->click();
     QVERIFY(acted);
     QVERIFY2(output().contains(QStringLiteral("Программа прервана")),
@@ -330,7 +347,7 @@ void TestDosRoute::aMessageInAnIncludeOfAnotherFolderLeadsToIt()
     QCOMPARE(list->model()->index(0, RunMessages::FileColumn).data().toString(), include);
 
     // F8: the include opens on the next free page, at the message's line.
-    form().NextMessage->trigger();
+    form().nextMessageAction->trigger();
     QCOMPARE(pages().current(), 1);
     QCOMPARE(pages().FileNames()[1], include);
     QCOMPARE(pages().currentMemo()->textCursor().blockNumber(), 1);
