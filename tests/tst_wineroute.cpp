@@ -196,11 +196,11 @@ void TestWineRoute::messagesNameTheUsersFiles()
     QCOMPARE(listed(0, RunMessages::LineColumn), QStringLiteral("2"));
     QCOMPARE(listed(1, RunMessages::FileColumn), QStringLiteral("программа.asm"));
     QCOMPARE(listed(1, RunMessages::LineColumn), QStringLiteral("2"));
-    form().NextMessage->trigger();
+    form().nextMessageAction->trigger();
     QCOMPARE(pages().current(), 1);
     QCOMPARE(pages().FileNames()[1], path(QStringLiteral("lib/STD.INC")));
     QCOMPARE(pages().currentMemo()->textCursor().blockNumber(), 1);
-    form().NextMessage->trigger();
+    form().nextMessageAction->trigger();
     QCOMPARE(pages().current(), 0);
     QCOMPARE(pages().currentMemo()->textCursor().blockNumber(), 1);
 }
