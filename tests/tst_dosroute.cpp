@@ -33,6 +33,7 @@
 namespace {
 
 constexpr int RunTimeoutMs = 60000;
+constexpr int LeftDosBoxWaitMs = 10000;
 
 } // namespace
 
@@ -126,11 +127,13 @@ void TestDosRoute::init()
 
 void TestDosRoute::cleanup()
 {
-    // No test leaves a DOSBox behind, whatever it did; one that did is ended here so that the
-    // next test starts clean.
+    // No test leaves a DOSBox behind, whatever it did: a window whose batch has ended may take a
+    // moment to close, one still running after that is ended here so that the next test starts
+    // clean.
+    const bool ended = QTest::qWaitFor([this] { return dosBoxes().isEmpty(); }, LeftDosBoxWaitMs);
     const QList<qint64> left = dosBoxes();
     killDosBoxes();
-    QVERIFY2(left.isEmpty(), "a DOSBox was left running");
+    QVERIFY2(ended, "a DOSBox was left running");
     m_tmpdir.reset();
     FormTestCase::cleanup();
 }
