@@ -131,7 +131,6 @@ void TestDosRoute::cleanup()
     // moment to close, one still running after that is ended here so that the next test starts
     // clean.
     const bool ended = QTest::qWaitFor([this] { return dosBoxes().isEmpty(); }, LeftDosBoxWaitMs);
-    const QList<qint64> left = dosBoxes();
     killDosBoxes();
     QVERIFY2(ended, "a DOSBox was left running");
     m_tmpdir.reset();
