@@ -322,14 +322,16 @@ void TestDosSession::namesDosCannotTakeAreCopied()
                           "if not exist E:\\TASM.EXE goto missing",
                           session.dosCommandLine() + " > D:\\OUTPUT.TXT",
                           "set R=0"}));
+    // The batch file returns: the configuration ends DOSBox after it, a kept DOSBox's job marks
+    // the run's end.
     QCOMPARE(lines.mid(lines.size() - 8),
              QStringList({"if errorlevel 254 set R=254",
                           "if errorlevel 255 set R=255",
                           "echo %R%>D:\\STATUS.TXT",
-                          "exit",
+                          "goto end",
                           ":missing",
                           "echo DOS не нашёл программу E:\\TASM.EXE.>D:\\OUTPUT.TXT",
-                          "exit",
+                          ":end",
                           ""}));
     const QStringList settings = config(session).split('\n');
     const QStringList wanted{QStringLiteral("core=dynamic"),
@@ -340,7 +342,32 @@ void TestDosSession::namesDosCannotTakeAreCopied()
                              "mount D \"" + session.folder() + "\" > NUL"};
     for (const QString &line : wanted)
         QVERIFY2(settings.contains(line), qPrintable(line));
-    QCOMPARE(settings.mid(settings.size() - 2), QStringList({"D:\\ZELMAR.BAT", ""}));
+    QCOMPARE(settings.mid(settings.size() - 3), QStringList({"call D:\\ZELMAR.BAT", "exit", ""}));
+
+    // The same run in a kept DOSBox: whatever the last job mounted goes, the plan's drives come
+    // afresh, and the end mark is written after the batch file, last.
+    QStringList job = QString::fromUtf8(session.warmJob()).split("\r\n");
+    QStringList unmounts;
+    for (const char drive : QByteArray("CDEFGHIJKLMNOPQRSTUVWXY"))
+        unmounts << QStringLiteral("mount -u %1 > NUL").arg(QLatin1Char(drive));
+    QCOMPARE(job.mid(0, 1), QStringList{"@echo off"});
+    QCOMPARE(job.mid(1, unmounts.size()), unmounts);
+    QCOMPARE(job.mid(1 + unmounts.size()),
+             QStringList({"mount C \"" + path("src") + "\" > NUL",
+                          "mount E \"" + path("TASM tools") + "\" > NUL",
+                          "mount D \"" + session.folder() + "\" > NUL",
+                          "call D:\\ZELMAR.BAT",
+                          "echo done>D:\\DONE.TXT",
+                          ""}));
+    // The end mark counts only once it is written whole.
+    QVERIFY(!session.warmJobDone());
+    const QString done = QDir(session.folder()).filePath(QStringLiteral("DONE.TXT"));
+    for (const QByteArray &written : {QByteArray(), QByteArray("do"), QByteArray("done\r\n")}) {
+        QFile mark(done);
+        QVERIFY(mark.open(QIODevice::WriteOnly) && mark.write(written) == written.size());
+        mark.close();
+        QCOMPARE(session.warmJobDone(), written.size() > 2);
+    }
 
     const ProcessLaunch &launch = session.launch();
     QCOMPARE(launch.program, m_dosbox);

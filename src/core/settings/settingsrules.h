@@ -24,6 +24,8 @@ struct ProcessValues
     QString &tlinkPath;
     /// The DOSBox that runs DOS tools, read from the settings file at start.
     QString &dosboxPath;
+    /// Whether one DOSBox is kept running for the DOS tools, read from the settings file at start.
+    bool &dosboxWarm;
     /// The settings file: the start directory followed by "/zelmar.ini".
     const QString &iniFileName;
     /// True when no file could be created in the start directory: nothing is written then.
@@ -58,6 +60,11 @@ QString readDosBox(const TIniFile &ini);
 /// Writes the key only when the value differs from its default, so that a settings file without
 /// it stays as it is.
 void writeDosBox(TIniFile &ini, const QString &dosbox);
+
+/// Whether one DOSBox is kept running for the DOS runs of a session: key DosBoxWarm of section
+/// Path, on unless it says 0. Written (as 0) only when it is off.
+bool readDosBoxWarm(const TIniFile &ini);
+void writeDosBoxWarm(TIniFile &ini, bool warm);
 
 /// Whether the program may look for TASM, TLINK and TD where courses put them when no tool path
 /// is set: key FindTools of section Path, written (as 0) only once the user has declined.
