@@ -123,19 +123,15 @@ private:
     void writeLabTree() const;
 
     std::unique_ptr<TestFolder> m_folder;
-    QByteArray m_tmpdir;
-    QByteArray m_home;
-    QByteArray m_display;
+    std::unique_ptr<ScopedEnvironment> m_tmpdir;
 };
 
 void TestDosBox::init()
 {
     m_folder = std::make_unique<TestFolder>();
-    m_tmpdir = qgetenv("TMPDIR");
-    m_home = qgetenv("HOME");
-    m_display = qgetenv("DISPLAY");
     QDir().mkpath(path(QStringLiteral("tmp")));
-    qputenv("TMPDIR", QFile::encodeName(path(QStringLiteral("tmp"))));
+    m_tmpdir = std::make_unique<ScopedEnvironment>("TMPDIR",
+                                                   QFile::encodeName(path(QStringLiteral("tmp"))));
     QDir().mkpath(path(QStringLiteral("Borland TASM/BIN")));
     const QString standins = QStringLiteral(DOS_STANDINS);
     QVERIFY(QFile::copy(standins + QStringLiteral("/FAKEASM.EXE"),
@@ -146,12 +142,13 @@ void TestDosBox::init()
 
 void TestDosBox::cleanup()
 {
-    qputenv("TMPDIR", m_tmpdir);
-    qputenv("HOME", m_home);
-    if (m_display.isNull())
-        qunsetenv("DISPLAY");
-    else
-        qputenv("DISPLAY", m_display);
+    // No DOSBox the test started is left: a window ends by itself, a kept one with its owner.
+    bool known = false;
+    processesNaming(path(QStringLiteral("tmp")), &known);
+    if (known)
+        QTRY_COMPARE_WITH_TIMEOUT(
+            processesNaming(path(QStringLiteral("tmp"))), QList<qint64>(), RunTimeoutMs);
+    m_tmpdir.reset();
     QFile::setPermissions(path(QStringLiteral("home")),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     m_folder.reset();
@@ -282,7 +279,7 @@ void TestDosBox::buildsAndRunsAProgramWithALongName()
     // The built program in a window, in its folder, with its parameters.
     XvfbServer xvfb;
     QVERIFY2(xvfb.start(), qPrintable(xvfb.error()));
-    qputenv("DISPLAY", xvfb.display().toLatin1());
+    const ScopedEnvironment display("DISPLAY", xvfb.display().toLatin1());
     DosSession window;
     DosSession::Options options;
     options.dosbox = QStringLiteral(DOSBOX_PATH);
@@ -552,7 +549,7 @@ void TestDosBox::theProgramAndTheDebuggerGetTheirParametersAsTyped()
                         path(QStringLiteral("Borland TASM/BIN/TD.COM"))));
     XvfbServer xvfb;
     QVERIFY2(xvfb.start(), qPrintable(xvfb.error()));
-    qputenv("DISPLAY", xvfb.display().toLatin1());
+    const ScopedEnvironment display("DISPLAY", xvfb.display().toLatin1());
     DosSession::Options options;
     options.dosbox = QStringLiteral(DOSBOX_PATH);
     options.mode = DosSession::Mode::Visible;
@@ -709,10 +706,8 @@ void TestDosBox::needsNoHomeFolder()
     QDir().mkpath(path(QStringLiteral("home")));
     QFile::setPermissions(path(QStringLiteral("home")), QFile::ReadOwner | QFile::ExeOwner);
     for (bool unset : {true, false}) {
-        if (unset)
-            qunsetenv("HOME");
-        else
-            qputenv("HOME", QFile::encodeName(path(QStringLiteral("home"))));
+        const ScopedEnvironment home(
+            "HOME", unset ? QByteArray() : QFile::encodeName(path(QStringLiteral("home"))));
         const DosBoxRun::Result result
             = run(tool(QStringLiteral("TASM.EXE"), {"prog.asm"}), path(QStringLiteral("src")));
         QVERIFY2(result.error.isEmpty(), qPrintable(result.error));

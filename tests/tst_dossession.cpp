@@ -89,8 +89,8 @@ private:
     }
 
     std::unique_ptr<TestFolder> m_folder;
-    QByteArray m_tmpdir;
-    QByteArray m_searchPath;
+    std::unique_ptr<ScopedEnvironment> m_log;
+    std::unique_ptr<ScopedEnvironment> m_tmpdir;
     QString m_dosbox;
     QString m_tool;
 };
@@ -98,11 +98,11 @@ private:
 void TestDosSession::init()
 {
     m_folder = std::make_unique<TestFolder>();
-    m_tmpdir = qgetenv("TMPDIR");
-    m_searchPath = qgetenv("PATH");
-    qputenv("FAKETOOL_LOG", QFile::encodeName(path(QStringLiteral("faketool.log"))));
+    m_log = std::make_unique<ScopedEnvironment>(
+        "FAKETOOL_LOG", QFile::encodeName(path(QStringLiteral("faketool.log"))));
     QDir().mkpath(path(QStringLiteral("tmp")));
-    qputenv("TMPDIR", QFile::encodeName(path(QStringLiteral("tmp"))));
+    m_tmpdir = std::make_unique<ScopedEnvironment>("TMPDIR",
+                                                   QFile::encodeName(path(QStringLiteral("tmp"))));
     QDir().mkpath(path(QStringLiteral("bin")));
     m_dosbox = path(QStringLiteral("bin/dosbox"));
     QVERIFY(QFile::copy(QStringLiteral(FAKETOOL_PATH), m_dosbox));
@@ -113,9 +113,8 @@ void TestDosSession::init()
 
 void TestDosSession::cleanup()
 {
-    qputenv("TMPDIR", m_tmpdir);
-    qputenv("PATH", m_searchPath);
-    qunsetenv("FAKETOOL_LOG");
+    m_tmpdir.reset();
+    m_log.reset();
     m_folder.reset();
 }
 
@@ -502,7 +501,7 @@ void TestDosSession::dosboxMissing()
     const QString install = QStringLiteral("Для запуска программ DOS нужен DOSBox. Установите его "
                                            "командой: sudo apt install dosbox");
     QDir().mkpath(path("empty"));
-    qputenv("PATH", QFile::encodeName(path("empty")));
+    const ScopedEnvironment searchPath("PATH", QFile::encodeName(path("empty")));
     // The default DOSBox off the search path, then another one the settings file names.
     const QList<std::pair<QString, QString>> cases{
         {QStringLiteral("dosbox"), install},
@@ -605,7 +604,7 @@ void TestDosSession::outputNamesTheRealFiles()
 
 void TestDosSession::visibleSessions()
 {
-    qunsetenv("SDL_VIDEODRIVER");
+    const ScopedEnvironment videoDriver("SDL_VIDEODRIVER", QByteArray());
     write(QStringLiteral("src/my prog.exe"), dosExecutable());
     const ToolCommand program{"my prog.exe a b", path("src/my prog.exe"), {"a", "b"}};
     DosSession::Options options;
@@ -699,10 +698,12 @@ void TestDosSession::aClosedWindowsFolderGoesWithItsDosBox()
 {
     // The fake DOSBox keeps its window open until it is ended, as by the window's close box,
     // which ends DOSBox without the batch file's last line.
-    qputenv("FAKETOOL_HANG", "1");
     DosSession window;
-    const bool prepared = prepare(window, {}, "src", DosSession::Mode::Visible, false);
-    qunsetenv("FAKETOOL_HANG");
+    bool prepared = false;
+    {
+        const ScopedEnvironment hang("FAKETOOL_HANG", "1");
+        prepared = prepare(window, {}, "src", DosSession::Mode::Visible, false);
+    }
     QVERIFY2(prepared, qPrintable(window.error()));
     const QString folder = window.folder();
     QVERIFY(window.startDetached());
