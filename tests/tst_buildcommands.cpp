@@ -491,7 +491,7 @@ void TestBuildCommands::jumpIntoTheInclude(const QByteArray &includeBytes)
     m_messages.emplace("FAKETOOL_MESSAGES", "MACROS.INC");
     form().BitBtn3->click();
     QCOMPARE(form().buildCommands().messages().rowCount(), 3);
-    form().ToolMessagesActivate(1);
+    form().goToToolMessage(1);
     QCOMPARE(form().pages().current(), 1);
     QCOMPARE(form().pages().FileNames()[1], folder().filePath(QStringLiteral("src/macros.inc")));
 }
@@ -521,7 +521,7 @@ void TestBuildCommands::aPageAJumpOpenedBuildsItsProgram()
 
     // A jump from this run's messages into the include finds its page, which still belongs to
     // the program.
-    form().ToolMessagesActivate(1);
+    form().goToToolMessage(1);
     QCOMPARE(form().pages().current(), 1);
     QCOMPARE(form().pages().PageCount(), 2);
     form().BitBtn3->click();
@@ -553,7 +553,7 @@ void TestBuildCommands::aJumpOpenedPageIsWrittenOnlyWhenEdited()
     if (!readOnly)
         return;
 
-    // An edited read-only include is refused as before: Save says so, and the run stops there.
+    // An edited read-only include is refused: Save says so, and the run stops there.
     QTest::keyClicks(form().pages().Memos()[1], QStringLiteral("x"));
     prompts().answerMessage(PromptAnswer::Ok);
     prompts().answerMessage(PromptAnswer::Ok);

@@ -84,6 +84,10 @@ private:
     void restartWithDosBox(const QString &dosbox);
     /// Presses a key in the DOSBox window, as the user does to close it.
     bool pressKeyInDosBox() const;
+    /// The DOSBox processes of this test: those whose arguments name its temporary folder,
+    /// where every session folder lies.
+    QList<qint64> dosBoxes() const { return processesNaming(path(QStringLiteral("tmp"))); }
+    void killDosBoxes() const;
 
     std::unique_ptr<XvfbServer> m_xvfb;
     std::unique_ptr<ScopedEnvironment> m_display;
@@ -128,11 +132,29 @@ void TestDosRoute::init()
 
 void TestDosRoute::cleanup()
 {
-    const QString kept = path(QStringLiteral("tmp/")) + DosFolderPrefix + QStringLiteral("warm-");
+    // No test leaves a DOSBox behind, whatever it did; one that did is ended here so that the
+    // next test starts clean. The DOSBox kept for the headless runs ends with the program.
+    const QString tmp = path(QStringLiteral("tmp"));
+    const QList<qint64> kept
+        = processesNaming(tmp + QLatin1Char('/') + DosFolderPrefix + QStringLiteral("warm-"));
+    QList<qint64> left = dosBoxes();
+    for (const qint64 pid : kept)
+        left.removeAll(pid);
+    for (const qint64 pid : left)
+        sendEndRequest(pid, EndRequest::Kill);
     m_tmpdir.reset();
     FormTestCase::cleanup();
-    // The DOSBox kept for the headless runs ends with the program.
-    QCOMPARE(processesNaming(kept), QList<qint64>());
+    const QList<qint64> outlived = processesNaming(tmp);
+    for (const qint64 pid : outlived)
+        sendEndRequest(pid, EndRequest::Kill);
+    QVERIFY2(left.isEmpty(), "a DOSBox was left running");
+    QVERIFY2(outlived.isEmpty(), "the kept DOSBox outlived the program");
+}
+
+void TestDosRoute::killDosBoxes() const
+{
+    for (const qint64 pid : dosBoxes())
+        sendEndRequest(pid, EndRequest::Kill);
 }
 
 void TestDosRoute::open(const QString &name, const QByteArray &text) const
@@ -312,8 +334,9 @@ void TestDosRoute::stopsAToolThatHangs()
             out->stopButton()->click();
     });
     poll.start(20);
-    // A run that goes on regardless is stopped, so that the test fails instead of hanging.
-    QTimer::singleShot(RunTimeoutMs, this, [&] { form().buildCommands().toolOutput()->close(); });
+    // A run that goes on regardless is ended from outside, by killing the DOSBox the test
+    // started, not through the stopping under test: the test then fails instead of hanging.
+    QTimer::singleShot(RunTimeoutMs, this, [this] { killDosBoxes(); });
     form().BitBtn3->click();
     QVERIFY(acted);
     QVERIFY2(output().contains(QStringLiteral("Программа прервана")),
@@ -340,7 +363,7 @@ void TestDosRoute::aMessageInAnIncludeOfAnotherFolderLeadsToIt()
     QCOMPARE(list->model()->index(0, RunMessages::FileColumn).data().toString(), include);
 
     // F8: the include opens on the next free page, at the message's line.
-    form().NextMessage->trigger();
+    form().nextMessageAction->trigger();
     QCOMPARE(pages().current(), 1);
     QCOMPARE(pages().FileNames()[1], include);
     QCOMPARE(pages().currentMemo()->textCursor().blockNumber(), 1);

@@ -37,7 +37,7 @@ private slots:
 
     void caretPanels();
     void caretPanelsFollowTheProgram();
-    void caretPanelsFollowTheCaretRule();
+    void caretPanelsFollowTheCaretPosition();
     void clickShowsTheCaret();
     void pageKeys();
     void ctrlEnterNeverBreaksTheLine_data();
@@ -165,10 +165,10 @@ void TestEditingAids::caretPanelsFollowTheProgram()
     QCOMPARE(panels(), QStringLiteral("10:1"));
 }
 
-void TestEditingAids::caretPanelsFollowTheCaretRule()
+void TestEditingAids::caretPanelsFollowTheCaretPosition()
 {
     // The panels read the memo's lines directly; for every caret and selection they must show
-    // what the caret rule gives over the memo's whole text.
+    // what caretPosIn gives over the memo's whole text.
     const QString texts[] = {
         QString(),
         QStringLiteral("a"),
@@ -575,7 +575,7 @@ void TestEditingAids::fontForAllMemos()
 
     prompts().answerFont(std::nullopt);
     f.mFont->trigger();
-    QCOMPARE(f.FontDialog1.Font.family(), QStringLiteral("Fixedsys"));
+    QCOMPARE(f.editingAids().editorFont().family(), QStringLiteral("Fixedsys"));
     QCOMPARE(f.pages().Memos()[3]->font().family(), QStringLiteral("Fixedsys"));
 
     prompts().answerFont(chosen);
@@ -583,7 +583,7 @@ void TestEditingAids::fontForAllMemos()
     QCOMPARE(prompts().asked().size(), 2);
     // It starts from the face the memos show, "Fixedsys" not being installed.
     QCOMPARE(prompts().asked().at(1).text, shown);
-    QCOMPARE(f.FontDialog1.Font, chosen);
+    QCOMPARE(f.editingAids().editorFont(), chosen);
     for (const QPlainTextEdit *memo : f.pages().Memos())
         QCOMPARE(memo->font(), chosen);
     // A page shown later has it.
@@ -626,11 +626,11 @@ void TestEditingAids::fontDialogOpensOnTheShownFace()
     const QFont offered = prompts().asked().constLast().font;
     QCOMPARE(offered.family(), shown);
     QCOMPARE(offered.pointSize(), 10);
-    QCOMPARE(f.FontDialog1.Font.family(), stored);
-    QCOMPARE(f.FontDialog1.Font.pointSize(), size);
-    QCOMPARE(f.FontDialog1.Font.bold(), bold);
+    QCOMPARE(f.editingAids().editorFont().family(), stored);
+    QCOMPARE(f.editingAids().editorFont().pointSize(), size);
+    QCOMPARE(f.editingAids().editorFont().bold(), bold);
     for (const QPlainTextEdit *memo : f.pages().Memos()) {
-        QCOMPARE(memo->font(), f.FontDialog1.Font);
+        QCOMPARE(memo->font(), f.editingAids().editorFont());
         QCOMPARE(QFontInfo(memo->font()).family(), face.isEmpty() ? shown : face);
     }
     f.SaveSettings();
@@ -671,8 +671,8 @@ void TestEditingAids::realFontDialogOpensOnTheShownFace()
 
     QCOMPARE(opened.family(), shown);
     QCOMPARE(opened.pointSize(), 10);
-    QCOMPARE(f.FontDialog1.Font.family(), QStringLiteral("Fixedsys"));
-    QCOMPARE(f.FontDialog1.Font.pointSize(), 10);
+    QCOMPARE(f.editingAids().editorFont().family(), QStringLiteral("Fixedsys"));
+    QCOMPARE(f.editingAids().editorFont().pointSize(), 10);
     // The dialog opened on the style shown too, so that nothing of the editor font changed.
     QCOMPARE(QFontInfo(opened).styleName(), QFontInfo(before).styleName());
     const QFontInfo after(f.pages().Memos()[0]->font());

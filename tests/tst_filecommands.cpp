@@ -130,7 +130,7 @@ void TestFileCommands::openLoads()
     folder().write(QStringLiteral("src/") + name, bytes);
     const QString path = folder().filePath(QStringLiteral("src/") + name);
     f.pages().setParamFileLoaded(true);
-    f.OpenDialog1.fileName = QStringLiteral("left over");
+    f.fileCommands().openDialog().fileName = QStringLiteral("left over");
 
     prompts().answerOpen(path);
     f.mOpen->trigger();
@@ -158,7 +158,7 @@ void TestFileCommands::openLoads()
     QVERIFY(!f.pages().isModified(0));
     QVERIFY(!f.pages().ParamFileLoaded());
     QCOMPARE(QDir::currentPath(), folder().filePath(QStringLiteral("src")));
-    QCOMPARE(f.OpenDialog1.initialDir, folder().filePath(QStringLiteral("src/")));
+    QCOMPARE(f.fileCommands().openDialog().initialDir, folder().filePath(QStringLiteral("src/")));
 }
 
 void TestFileCommands::openLeavesThePageAsItWas_data()
@@ -339,8 +339,8 @@ void TestFileCommands::saveBoundPage()
              QByteArray("start:\r\n\tmov ax, 4C00h\r\n\tint 21h\r\n\r\n\xcf\xf0\xe8\xe2\xe5\xf2"));
     QCOMPARE(f.pages().caption(1), QStringLiteral("prog.asm"));
     QVERIFY(!f.pages().isModified(1));
-    QCOMPARE(f.SaveDialog1.fileName, path);
-    QCOMPARE(f.SaveDialog1.initialDir, folder().filePath(QStringLiteral("Src/")));
+    QCOMPARE(f.fileCommands().saveDialog().fileName, path);
+    QCOMPARE(f.fileCommands().saveDialog().initialDir, folder().filePath(QStringLiteral("Src/")));
     QVERIFY(f.pages().ParamFileLoaded());
     QVERIFY(!f.fileCommands().FileReadOnly());
     // The other pages are not touched.
@@ -391,8 +391,8 @@ void TestFileCommands::saveUnboundPage()
     QVERIFY(!f.pages().isModified(1));
     QCOMPARE(QDir::currentPath(), folder().filePath(QStringLiteral("out")));
     // The dialog remembers the name; its folder stays where it was.
-    QCOMPARE(f.SaveDialog1.fileName, path);
-    QCOMPARE(f.SaveDialog1.initialDir, folder().path());
+    QCOMPARE(f.fileCommands().saveDialog().fileName, path);
+    QCOMPARE(f.fileCommands().saveDialog().initialDir, folder().path());
 }
 
 void TestFileCommands::saveAsUsesTheNameAsChosen_data()
@@ -427,7 +427,8 @@ void TestFileCommands::saveAsUsesTheNameAsChosen()
     QCOMPARE(f.pages().caption(0), caption);
     QVERIFY(!f.pages().isModified(0));
     QCOMPARE(QDir::currentPath(), QFileInfo(path).absolutePath());
-    QCOMPARE(f.SaveDialog1.initialDir, QFileInfo(path).absolutePath() + QLatin1Char('/'));
+    QCOMPARE(f.fileCommands().saveDialog().initialDir,
+             QFileInfo(path).absolutePath() + QLatin1Char('/'));
 
     // The next Save As proposes the name chosen last.
     prompts().answerSave(QString());
@@ -471,7 +472,7 @@ void TestFileCommands::readOnlyRefusal()
     QCOMPARE(folder().read(QStringLiteral("locked.asm")), QByteArray("locked"));
     QVERIFY(f.pages().isModified(0));
     QVERIFY(f.fileCommands().FileReadOnly());
-    QVERIFY(f.SaveDialog1.fileName.isEmpty());
+    QVERIFY(f.fileCommands().saveDialog().fileName.isEmpty());
     // A page bound before keeps its file; a newly chosen name is given up.
     QCOMPARE(f.pages().FileNames()[0],
              command == QStringLiteral("save bound") ? locked : QString());

@@ -291,7 +291,7 @@ void TestFindBar::escapeClosesTheBar()
     QCOMPARE(QApplication::focusWidget(), edit);
     QCOMPARE(edit->viewport()->geometry().top(), topWithout);
     QVERIFY(edit->layer(MemoEdit::Layer::SearchScope).isEmpty());
-    // Escape in the page closes it too; without a bar it is the page's as before.
+    // Escape in the page closes it too; without a bar the page has Escape to itself.
     windowKey(Qt::Key_H, Qt::ControlModifier);
     edit->setFocus();
     windowKey(Qt::Key_Escape);

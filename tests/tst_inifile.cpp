@@ -96,7 +96,7 @@ void TestIniFile::read_data()
              "",
              "a\x1a"
              "b");
-    // The platform's reader skips vertical tabs, form feeds and end-of-file marks wherever it
+    // Reading skips vertical tabs, form feeds and end-of-file marks wherever it
     // skips blanks.
     tableRow(
         "end-of-file mark before a header", QByteArray("\x1a[C]\r\nk=1\r\n"), "C", "k", "", "1");

@@ -7,6 +7,7 @@
 #include "gui/app/globals.h"
 #include "gui/app/mainform.h"
 #include "gui/app/startup.h"
+#include "gui/commands/filecommands.h"
 #include "gui/dialogs/about.h"
 #include "gui/dialogs/options.h"
 #include "gui/dialogs/scrollingcredits.h"
@@ -30,6 +31,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextEdit>
@@ -351,7 +353,7 @@ void TestMainWindow::clock()
     QTRY_VERIFY_WITH_TIMEOUT(!form.Panel3->text().isEmpty(), 3000);
     const QRegularExpression shape(QStringLiteral("^([01]\\d|2[0-3]):[0-5]\\d:[0-5]\\d$"));
     QVERIFY2(shape.match(form.Panel3->text()).hasMatch(), qPrintable(form.Panel3->text()));
-    QCOMPARE(form.ClockText, form.Panel3->text());
+    QCOMPARE(form.clockText(), form.Panel3->text());
 }
 
 void TestMainWindow::creationHandler()
@@ -362,10 +364,10 @@ void TestMainWindow::creationHandler()
     TMainForm form(prompts, {QStringLiteral("zelmar")});
     QVERIFY(!WorkDirReadOnly);
     QCOMPARE(IniFileName, folder.filePath(QStringLiteral("zelmar.ini")));
-    QCOMPARE(form.OpenDialog1.initialDir, folder.path());
-    QCOMPARE(form.SaveDialog1.initialDir, folder.path());
+    QCOMPARE(form.fileCommands().openDialog().initialDir, folder.path());
+    QCOMPARE(form.fileCommands().saveDialog().initialDir, folder.path());
     QVERIFY(!form.pages().ParamFileLoaded());
-    QVERIFY(form.ParamFileName.isEmpty());
+    QVERIFY(form.paramFileName().isEmpty());
     // The working-folder test leaves nothing behind and touches no file of the user's.
     QCOMPARE(folder.read(QStringLiteral("temp.tmp")), QByteArray("the user's own file"));
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{"temp.tmp"});
@@ -482,8 +484,10 @@ void TestMainWindow::commandLine()
         QVERIFY(form.pages().ParamFileLoaded());
         QCOMPARE(memoText(form.pages().Memos()[0]),
                  QStringLiteral("start:\n  mov ax, 4C00h\n  int 21h"));
-        QCOMPARE(form.OpenDialog1.initialDir, folder.filePath(workDir) + QLatin1Char('/'));
-        QCOMPARE(form.SaveDialog1.initialDir, folder.filePath(workDir) + QLatin1Char('/'));
+        QCOMPARE(form.fileCommands().openDialog().initialDir,
+                 folder.filePath(workDir) + QLatin1Char('/'));
+        QCOMPARE(form.fileCommands().saveDialog().initialDir,
+                 folder.filePath(workDir) + QLatin1Char('/'));
     }
 }
 
@@ -502,6 +506,8 @@ void TestMainWindow::commandLineNameThatIsNotUtf8()
     // "прог.asm" in Windows-1251, as a name from a Windows archive arrives; the argument comes as
     // Qt hands it over, with U+FFFD for every byte that is not UTF-8.
     const QByteArray name = QFile::encodeName(folder.path()) + "/src/\xEF\xF0\xEE\xE3.asm";
+    // The test folder cannot remove a file it cannot name.
+    const auto removeName = qScopeGuard([&name] { removeFileWithNativeName(name); });
     if (exists && !writeFileWithNativeName(name, "nop"))
         QSKIP("this system takes only names it can read");
     const QString argument = QString::fromLocal8Bit(name);

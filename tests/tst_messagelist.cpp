@@ -9,6 +9,7 @@
 #include "gui/app/globals.h"
 #include "gui/app/mainform.h"
 #include "gui/commands/buildcommands.h"
+#include "gui/editor/linegutter.h"
 #include "gui/pages/memoedit.h"
 #include "gui/pages/memotext.h"
 #include "gui/pages/pageslots.h"
@@ -83,6 +84,7 @@ private slots:
     void anIncludeWithALeftoverCopy();
     void linkerMessagesNameNoPage();
     void aRefusedRunKeepsTheLastRunsMessages();
+    void theMessagesStandBesideTheirLines();
 
 private:
     QString tool(const QString &name) const;
@@ -351,7 +353,7 @@ void TestMessageList::messageKeysStepThroughTheList()
         {Qt::Key_F7, Qt::NoModifier, 1, 1, 2},
         {Qt::Key_F7, Qt::NoModifier, 0, 0, 3},
         {Qt::Key_F7, Qt::NoModifier, 0, 0, 3},    // the first one stays
-        {Qt::Key_F2, Qt::ShiftModifier, 0, 1, 2}, // page 2, as before
+        {Qt::Key_F2, Qt::ShiftModifier, 0, 1, 2}, // page 2, the page key
     };
     int step = 0;
     for (const auto &s : steps) {
@@ -613,6 +615,65 @@ void TestMessageList::aRefusedRunKeepsTheLastRunsMessages()
     pressKey(Qt::Key_F8);
     QCOMPARE(out.currentMessage(), 0);
     QCOMPARE(pages().currentMemo()->textCursor().blockNumber() + 1, 3);
+}
+
+void TestMessageList::theMessagesStandBesideTheirLines()
+{
+    openProgram();
+    ToolOutputWindow &out = assemble();
+    auto *memo = qobject_cast<MemoEdit *>(pages().Memos()[0]);
+    QVERIFY(memo);
+    LineGutter *gutter = memo->gutter();
+    // The signs of the program's page: its error and its warning, the message with its
+    // explanation as the tooltip; the include's error waits until the include is open.
+    QStringList signed_;
+    for (int line = 0; line < memo->document()->blockCount(); ++line) {
+        if (gutter->signTag(line) >= 0)
+            signed_ << QString::number(line + 1);
+    }
+    QCOMPARE(signed_, (QStringList{"3", "5"}));
+    const QString tip = gutter->signToolTip(2);
+    QVERIFY2(tip.startsWith(QStringLiteral("Ошибка: Undefined symbol: COUNT\nИмя нигде не "
+                                           "определено")),
+             qPrintable(tip));
+    QVERIFY(gutter->signToolTip(4).startsWith(
+        QStringLiteral("Предупреждение: Argument needs type override\n")));
+
+    // A click on a sign, where the gutter draws it, makes its message the list's current one.
+    QTRY_VERIFY(gutter->isVisible());
+    auto rowOf = [&](int line) {
+        for (const LineGutter::Row &row : gutter->rows(0, gutter->height())) {
+            if (row.line == line)
+                return row.place;
+        }
+        return QRect();
+    };
+    QTest::mouseClick(gutter, Qt::LeftButton, Qt::NoModifier, rowOf(4).center());
+    QCOMPARE(out.currentMessage(), 2);
+    QTest::mouseClick(gutter, Qt::LeftButton, Qt::NoModifier, rowOf(2).center());
+    QCOMPARE(out.currentMessage(), 0);
+
+    // Lines typed above move the signs with their lines.
+    QTextCursor top(memo->document());
+    top.insertText(QStringLiteral("new line\n"));
+    QCOMPARE(gutter->signTag(3), 0);
+    QCOMPARE(gutter->signTag(5), 2);
+    QCOMPARE(gutter->signTag(2), -1);
+
+    // The include, once a jump opened it, signs its line too.
+    doubleClick(1);
+    QCOMPARE(pages().current(), 1);
+    auto *include = qobject_cast<MemoEdit *>(pages().Memos()[1]);
+    QCOMPARE(include->gutter()->signTag(1), 1);
+    QVERIFY(include->gutter()->signToolTip(1).startsWith(
+        QStringLiteral("Ошибка: Illegal instruction\n")));
+
+    // The next run starts afresh: a clean run leaves no sign.
+    m_messages.reset();
+    assemble();
+    for (int line = 0; line < memo->document()->blockCount(); ++line)
+        QCOMPARE(gutter->signTag(line), -1);
+    QCOMPARE(include->gutter()->signTag(1), -1);
 }
 
 QTEST_MAIN(TestMessageList)

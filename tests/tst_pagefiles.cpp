@@ -272,7 +272,7 @@ void TestPageFiles::openReadsTheFilesEncoding()
         // The assembler names the include as DOS tools do, in capitals.
         const ScopedEnvironment messages("FAKETOOL_MESSAGES", "MACROS.INC");
         form().BitBtn3->click();
-        form().ToolMessagesActivate(1);
+        form().goToToolMessage(1);
         page = 1;
     } else {
         form().pages().load(0, QStringLiteral("include macros.inc"));

@@ -20,6 +20,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -28,6 +30,7 @@ class TestPrompts : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void standardErrorBox_data();
     void standardErrorBox();
     void guardLetsGoodCommandsRun();
@@ -37,7 +40,20 @@ private slots:
     void realFileDialogsReadNamesAsTyped();
     void saveAsTakesTheClickedName();
     void realOpenOfAFileOpenOnAPageShowsThatPage();
+
+private:
+    QTemporaryDir m_settings;
 };
+
+void TestPrompts::initTestCase()
+{
+    // Qt's file dialog keeps its state in the user's settings, whose folder Qt fixes once, at
+    // first use, from HOME; a test that points HOME at its own folder would have every later
+    // dialog write there again after that folder is gone. The settings get a folder of the
+    // suite's own instead, removed at its end.
+    QVERIFY(m_settings.isValid());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings.path());
+}
 
 void TestPrompts::standardErrorBox_data()
 {

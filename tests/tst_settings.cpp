@@ -191,8 +191,8 @@ void TestSettings::load()
     QCOMPARE(checkedBoxes(), checked);
     fields.sort();
     QCOMPARE(filledFields(), fields);
-    QCOMPARE(form.FontDialog1.Font.family(), fontType);
-    QCOMPARE(form.FontDialog1.Font.pointSize(), fontSize);
+    QCOMPARE(form.editingAids().editorFont().family(), fontType);
+    QCOMPARE(form.editingAids().editorFont().pointSize(), fontSize);
     for (const QPlainTextEdit *memo : form.pages().Memos()) {
         QCOMPARE(memo->font().family(), fontType);
         QCOMPARE(memo->font().pointSize(), fontSize);
@@ -221,30 +221,24 @@ void TestSettings::load()
 
 void TestSettings::placement_data()
 {
-    QTest::addColumn<QRect>("stored"); // left, top, width, height as the file has them
-    QTest::addColumn<QRect>("placed");
-
-    const QRect desktop(0, 0, 1024, 768);
-    tableRow("as stored", QRect(167, 120, 465, 358), QRect(167, 120, 465, 358));
-    tableRow("raised to the minimum", QRect(10, 10, 300, -5), QRect(10, 10, 465, 358));
-    tableRow("cut to the desktop", QRect(0, 0, 5000, 900), QRect(0, 0, 1024, 768));
-    tableRow("pulled back from the right", QRect(900, 700, 500, 400), QRect(524, 368, 500, 400));
-    tableRow("pulled back from the left", QRect(-3000, -20, 500, 400), QRect(0, 0, 500, 400));
+    QTest::addColumn<QSize>("stored"); // width, height as the file has them
+    QTest::addColumn<QSize>("placed");
+    tableRow("as stored", QSize(465, 358), QSize(465, 358));
+    tableRow("raised to the minimum", QSize(300, -5), QSize(465, 358));
+    tableRow("cut to the desktop", QSize(5000, 900), QSize(1024, 768));
+    tableRow("within the desktop", QSize(500, 400), QSize(500, 400));
 }
 
 void TestSettings::placement()
 {
-    QFETCH(QRect, stored);
-    QFETCH(QRect, placed);
+    QFETCH(QSize, stored);
+    QFETCH(QSize, placed);
     StoredWindow s;
-    s.left = stored.left();
-    s.top = stored.top();
     s.width = stored.width();
     s.height = stored.height();
-    const WindowPlacement p = placeMainWindow(s, QRect(0, 0, 1024, 768));
-    QCOMPARE(QRect(p.topLeft, p.outer), placed);
+    QCOMPARE(mainWindowSize(s, QRect(0, 0, 1024, 768)), placed);
     // With no screen known, only the minimum applies.
-    QCOMPARE(placeMainWindow(s, QRect()).topLeft, stored.topLeft());
+    QCOMPARE(mainWindowSize(s, QRect()), stored.expandedTo(QSize(465, 358)));
 }
 
 /// Shows the main window at a known place and size.
@@ -275,8 +269,10 @@ void TestSettings::freshSave()
     frmOptions->Edit4->setText(QStringLiteral(" /w2 "));
     frmOptions->cbDebug->setChecked(true);
     frmOptions->Edit6->setText(QStringLiteral("a b"));
-    form.FontDialog1.Font.setFamily(QStringLiteral("Courier New"));
-    form.FontDialog1.Font.setPointSize(12);
+    QFont editor = form.editingAids().editorFont();
+    editor.setFamily(QStringLiteral("Courier New"));
+    editor.setPointSize(12);
+    form.editingAids().setEditorFont(editor);
 
     QSignalSpy ended(&form, &TMainForm::terminateRequested);
     form.mExit->trigger();
@@ -367,8 +363,10 @@ void TestSettings::savedSettingsComeBack()
         frmOptions->eTasm->setText(QStringLiteral("/home/иван/Программы/tasm"));
         control<QLineEdit>(*frmOptions, "Edit1")->setText(QStringLiteral("DEBUG=1"));
         frmOptions->Edit7->setText(QStringLiteral("\"quoted\""));
-        windows.main->FontDialog1.Font.setFamily(QStringLiteral("DejaVu Sans Mono"));
-        windows.main->FontDialog1.Font.setPointSize(13);
+        QFont editor = windows.main->editingAids().editorFont();
+        editor.setFamily(QStringLiteral("DejaVu Sans Mono"));
+        editor.setPointSize(13);
+        windows.main->editingAids().setEditorFont(editor);
         QVERIFY(windows.main->close());
         QVERIFY(prompts.asked().isEmpty());
     }
@@ -604,7 +602,7 @@ void TestSettings::settingsFileThatIsNoFile()
     ZelmarWindows windows(prompts, {QStringLiteral("zelmar")});
     QVERIFY(TasmPath.isEmpty());
     QCOMPARE(windows.main->outerSize(), QSize(465, 358));
-    QCOMPARE(windows.main->FontDialog1.Font.family(), QStringLiteral("Fixedsys"));
+    QCOMPARE(windows.main->editingAids().editorFont().family(), QStringLiteral("Fixedsys"));
     QVERIFY(checkedBoxes().isEmpty());
     QVERIFY(filledFields().isEmpty());
 

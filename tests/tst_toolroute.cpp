@@ -238,7 +238,7 @@ void TestToolRoute::dosAndOtherRoutes()
     QCOMPARE(toDos.toolFile, m_folder->filePath(QStringLiteral("TASM.EXE")));
     QVERIFY(toDos.error.isEmpty());
 
-    // A program of this system starts as the command says, as before.
+    // A program of this system starts as the command says.
     const ToolCommand native{QStringLiteral("tasm prog.asm"),
                              QStringLiteral(FAKETOOL_PATH),
                              {QStringLiteral("prog.asm")}};

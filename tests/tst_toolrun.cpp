@@ -518,7 +518,7 @@ void TestToolRun::placement_data()
     const QRect wide(0, 0, 1920, 1080);
     const QRect small(0, 0, 1024, 768);
     const QRect large(0, 0, 1280, 1024);
-    // The two tool buttons, as the main window's resize rule puts them, in a frame of the main
+    // The two tool buttons, where mainLayout puts them, in a frame of the main
     // window.
     auto buttons = [](const QRect &owner) {
         return QRect(owner.left() + 128, owner.bottom() - 30, 218, 21);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "formtestcase.h"
 
+#include "fakes/systemfixtures.h"
+
 #include "core/platform/processsignals.h"
 #include "gui/app/mainform.h"
 #include "gui/app/startup.h"
@@ -42,6 +44,7 @@ void FormTestCase::restart(const QStringList &arguments)
 void FormTestCase::init()
 {
     m_warnings = std::make_unique<ProcessWarnings>();
+    m_childrenBefore = runningChildren();
     clearFakeToolSettings();
     m_folder = std::make_unique<TestFolder>();
     m_prompts = std::make_unique<ScriptedPrompts>();
@@ -57,6 +60,15 @@ void FormTestCase::cleanup()
     const QStringList warnings = m_warnings->take();
     m_warnings.reset();
     QCOMPARE(warnings, QStringList());
+    QList<qint64> left;
+    for (const qint64 pid : runningChildren()) {
+        if (!m_childrenBefore.contains(pid))
+            left << pid;
+    }
+    // Ended so that the next test starts clean, then reported.
+    for (const qint64 pid : left)
+        sendEndRequest(pid, EndRequest::Kill);
+    QVERIFY2(left.isEmpty(), "a process the test started is still running");
 }
 
 QStringList visibleTabs(const PageSlots &pages)

@@ -21,7 +21,7 @@ struct ZelmarWindows;
 /// scripted prompts, and the program's three windows as the start makes them. After it: the
 /// windows go, every answer the test queued must have been asked for (~ScriptedPrompts checks
 /// that), and no child process may have been left running ("QProcess: Destroyed while process
-/// ... is still running").
+/// ... is still running"), nor any other child process started during the test.
 class FormTestCase : public QObject
 {
     Q_OBJECT
@@ -51,6 +51,7 @@ private:
     std::unique_ptr<TestFolder> m_folder;
     std::unique_ptr<ScriptedPrompts> m_prompts;
     std::unique_ptr<ZelmarWindows> m_windows;
+    QList<qint64> m_childrenBefore; ///< running before the test, such as a test's X server
 };
 
 /// The captions of the shown pages, left to right.

@@ -62,6 +62,8 @@ bool limitChildFileSize(QProcess &process, qint64 bytes);
 /// Writes a file under a name given as the system's bytes, which need not be UTF-8 (and so
 /// need not be one that Qt's file classes can name). False where the system takes no such names.
 bool writeFileWithNativeName(const QByteArray &path, const QByteArray &bytes);
+/// Removes such a file, which Qt's own classes (a QTemporaryDir too) cannot name.
+void removeFileWithNativeName(const QByteArray &path);
 
 bool makeFifo(const QString &fileName);
 bool runsAsRoot();
@@ -73,5 +75,8 @@ bool sendEndRequest(qint64 pid, EndRequest request);
 /// The processes whose arguments hold `text`, where the system shows them (/proc); nothing
 /// elsewhere. `known` says whether it could look.
 QList<qint64> processesNaming(const QString &text, bool *known = nullptr);
+/// The children of this process that are still running (not those ended and waiting to be
+/// reaped), where the system shows them (/proc); nothing elsewhere.
+QList<qint64> runningChildren();
 /// Gives the file another owner and group (by number).
 bool changeOwner(const QString &fileName, uint owner, uint group);

@@ -119,6 +119,11 @@ bool writeFileWithNativeName(const QByteArray &path, const QByteArray &bytes)
     return ::close(fd) == 0 && written;
 }
 
+void removeFileWithNativeName(const QByteArray &path)
+{
+    ::unlink(path.constData());
+}
+
 bool makeFifo(const QString &fileName)
 {
     return ::mkfifo(QFile::encodeName(fileName).constData(), 0600) == 0;
@@ -138,6 +143,26 @@ bool sendEndRequest(qint64 pid, EndRequest request)
 {
     const int numbers[] = {SIGTERM, SIGINT, SIGHUP, SIGKILL};
     return ::kill(pid_t(pid), numbers[int(request)]) == 0;
+}
+
+QList<qint64> runningChildren()
+{
+    const QDir proc(QStringLiteral("/proc"));
+    const QByteArray self = QByteArray::number(QCoreApplication::applicationPid());
+    QList<qint64> found;
+    for (const QString &entry : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool number = false;
+        const qint64 pid = entry.toLongLong(&number);
+        QFile stat(proc.filePath(entry + QStringLiteral("/stat")));
+        if (!number || !stat.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (name) state ppid ...", where the name may hold blanks and parentheses.
+        const QByteArray text = stat.readAll();
+        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1 && fields[0] != "Z" && fields[1] == self)
+            found << pid;
+    }
+    return found;
 }
 
 QList<qint64> processesNaming(const QString &text, bool *known)

@@ -34,6 +34,8 @@ bool writeFileWithNativeName(const QByteArray &, const QByteArray &)
     return false;
 }
 
+void removeFileWithNativeName(const QByteArray &) {}
+
 bool makeFifo(const QString &)
 {
     return false;
@@ -52,6 +54,11 @@ bool changeOwner(const QString &, uint, uint)
 bool sendEndRequest(qint64, EndRequest)
 {
     return false;
+}
+
+QList<qint64> runningChildren()
+{
+    return {};
 }
 
 QList<qint64> processesNaming(const QString &, bool *known)

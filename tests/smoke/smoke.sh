@@ -77,7 +77,7 @@ bash -c '
     overlap() { [ "$1" -lt $(($5 + $7)) ] && [ $(($1 + $3)) -gt "$5" ] \
         && [ "$2" -lt $(($6 + $8)) ] && [ $(($2 + $4)) -gt "$6" ]; }
     main=$(wmctrl -l | awk "/ Zelmar\$/ {print \$1}")
-    # The tool buttons by the resize rule: "Транслятор" at W / 2 - 105, H - 72 of the outer size,
+    # The tool buttons where the main window puts them: "Транслятор" at W / 2 - 105, H - 72 of the outer size,
     # which is the client area plus 8 by 46, the menu bar being inside the client area; the two
     # buttons together are 218 by 21. Sets bx, by and the main window frame M.
     findButtons() {

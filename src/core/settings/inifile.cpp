@@ -22,7 +22,7 @@ const QByteArray Utf8Bom = QByteArrayLiteral("\xEF\xBB\xBF");
 /// settings file, and reading it would hold the start for seconds and gigabytes.
 constexpr qint64 MaxSettingsFileSize = 32 * 1024 * 1024;
 
-/// What the platform's reader skips wherever it trims: blanks, tabs, vertical tabs, form feeds
+/// What reading skips as blanks wherever it trims: blanks, tabs, vertical tabs, form feeds
 /// and the DOS end-of-file mark (^Z).
 constexpr bool isBlank(char16_t c)
 {

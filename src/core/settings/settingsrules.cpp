@@ -181,19 +181,15 @@ QList<bool> exclusiveGroupRule(QList<bool> checked, qsizetype changed)
     return checked;
 }
 
-WindowPlacement placeMainWindow(const StoredWindow &stored, const QRect &desktop)
+QSize mainWindowSize(const StoredWindow &stored, const QRect &desktop)
 {
     int width = std::max(stored.width, MinOuterWidth);
     int height = std::max(stored.height, MinOuterHeight);
-    QPoint topLeft(stored.left, stored.top);
     if (desktop.isValid()) {
         width = std::min(width, std::max(desktop.width(), MinOuterWidth));
         height = std::min(height, std::max(desktop.height(), MinOuterHeight));
-        // qBound would refuse a window wider than the desktop; such a window starts at its edge.
-        topLeft.setX(std::max(desktop.left(), std::min(stored.left, desktop.right() + 1 - width)));
-        topLeft.setY(std::max(desktop.top(), std::min(stored.top, desktop.bottom() + 1 - height)));
     }
-    return {topLeft, QSize(width, height)};
+    return QSize(width, height);
 }
 
 int editorFontSize(int stored)

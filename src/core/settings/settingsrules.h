@@ -13,25 +13,6 @@
 
 class TIniFile;
 
-/// The process-wide values that the settings reach, as the parts below the application see
-/// them. The application owns them (TasmPath, TlinkPath, IniFileName, WorkDirReadOnly) and hands
-/// this view to the parts that read or set them, which so need nothing above them.
-struct ProcessValues
-{
-    /// The tool paths the build commands run: set from the settings file at start and from the
-    /// options dialog's path fields each time it closes.
-    QString &tasmPath;
-    QString &tlinkPath;
-    /// The DOSBox that runs DOS tools, read from the settings file at start.
-    QString &dosboxPath;
-    /// Whether one DOSBox is kept running for the DOS tools, read from the settings file at start.
-    bool &dosboxWarm;
-    /// The settings file: the start directory followed by "/zelmar.ini".
-    const QString &iniFileName;
-    /// True when no file could be created in the start directory: nothing is written then.
-    const bool &workDirReadOnly;
-};
-
 /// A key of the settings file that holds one of the options dialog's values.
 struct OptionKey
 {
@@ -84,7 +65,7 @@ void writeRunOptions(TIniFile &ini, const RunOptions &options);
 /// other member is cleared; otherwise nothing changes.
 QList<bool> exclusiveGroupRule(QList<bool> checked, qsizetype changed);
 
-/// Section Main: the main window, its outer size counted as the resize rule counts it.
+/// Section Main: the main window, its outer size counted as mainLayout counts it.
 struct StoredWindow
 {
     int left = 167;
@@ -97,15 +78,10 @@ constexpr int WindowStateNormal = 0;
 constexpr int WindowStateMinimised = 1;
 constexpr int WindowStateMaximised = 2;
 
-/// Where the main window goes for the stored place and size: never smaller than its minimum,
-/// never larger than the desktop (`desktop`, the screens' available area; a null rectangle
-/// sets no upper limit), and wholly on the desktop where it fits there.
-struct WindowPlacement
-{
-    QPoint topLeft;
-    QSize outer;
-};
-WindowPlacement placeMainWindow(const StoredWindow &stored, const QRect &desktop);
+/// The main window's outer size for the stored one: never smaller than its minimum, never
+/// larger than the desktop (`desktop`, the screens' available area; a null rectangle sets no
+/// upper limit). Its place needs no such rule: the window is centred when first shown.
+QSize mainWindowSize(const StoredWindow &stored, const QRect &desktop);
 
 /// Section Font: the editor font.
 inline const QString FontTypeDefault = QStringLiteral("Fixedsys");

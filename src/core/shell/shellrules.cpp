@@ -13,7 +13,8 @@ MainLayout mainLayout(int W, int H)
 {
     MainLayout l;
     l.memo = QRect(0, 0, W - MemoExtraWidth, H - MemoExtraHeight);
-    l.pageControl = QRect(0, 0, W - 8, H - 46);
+    // The page control fills the client area: the outer size less the frame and the menu bar.
+    l.pageControl = QRect(0, 0, W - OuterExtraWidth, H - OuterExtraHeight);
     l.panel1 = QRect(3, H - 71, 54, 19);
     l.panel2 = QRect(58, H - 71, 54, 19);
     l.panel3 = QRect(W - 103, H - 71, 91, 19);

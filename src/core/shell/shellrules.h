@@ -9,7 +9,8 @@
 /// The clock panel's text: hours, minutes and seconds, two digits each, joined by ":".
 QString clockText(const QTime &time);
 
-/// Where the resize rule puts the main window's controls for an outer size W x H
+/// Where the main window's controls go for an outer size W x H, each edge following the window's
+/// right or lower edge or its middle
 /// (W = central widget width + 8, H = central widget height + 46).
 struct MainLayout
 {
@@ -26,7 +27,7 @@ MainLayout mainLayout(int W, int H);
 /// What the outer size adds to the memos' size: each memo is W - 15 x H - 99.
 constexpr int MemoExtraWidth = 15;
 constexpr int MemoExtraHeight = 99;
-/// The outer size whose resize rule gives the memos `memo`.
+/// The outer size at which the memos are `memo`.
 QSize outerSizeForMemo(const QSize &memo);
 
 /// Outer size of the main window at its smallest.

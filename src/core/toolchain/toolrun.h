@@ -73,5 +73,6 @@ struct DetachedStart
 /// program opens in a DOSBox window of its own (`dosbox`), in the current folder, which stays
 /// open after the program has ended until a key is pressed; a Windows program starts through
 /// Wine; anything else starts directly, a bare name found in the current directory first. A
-/// direct start that fails says nothing, as before.
+/// direct start that fails says nothing: the program or debugger is the user's to name, and
+/// its missing window tells.
 DetachedStart startDetachedTool(const ToolCommand &command, const QString &dosbox);

@@ -35,15 +35,14 @@ void TMainForm::FormCreate()
     }
 
     const QString startDir = QDir::currentPath();
-    OpenDialog1.initialDir = startDir;
-    SaveDialog1.initialDir = startDir;
+    m_files->setDialogFolder(startDir);
     IniFileName = QDir(startDir).filePath(QStringLiteral("zelmar.ini"));
 
     LoadSettings();
 
     Timer1->start();
 
-    ParamFileName = paramFileName(m_arguments);
+    ParamFileName = ::paramFileName(m_arguments);
     if (ParamFileName.isEmpty())
         return;
     // Made absolute before the working directory moves, so that it keeps naming the same file.
@@ -67,8 +66,7 @@ void TMainForm::FormCreate()
     const QString folder = folderPart(ParamFileName);
     if (!folder.isEmpty()) {
         QDir::setCurrent(folder);
-        OpenDialog1.initialDir = folder;
-        SaveDialog1.initialDir = folder;
+        m_files->setDialogFolder(folder);
     }
 
     // Read before anything is bound, so that a file that cannot be read, or whose opening the
@@ -149,12 +147,19 @@ void TMainForm::setOuterSize(int W, int H)
 
 void TMainForm::Timer1Timer()
 {
-    ClockText = clockText(QTime::currentTime());
+    ClockText = ::clockText(QTime::currentTime());
     Panel3->setText(ClockText);
 }
 
 bool TMainForm::CheckUnsavedPages()
 {
+    // n counts the pages given up with "Нет". A page saved after "Да" is no longer modified, one
+    // whose save did not happen still is, and Cancel sets n to 0 and stops the walk. Taking the
+    // pages still modified away from n at the end leaves 0 exactly when every modified page was
+    // saved or given up: a failed save or a Cancel leaves a modified page that n does not count
+    // (and with "Нет" everywhere, n and the modified pages are the same). A failed save does
+    // not stop the walk: the pages after it are still asked about, and the count then says that
+    // the program may not end.
     int n = 0;
     for (int i = 0; i < SlotCount; ++i) {
         if (m_pages->isShown(i))

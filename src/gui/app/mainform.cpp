@@ -10,6 +10,7 @@
 #include "gui/commands/handedfiles.h"
 #include "gui/commands/helpcommands.h"
 #include "gui/commands/messagecommands.h"
+#include "gui/commands/messagesigns.h"
 #include "gui/commands/pagecommands.h"
 #include "gui/commands/printcommand.h"
 #include "gui/commands/recentfilesmenu.h"
@@ -44,16 +45,6 @@ TMainForm::TMainForm(Prompts &prompts, const QStringList &arguments, QWidget *pa
     QFont formFont(QStringLiteral("MS Sans Serif"));
     formFont.setPixelSize(11);
     setFont(formFont);
-
-    FontDialog1.Font = QFont(QStringLiteral("Fixedsys"));
-    FontDialog1.Font.setPixelSize(13);
-    FontDialog1.Font.setStyleHint(QFont::TypeWriter);
-
-    OpenDialog1.filter = QStringLiteral("Исходники на ассемблере|*.asm|Все файлы|*.*");
-    OpenDialog1.defaultExt = QStringLiteral("asm");
-    SaveDialog1.filter = QStringLiteral("Исходник на ассемблере|*.asm|Все файлы|*.*");
-    SaveDialog1.defaultExt = QStringLiteral("asm");
-    SaveDialog1.overwritePrompt = true;
 
     createControls();
     createCommands();
@@ -95,7 +86,6 @@ void TMainForm::createControls()
     m_pages = new PageSlots(PageControl1, this);
     for (QPlainTextEdit *memo : m_pages->Memos()) {
         memo->setGeometry(layout.memo);
-        setMemoFont(memo, FontDialog1.Font);
         memo->installEventFilter(this);
         memo->viewport()->installEventFilter(this);
     }
@@ -159,17 +149,16 @@ void TMainForm::createControls()
 void TMainForm::createCommands()
 {
     m_caret = std::make_unique<CaretPanels>(*m_pages, Panel1, Panel2);
-    m_files = std::make_unique<FileCommands>(*m_pages, m_guard.prompts(), OpenDialog1, SaveDialog1);
+    m_files = std::make_unique<FileCommands>(*m_pages, m_guard.prompts());
     m_pageCommands = std::make_unique<PageCommands>(*m_pages, *m_files, *m_caret);
-    m_aids
-        = std::make_unique<EditingAids>(*m_pages, *m_pageCommands, m_guard, *m_caret, FontDialog1);
+    m_aids = std::make_unique<EditingAids>(*m_pages, *m_pageCommands, m_guard, *m_caret);
     m_print = std::make_unique<PrintCommand>(*m_pages, m_guard.prompts(), RichEdit1);
     m_build = std::make_unique<BuildCommands>(
         *m_pages, *m_files, m_guard, processValues(), this, BitBtn3, BitBtn4);
     m_messages = std::make_unique<MessageCommands>(
         *m_pages, *m_pageCommands, *m_files, m_guard, *m_caret, *m_build, this);
     m_build->setMessageActivated(
-        [this](int row) { m_guard.run([this, row] { ToolMessagesActivate(row); }); });
+        [this](int row) { m_guard.run([this, row] { goToToolMessage(row); }); });
     m_help = std::make_unique<HelpCommands>(m_guard.prompts(), *this);
     m_toolSetup = std::make_unique<ToolSetup>(m_guard, processValues());
     m_handedFiles = std::make_unique<HandedFiles>(*m_pages, *m_pageCommands, *m_files, m_guard);
@@ -177,6 +166,7 @@ void TMainForm::createCommands()
         [this](const QString &text) { m_guard.run([this, &text] { openSample(text); }); });
     m_encoding = std::make_unique<EncodingCommands>(*m_pages, *m_files, m_guard, PageControl1);
     m_search = std::make_unique<SearchCommands>(*m_pages);
+    m_signs = std::make_unique<MessageSigns>(*m_pages, *m_build);
 }
 
 void TMainForm::setDialogs(TfrmAbout *about, TfrmOptions *options)
@@ -446,17 +436,17 @@ void TMainForm::BitBtn4Click()
     m_build->link();
 }
 
-void TMainForm::ToolMessagesActivate(int row)
+void TMainForm::goToToolMessage(int row)
 {
     m_messages->goToMessage(row);
 }
 
-void TMainForm::NextMessageClick()
+void TMainForm::nextMessageClick()
 {
     m_messages->nextMessage();
 }
 
-void TMainForm::PreviousMessageClick()
+void TMainForm::previousMessageClick()
 {
     m_messages->previousMessage();
 }

@@ -17,6 +17,7 @@ class FileCommands;
 class HandedFiles;
 class HelpCommands;
 class MessageCommands;
+class MessageSigns;
 class PageCommands;
 class PageSlots;
 class PrintCommand;
@@ -64,8 +65,10 @@ public:
     RecentFilesMenu &recentFiles() const { return *m_recent; }
     SearchCommands &searchCommands() const { return *m_search; }
 
-    QString ParamFileName;
-    QString ClockText;
+    /// The file named on the command line, made absolute; empty for none.
+    const QString &paramFileName() const { return ParamFileName; }
+    /// The clock panel's last text.
+    const QString &clockText() const { return ClockText; }
 
     // Controls, in tab order.
     QTabWidget *PageControl1 = nullptr;
@@ -76,10 +79,8 @@ public:
     QLabel *Panel3 = nullptr;
     QTextEdit *RichEdit1 = nullptr;
 
-    // Components without a place on the screen.
-    FileDialogRequest OpenDialog1;
-    FileDialogRequest SaveDialog1;
-    FontDialogState FontDialog1;
+    // Components without a place on the screen; the open, save and font dialogs' settings are
+    // the file commands' and the editing aids' own.
     QTimer *Timer1 = nullptr;
     QMenu *PopupMenu1 = nullptr;
     QMenu *PopupMenu2 = nullptr;
@@ -98,7 +99,7 @@ public:
             *pmSelAll = nullptr, *pmOpenFile = nullptr, *pmClear = nullptr, *pmClose = nullptr;
     // Keys of the window that no menu shows: F8 and F7, the next and the previous message of
     // the last tool run.
-    QAction *NextMessage = nullptr, *PreviousMessage = nullptr;
+    QAction *nextMessageAction = nullptr, *previousMessageAction = nullptr;
 
     // Lifecycle.
     void FormCreate();
@@ -109,7 +110,8 @@ public:
     /// Offers every modified page for saving; true when the program may end.
     bool CheckUnsavedPages();
     void mExitClick();
-    /// The main window's outer size W x H as the resize rule and the settings file count it.
+    /// The main window's outer size W x H as mainLayout and the settings file count it: the
+    /// central widget's size plus OuterExtraWidth by OuterExtraHeight.
     QSize outerSize() const;
     void setOuterSize(int W, int H);
 
@@ -164,9 +166,9 @@ public:
     void BitBtn3Click();
     void BitBtn4Click();
     /// A double-click or Enter on a message in the tool output window's list.
-    void ToolMessagesActivate(int row);
-    void NextMessageClick();
-    void PreviousMessageClick();
+    void goToToolMessage(int row);
+    void nextMessageClick();
+    void previousMessageClick();
 
     // Options dialog.
     void mMainClick();
@@ -208,6 +210,8 @@ private:
     /// The memos' shared event handlers; true when the event was consumed.
     bool memoEvent(QEvent *event);
 
+    QString ParamFileName;
+    QString ClockText;
     CommandGuard m_guard;
     QStringList m_arguments;
     QWidget *m_central = nullptr;
@@ -228,4 +232,5 @@ private:
     std::unique_ptr<EncodingCommands> m_encoding;
     std::unique_ptr<RecentFilesMenu> m_recent;
     std::unique_ptr<SearchCommands> m_search;
+    std::unique_ptr<MessageSigns> m_signs;
 };

@@ -245,8 +245,10 @@ void TMainForm::createMenus()
          }},
     };
 
-    // The separators are named N1 .. N12 as the program has always named them, in the order
-    // they stand; those before the undo and the search commands N13 and N14.
+    // A separator has no name of its own: it gets its kind's letter and a number (N1, N3, ...),
+    // as every control without one does, so that it can be found like the items; the numbers
+    // follow no order of their own, those of the undo and the search commands' separators (N13,
+    // N14) come last.
     const char *separatorNames[] = {"N3", "N1", "N2", "N13", "N14", "N4", "N5", "N10", "N12"};
     int separator = 0;
 
@@ -308,11 +310,14 @@ void TMainForm::createMessageKeys()
         Qt::Key key;
         void (TMainForm::*handler)();
     } keys[] = {
-        {&TMainForm::NextMessage, "NextMessage", Qt::Key_F8, &TMainForm::NextMessageClick},
-        {&TMainForm::PreviousMessage,
-         "PreviousMessage",
+        {&TMainForm::nextMessageAction,
+         "nextMessageAction",
+         Qt::Key_F8,
+         &TMainForm::nextMessageClick},
+        {&TMainForm::previousMessageAction,
+         "previousMessageAction",
          Qt::Key_F7,
-         &TMainForm::PreviousMessageClick},
+         &TMainForm::previousMessageClick},
     };
     for (const auto &key : keys) {
         auto *action = new QAction(this);
@@ -358,8 +363,8 @@ void TMainForm::createBuildMenu()
                 item.button->text(), action->shortcut().toString(QKeySequence::NativeText)));
     }
     menu->addSeparator();
-    NextMessage->setText(QStringLiteral("&Следующее сообщение"));
-    PreviousMessage->setText(QStringLiteral("&Предыдущее сообщение"));
-    menu->addAction(NextMessage);
-    menu->addAction(PreviousMessage);
+    nextMessageAction->setText(QStringLiteral("&Следующее сообщение"));
+    previousMessageAction->setText(QStringLiteral("&Предыдущее сообщение"));
+    menu->addAction(nextMessageAction);
+    menu->addAction(previousMessageAction);
 }

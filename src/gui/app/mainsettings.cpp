@@ -23,7 +23,8 @@ QRect desktopArea()
 }
 
 /// The point size of the editor font; a font set in pixels (the editor's starting font is)
-/// counts at 96 dots per inch, so that the stored size is the one settings files have always held.
+/// counts at 96 dots per inch: the stored size is in points, so that a settings file written on
+/// Windows and one written here hold the same number for the same font.
 int pointSizeOf(const QFont &font)
 {
     if (font.pointSize() > 0)
@@ -53,18 +54,19 @@ void TMainForm::LoadSettings()
         stored.top = ini.ReadInteger(main, QStringLiteral("Top"), defaults.top);
         stored.width = ini.ReadInteger(main, QStringLiteral("Width"), defaults.width);
         stored.height = ini.ReadInteger(main, QStringLiteral("Height"), defaults.height);
-        // Whatever the file says, the window opens on a screen and at least at its minimum size.
-        const WindowPlacement place = placeMainWindow(stored, desktopArea());
-        move(place.topLeft);
-        setOuterSize(place.outer.width(), place.outer.height());
+        // The stored place, which the centring at the first showing replaces; the size at least
+        // the minimum and at most the desktop, whatever the file says.
+        move(stored.left, stored.top);
+        const QSize outer = mainWindowSize(stored, desktopArea());
+        setOuterSize(outer.width(), outer.height());
     }
 
     const QString font = QStringLiteral("Font");
-    FontDialog1.Font.setFamily(ini.ReadString(font, QStringLiteral("Type"), FontTypeDefault));
-    FontDialog1.Font.setPointSize(
+    QFont editor = m_aids->editorFont();
+    editor.setFamily(ini.ReadString(font, QStringLiteral("Type"), FontTypeDefault));
+    editor.setPointSize(
         editorFontSize(ini.ReadInteger(font, QStringLiteral("Size"), FontSizeDefault)));
-    for (QPlainTextEdit *memo : m_pages->Memos())
-        setMemoFont(memo, FontDialog1.Font);
+    m_aids->setEditorFont(editor);
 
     m_recent->read(ini);
 }
@@ -96,8 +98,8 @@ void TMainForm::SaveSettings()
     ini.WriteInteger(main, QStringLiteral("WindowState"), state);
 
     const QString font = QStringLiteral("Font");
-    ini.WriteString(font, QStringLiteral("Type"), FontDialog1.Font.family());
-    ini.WriteInteger(font, QStringLiteral("Size"), pointSizeOf(FontDialog1.Font));
+    ini.WriteString(font, QStringLiteral("Type"), m_aids->editorFont().family());
+    ini.WriteInteger(font, QStringLiteral("Size"), pointSizeOf(m_aids->editorFont()));
 
     m_recent->write(ini);
     ini.commitBatch();

@@ -51,14 +51,24 @@ bool isEnterKey(int key)
 EditingAids::EditingAids(PageSlots &pages,
                          PageCommands &pageCommands,
                          const CommandGuard &guard,
-                         const CaretPanels &caret,
-                         FontDialogState &fontDialog)
+                         const CaretPanels &caret)
     : m_pages(pages)
     , m_pageCommands(pageCommands)
     , m_guard(guard)
     , m_caret(caret)
-    , m_fontDialog(fontDialog)
-{}
+{
+    QFont font(QStringLiteral("Fixedsys"));
+    font.setPixelSize(13);
+    font.setStyleHint(QFont::TypeWriter);
+    setEditorFont(font);
+}
+
+void EditingAids::setEditorFont(const QFont &font)
+{
+    m_fontDialog.Font = font;
+    for (QPlainTextEdit *memo : m_pages.Memos())
+        setMemoFont(memo, font);
+}
 
 void EditingAids::showCaretPos()
 {
@@ -116,10 +126,8 @@ void EditingAids::chooseFont()
         font.setStyleHint(stored.styleHint());
         font.setStyleName(QString());
     }
-    m_fontDialog.Font = font;
     // Every slot, hidden ones too, so that a page shown later has the chosen font.
-    for (QPlainTextEdit *memo : m_pages.Memos())
-        setMemoFont(memo, font);
+    setEditorFont(font);
 }
 
 void EditingAids::openFileUnderCaret()

@@ -27,8 +27,13 @@ public:
     EditingAids(PageSlots &pages,
                 PageCommands &pageCommands,
                 const CommandGuard &guard,
-                const CaretPanels &caret,
-                FontDialogState &fontDialog);
+                const CaretPanels &caret);
+
+    /// The editor font of all twelve memos (the font dialog's, FontDialog1): "Fixedsys" at 13
+    /// pixels until the settings or the font command choose another.
+    const QFont &editorFont() const { return m_fontDialog.Font; }
+    /// Makes `font` the editor font of every memo, hidden ones too.
+    void setEditorFont(const QFont &font);
 
     /// ShowCaretPos.
     void showCaretPos();
@@ -65,6 +70,6 @@ private:
     PageCommands &m_pageCommands;
     const CommandGuard &m_guard;
     const CaretPanels &m_caret;
-    FontDialogState &m_fontDialog;
+    FontDialogState m_fontDialog;
     bool m_suppressNextChar = false;
 };

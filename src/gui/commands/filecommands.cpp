@@ -34,16 +34,23 @@ QString confirmedName(const QString &fileName)
 
 } // namespace
 
-FileCommands::FileCommands(PageSlots &pages,
-                           Prompts &prompts,
-                           FileDialogRequest &openDialog,
-                           FileDialogRequest &saveDialog)
+FileCommands::FileCommands(PageSlots &pages, Prompts &prompts)
     : m_pages(pages)
     , m_prompts(prompts)
-    , m_openDialog(openDialog)
-    , m_saveDialog(saveDialog)
     , m_disk(pages, prompts)
-{}
+{
+    m_openDialog.filter = QStringLiteral("Исходники на ассемблере|*.asm|Все файлы|*.*");
+    m_openDialog.defaultExt = QStringLiteral("asm");
+    m_saveDialog.filter = QStringLiteral("Исходник на ассемблере|*.asm|Все файлы|*.*");
+    m_saveDialog.defaultExt = QStringLiteral("asm");
+    m_saveDialog.overwritePrompt = true;
+}
+
+void FileCommands::setDialogFolder(const QString &folder)
+{
+    m_openDialog.initialDir = folder;
+    m_saveDialog.initialDir = folder;
+}
 
 PromptAnswer FileCommands::askUnsavedText()
 {

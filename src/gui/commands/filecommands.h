@@ -9,14 +9,18 @@
 class PageSlots;
 
 /// Open, Save and Save As of the current page, and the unsaved-text prompt that offers Save.
-/// The open and save dialogs' settings are the main window's; the commands use and update them.
+/// The commands own the open and save dialogs' settings (OpenDialog1 and SaveDialog1 of the
+/// main window), which they keep from one use to the next.
 class FileCommands
 {
 public:
-    FileCommands(PageSlots &pages,
-                 Prompts &prompts,
-                 FileDialogRequest &openDialog,
-                 FileDialogRequest &saveDialog);
+    FileCommands(PageSlots &pages, Prompts &prompts);
+
+    /// The open dialog's settings (OpenDialog1) and the save dialog's (SaveDialog1).
+    FileDialogRequest &openDialog() { return m_openDialog; }
+    FileDialogRequest &saveDialog() { return m_saveDialog; }
+    /// Both dialogs start in `folder` from now on.
+    void setDialogFolder(const QString &folder);
 
     /// The box "В Редакторе не сохраненный текст. Сохранить его?".
     PromptAnswer askUnsavedText();
@@ -68,8 +72,8 @@ private:
 
     PageSlots &m_pages;
     Prompts &m_prompts;
-    FileDialogRequest &m_openDialog;
-    FileDialogRequest &m_saveDialog;
+    FileDialogRequest m_openDialog;
+    FileDialogRequest m_saveDialog;
     PageFiles m_disk;
     bool m_fileReadOnly = false;
 };

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "core/settings/settingsrules.h"
+#include "core/settings/processvalues.h"
 
 #include <QString>
 

@@ -12,6 +12,10 @@
 
 #include <algorithm>
 
+/// Where a later showing puts the box's top left corner: this far left of and above the main
+/// window's middle, about half the box's size, so that it stands near the middle of the window.
+static const QPoint LaterOffset(129, 100);
+
 static QFrame *bevelPanel(const char *name, const QRect &place, QWidget *parent)
 {
     // A raised inner bevel inside a lowered outer one.
@@ -142,5 +146,6 @@ void TfrmAbout::keyPressEvent(QKeyEvent *event)
 void TfrmAbout::placeOver(const QRect &mainFrame)
 {
     m_mainFrame = mainFrame;
-    move(mainFrame.x() + mainFrame.width() / 2 - 129, mainFrame.y() + mainFrame.height() / 2 - 100);
+    move(mainFrame.x() + mainFrame.width() / 2 - LaterOffset.x(),
+         mainFrame.y() + mainFrame.height() / 2 - LaterOffset.y());
 }

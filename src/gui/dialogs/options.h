@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "core/settings/processvalues.h"
 #include "core/settings/settingsrules.h"
 #include "core/settings/tooloptions.h"
 #include "gui/platform/commandguard.h"

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QHelpEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QTextBlock>
@@ -61,13 +62,13 @@ int LineGutter::signIndex(int line) const
     return -1;
 }
 
-void LineGutter::setSign(int line, const QIcon &icon, const QString &toolTip)
+void LineGutter::setSign(int line, const QIcon &icon, const QString &toolTip, int tag)
 {
     const QTextBlock block = m_editor->document()->findBlockByNumber(line);
     if (!block.isValid())
         return;
     const int at = signIndex(line);
-    Sign sign{QTextCursor(block), icon, toolTip};
+    Sign sign{QTextCursor(block), icon, toolTip, tag};
     if (at >= 0)
         m_signs[at] = sign;
     else
@@ -98,6 +99,12 @@ QString LineGutter::signToolTip(int line) const
     return at >= 0 ? m_signs[at].toolTip : QString();
 }
 
+int LineGutter::signTag(int line) const
+{
+    const int at = signIndex(line);
+    return at >= 0 ? m_signs[at].tag : -1;
+}
+
 int LineGutter::lineAt(int y) const
 {
     for (QTextBlock block = m_lines.firstShownLine(); block.isValid(); block = block.next()) {
@@ -115,6 +122,14 @@ bool LineGutter::event(QEvent *event)
     // The wheel over the numbers scrolls the text, as it does over the text.
     if (event->type() == QEvent::Wheel)
         return QCoreApplication::sendEvent(m_editor->viewport(), event);
+    if (event->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        const int line = lineAt(static_cast<QMouseEvent *>(event)->position().toPoint().y());
+        if (signIndex(line) >= 0) {
+            emit signClicked(line);
+            return true;
+        }
+    }
     if (event->type() == QEvent::ToolTip) {
         const auto *help = static_cast<QHelpEvent *>(event);
         const QString tip = signToolTip(lineAt(help->pos().y()));

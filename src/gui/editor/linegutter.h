@@ -40,11 +40,14 @@ public:
     /// Shows `icon` beside line `line` (from 0), with `toolTip` when the pointer rests on it. A
     /// line has one sign: a new one takes the old one's place. The sign stays with its line when
     /// lines are inserted or removed above it; a new text in the page takes all signs away.
-    void setSign(int line, const QIcon &icon, const QString &toolTip);
+    /// `tag` is the caller's own number for the sign.
+    void setSign(int line, const QIcon &icon, const QString &toolTip, int tag = -1);
     void clearSign(int line);
     void clearSigns();
     /// The tooltip of the sign beside line `line`; empty when it has none.
     QString signToolTip(int line) const;
+    /// The tag of the sign beside line `line`; -1 when it has none.
+    int signTag(int line) const;
 
     /// One line's row of the gutter as it is drawn.
     struct Row
@@ -60,6 +63,10 @@ public:
 
     QSize sizeHint() const override;
 
+signals:
+    /// The user clicked the sign beside line `line` (from 0).
+    void signClicked(int line);
+
 protected:
     bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
@@ -70,6 +77,7 @@ private:
         QTextCursor line;
         QIcon icon;
         QString toolTip;
+        int tag = -1;
     };
     int signIndex(int line) const;
     /// The line (from 0) shown at height `y`; -1 for none.

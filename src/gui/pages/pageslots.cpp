@@ -84,6 +84,7 @@ void PageSlots::bind(int index, const QString &fileName)
 {
     if (!isShown(index))
         return;
+    const bool changed = m_fileNames[index] != fileName;
     m_fileNames[index] = fileName;
     if (m_jumpOrigins[index].file != fileName)
         m_jumpOrigins[index] = JumpOrigin();
@@ -92,6 +93,8 @@ void PageSlots::bind(int index, const QString &fileName)
         if (origin.owner == index && origin.ownerFile != fileName)
             origin.owner = -1;
     }
+    if (changed)
+        emit contentsReplaced(index);
 }
 
 void PageSlots::setOpenedByJump(int index, int owner, const QString &ownerFile)
@@ -125,6 +128,7 @@ void PageSlots::load(int index, const QString &text)
         return;
     setMemoText(m_memos[index], text);
     m_memos[index]->document()->setModified(false);
+    emit contentsReplaced(index);
 }
 
 void PageSlots::load(int index, const SourceFile &source)
@@ -173,6 +177,7 @@ void PageSlots::resetSlot(int index)
         if (origin.owner == index)
             origin.owner = -1;
     }
+    emit contentsReplaced(index);
 }
 
 int PageSlots::showNext()

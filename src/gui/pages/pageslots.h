@@ -44,7 +44,8 @@ public:
     bool isModified(int index) const;
     QString caption(int index) const;
 
-    /// Makes a shown slot current, as the program does it: changedByUser() is not emitted. A
+    /// Makes a shown slot current on the program's behalf, not the user's: changedByUser() is not
+    /// emitted. A
     /// hidden slot is refused.
     void setCurrent(int index);
     /// Marks a shown slot modified or not; a hidden slot stays unmodified.
@@ -100,6 +101,8 @@ signals:
     void formatChanged(int index);
     /// A shown slot became current, by the user or by the program.
     void currentSlotChanged(int index);
+    /// A slot got a new text, or was bound to another file (or to none).
+    void contentsReplaced(int index);
 
 private:
     /// Shows or hides a slot's tab. A hidden tab is also disabled, so that no key, wheel or tab

@@ -148,6 +148,12 @@ QString RunMessages::sourceLine(const QString &nameAsWritten, int line) const
     return QString::fromLatin1(file.bytes.constData() + start, end - start);
 }
 
+QString RunMessages::foundPath(int row) const
+{
+    const QString &name = message(row).file;
+    return name.isEmpty() ? QString() : foundFile(name).path;
+}
+
 QString RunMessages::shownFile(int row) const
 {
     const QString &name = message(row).file;

@@ -58,6 +58,8 @@ public:
     /// The existing file a message names, as an absolute path, looked up afresh; empty when it
     /// names none.
     QString file(int row) const;
+    /// The same, looked up once per name and run.
+    QString foundPath(int row) const;
     /// The file as the list shows it: the real file's path relative to the run's folder (or
     /// absolute when it lies outside), or the name as the tool wrote it when no file has it.
     QString shownFile(int row) const;
