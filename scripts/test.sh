@@ -4,6 +4,9 @@
 # then once more under the Russian locale (ru_RU.UTF-8, generated when missing), where the
 # system's own messages are Russian. Arguments go to CMake's configure step.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+# The Windows route's test: Wine as `apt install wine` brings it (its 64-bit part alone on
+# amd64) and the MinGW-w64 compilers of its Windows stand-ins.
+PACKAGES+=(wine gcc-mingw-w64-x86-64-win32 gcc-mingw-w64-i686-win32)
 install_missing
 generate_locales
 build Debug "$@"

@@ -78,8 +78,10 @@ private slots:
     void fileNamesReachTheToolsLiterally_data();
     void fileNamesReachTheToolsLiterally();
     void windowsToolsGoThroughWine();
-    void windowsToolsNeedWine_data();
-    void windowsToolsNeedWine();
+    void aWindowsToolWineCannotLoadFails_data();
+    void aWindowsToolWineCannotLoadFails();
+    void windowsToolsNeedTheirWine_data();
+    void windowsToolsNeedTheirWine();
 
 private:
     QString tool(const QString &name) const;
@@ -990,34 +992,106 @@ void TestBuildCommands::windowsToolsGoThroughWine()
     QCOMPARE(runs()[2].args, (QStringList{src + QStringLiteral("/prog.exe"), "a", "b c"}));
 }
 
-void TestBuildCommands::windowsToolsNeedWine_data()
+void TestBuildCommands::aWindowsToolWineCannotLoadFails_data()
 {
-    QTest::addColumn<bool>("program"); // else the assembler is the Windows program
-    QTest::newRow("assembler") << false;
-    QTest::newRow("built program") << true;
+    QTest::addColumn<QByteArray>("said");
+    QTest::addColumn<QString>("outcome");
+    // Wine says it cannot load the program (a DLL it needs is missing) and ends with 0.
+    tableRow("Wine cannot load a DLL",
+             QByteArray("0024:err:module:import_dll Library CW3230.DLL (which is needed by "
+                        "L\"Z:\\tools\\TASM32.EXE\") not found"),
+             QStringLiteral("Ошибка: Wine не смог загрузить программу"));
+    tableRow("Wine's line with the thread's process",
+             QByteArray("0020:0024:err:module:load_wow64_ntdll failed to load "
+                        "L\"\\??\\C:\\windows\\syswow64\\ntdll.dll\" error c0000135"),
+             QStringLiteral("Ошибка: Wine не смог загрузить программу"));
+    // The tool's own line that holds the same words is no word of Wine's.
+    tableRow("the tool's own line",
+             QByteArray("Assembling file:   0024:err:module:x.asm"),
+             QStringLiteral("Успешно"));
 }
 
-void TestBuildCommands::windowsToolsNeedWine()
+void TestBuildCommands::aWindowsToolWineCannotLoadFails()
+{
+    QFETCH(QByteArray, said);
+    QFETCH(QString, outcome);
+    openProgram();
+    const QString bin = folder().filePath(QStringLiteral("bin"));
+    QDir().mkpath(bin);
+    QVERIFY(QFile::copy(QStringLiteral(FAKETOOL_PATH), bin + QStringLiteral("/wine")));
+    const ScopedEnvironment path("PATH",
+                                 QFile::encodeName(bin + QDir::listSeparator()) + qgetenv("PATH"));
+    const ScopedEnvironment say("FAKETOOL_SAY", said);
+    folder().write(QStringLiteral("tools/TASM32.EXE"), peExecutable());
+    TasmPath = folder().filePath(QStringLiteral("tools/TASM32.EXE"));
+
+    form().BitBtn3->click();
+    QVERIFY(prompts().messageTexts().isEmpty());
+    QCOMPARE(form().buildCommands().lastRunSucceeded(), outcome == QStringLiteral("Успешно"));
+    const QStringList lines = form().buildCommands().toolOutput()->text().split(u'\n');
+    QVERIFY2(lines.contains(QString::fromLatin1(said)), qPrintable(lines.join(u'\n')));
+    QCOMPARE(lines.mid(lines.size() - 2), QStringList({"код завершения 0", outcome}));
+}
+
+void TestBuildCommands::windowsToolsNeedTheirWine_data()
+{
+    QTest::addColumn<bool>("program"); // else the assembler is the Windows program
+    QTest::addColumn<bool>("bits64");
+    QTest::addColumn<bool>("wine64Only"); // else no Wine at all
+    QTest::addColumn<QString>("message"); // %1 the program's path
+    const QString missing32 = QStringLiteral(
+        "Для запуска 32-разрядных программ Windows (TASM32, TLINK32) нужен Wine с 32-разрядной "
+        "частью. Установите его командами: sudo dpkg --add-architecture i386 && sudo apt update "
+        "&& sudo apt install wine wine32:i386");
+    const QString no32Bit = QStringLiteral(
+        "Программа «%1» 32-разрядная, а установленный Wine запускает только 64-разрядные "
+        "программы: нет его 32-разрядной части (пакет wine32). Установите её командами: sudo dpkg "
+        "--add-architecture i386 && sudo apt update && sudo apt install wine32:i386");
+    tableRow("32-bit assembler, no Wine", false, false, false, missing32);
+    tableRow("32-bit built program, no Wine", true, false, false, missing32);
+    tableRow("64-bit assembler, no Wine",
+             false,
+             true,
+             false,
+             QStringLiteral("Для запуска программ Windows нужен Wine. Установите его командой: "
+                            "sudo apt install wine"));
+    tableRow("32-bit assembler, 64-bit Wine", false, false, true, no32Bit);
+    tableRow("32-bit built program, 64-bit Wine", true, false, true, no32Bit);
+}
+
+void TestBuildCommands::windowsToolsNeedTheirWine()
 {
     QFETCH(bool, program);
+    QFETCH(bool, bits64);
+    QFETCH(bool, wine64Only);
+    QFETCH(QString, message);
     openProgram();
+    // Debian's wine without wine32: the launcher script and the 64-bit loader alone beside it.
+    for (const char *name : {"usr/bin/wine", "usr/lib/wine/wine64"}) {
+        folder().write(QLatin1String(name), "#!/bin/sh\nexit 0\n");
+        QFile::setPermissions(folder().filePath(QLatin1String(name)),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
     QDir().mkpath(folder().filePath(QStringLiteral("empty")));
-    const ScopedEnvironment path("PATH", QFile::encodeName(folder().filePath("empty")));
+    const ScopedEnvironment path(
+        "PATH", QFile::encodeName(folder().filePath(wine64Only ? "usr/bin" : "empty")));
     prompts().answerMessage(PromptAnswer::Ok);
+    const QByteArray windowsProgram = bits64 ? peExecutable(0x8664, 0x20B) : peExecutable();
+    QString tool;
     if (program) {
         folder().write(QStringLiteral("src/prog.obj"), "OBJ");
-        folder().write(QStringLiteral("src/prog.exe"), peExecutable());
-        TlinkPath = tool(QStringLiteral("td"));
+        folder().write(QStringLiteral("src/prog.exe"), windowsProgram);
+        tool = folder().filePath(QStringLiteral("src/prog.exe"));
+        TlinkPath = this->tool(QStringLiteral("td"));
         tick("cbExecute");
         form().BitBtn4->click();
     } else {
-        folder().write(QStringLiteral("tools/TASM32.EXE"), peExecutable());
-        TasmPath = folder().filePath(QStringLiteral("tools/TASM32.EXE"));
+        folder().write(QStringLiteral("tools/TASM32.EXE"), windowsProgram);
+        TasmPath = tool = folder().filePath(QStringLiteral("tools/TASM32.EXE"));
         form().BitBtn3->click();
     }
     QCOMPARE(prompts().messageTexts(),
-             QStringList{"Zelmar|Для запуска программ Windows нужен Wine. Установите его "
-                         "командой: sudo apt install wine"});
+             QStringList{QStringLiteral("Zelmar|") + QString(message).replace("%1", tool)});
     QCOMPARE(prompts().messages()[0].icon, PromptIcon::Error);
     // Nothing started: only the linker ran, and the output window shows its run alone.
     QCOMPARE(runs().size(), program ? 1 : 0);

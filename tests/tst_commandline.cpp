@@ -180,6 +180,14 @@ void TestCommandLine::outputCodePages()
     QCOMPARE(ToolOutputDecoder::decodeLine("\xd0\x9e\xd1\x88\xd0\xb8\xd0\xb1\xd0\xba\xd0\xb0"),
              QStringLiteral("Ошибка"));
     QCOMPARE(ToolOutputDecoder::decodeLine("plain"), QStringLiteral("plain"));
+
+    // A Windows program writes the ANSI code page: "программа.asm" in 1251; UTF-8 stays UTF-8.
+    ToolOutputDecoder windows("windows-1251");
+    QCOMPARE(windows.feed("\xef\xf0\xee\xe3\xf0\xe0\xec\xec\xe0.asm(2)\r\n"
+                          "\xd0\x9e\xd1\x88\xd0\xb8\xd0\xb1\xd0\xba\xd0\xb0\n"),
+             QStringList({"программа.asm(2)", "Ошибка"}));
+    windows.setCodePage({});
+    QCOMPARE(windows.feed("\x8e\xe8\xa8\xa1\xaa\xa0\n"), QStringList{"Ошибка"});
 }
 
 QTEST_APPLESS_MAIN(TestCommandLine)

@@ -484,6 +484,23 @@ void TestToolMessages::outcome_data()
              true,
              false,
              "Аварийное завершение. Ошибок: 0, предупреждений: 1");
+    // Wine says it could not load the program, and ends with 0 all the same.
+    tableRow("the loader failed, code 0",
+             0,
+             0,
+             "loader",
+             0,
+             true,
+             false,
+             "Ошибка: Wine не смог загрузить программу");
+    tableRow("the loader failed, with warnings",
+             0,
+             1,
+             "loader",
+             53,
+             true,
+             false,
+             "Ошибка: Wine не смог загрузить программу");
 }
 
 void TestToolMessages::outcome()
@@ -501,6 +518,8 @@ void TestToolMessages::outcome()
     exit.crashed = end == QLatin1String("crash");
     exit.exitCode = exitCode;
     exit.exitCodeKnown = codeKnown;
+    if (end == QLatin1String("loader"))
+        exit.failure = QStringLiteral("Wine не смог загрузить программу");
     const RunOutcome outcome = runOutcome({errors, warnings}, exit);
     QCOMPARE(outcome.text, text);
     QCOMPARE(outcome.success, success);

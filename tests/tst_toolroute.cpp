@@ -2,6 +2,7 @@
 // Which route a tool takes, decided by its content: DOS programs go to DOSBox, Windows programs
 // through Wine, everything else starts directly.
 #include "core/toolchain/toolroute.h"
+#include "core/toolchain/wine/wineinstall.h"
 #include "fakes/testenv.h"
 
 #include <QDir>
@@ -35,12 +36,71 @@ private slots:
     void locatesToolsAsTheRunFindsThem();
     void bareNamesOnTheSearchPath();
     void dosAndOtherRoutes();
+    void windowsProgramKinds_data();
+    void windowsProgramKinds();
+    void wineWithAndWithoutIts32BitPart_data();
+    void wineWithAndWithoutIts32BitPart();
     void windowsToolsGoThroughWine();
-    void windowsToolsWithoutWine();
+    void windowsToolsNeedTheirWine_data();
+    void windowsToolsNeedTheirWine();
 
 private:
+    /// Makes a file that may be run: a script, or the first bytes of an ELF program of 32 or
+    /// 64 bits.
+    void program(const QString &name, int elfBits = 0) const;
+    /// Lays out a Wine in folder `root`, as a row of wineLayouts() names it.
+    void layWine(const QString &root, const QString &layout) const;
+
     std::unique_ptr<TestFolder> m_folder;
 };
+
+void TestToolRoute::program(const QString &name, int elfBits) const
+{
+    m_folder->write(name,
+                    elfBits == 0 ? QByteArray("#!/bin/sh\nexit 0\n")
+                                 : QByteArray("\x7f"
+                                              "ELF")
+                                       + char(elfBits == 32 ? 1 : 2) + QByteArray(11, '\0'));
+    QFile::setPermissions(m_folder->filePath(name),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+void TestToolRoute::layWine(const QString &root, const QString &layout) const
+{
+    const auto in = [&](const char *name) -> QString { return root + u'/' + QLatin1String(name); };
+    if (layout == QLatin1String("Debian, 64-bit only")) {
+        // apt install wine on amd64: the launcher script and the 64-bit loader.
+        program(in("bin/wine-stable"));
+        program(in("lib/wine/wine64"), 64);
+        QVERIFY(QFile::link(QStringLiteral("wine-stable"), m_folder->filePath(in("bin/wine"))));
+    } else if (layout == QLatin1String("Debian with wine32")) {
+        program(in("bin/wine-stable"));
+        program(in("lib/wine/wine64"), 64);
+        program(in("lib/wine/wine"), 32);
+        QVERIFY(QFile::link(QStringLiteral("wine-stable"), m_folder->filePath(in("bin/wine"))));
+    } else if (layout == QLatin1String("Debian, wine32 loader not executable")) {
+        program(in("bin/wine"));
+        program(in("lib/wine/wine64"), 64);
+        m_folder->write(in("lib/wine/wine"),
+                        "\x7f"
+                        "ELF\x01");
+    } else if (layout == QLatin1String("a script of another kind")) {
+        program(in("bin/wine"));
+    } else if (layout == QLatin1String("32-bit loader")) {
+        program(in("bin/wine"), 32);
+        program(in("bin/wine64"), 64);
+    } else if (layout == QLatin1String("one loader for both")) {
+        program(in("bin/wine"), 64);
+    } else if (layout == QLatin1String("wine linked to wine64")) {
+        program(in("bin/wine64"), 64);
+        QVERIFY(QFile::link(QStringLiteral("wine64"), m_folder->filePath(in("bin/wine"))));
+    } else if (layout == QLatin1String("wine64 alone")) {
+        program(in("bin/wine64"), 64);
+    } else {
+        QVERIFY2(layout == QLatin1String("none"), qPrintable(layout));
+        QVERIFY(QDir().mkpath(m_folder->filePath(in("bin"))));
+    }
+}
 
 void TestToolRoute::init()
 {
@@ -253,13 +313,77 @@ void TestToolRoute::dosAndOtherRoutes()
     QCOMPARE(chooseRoute(missing, m_folder->path()).route, ToolRoute::Direct);
 }
 
+void TestToolRoute::windowsProgramKinds_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<WindowsProgramKind>("kind");
+    QTest::newRow("PE32 for the i386 (TASM32)") << peExecutable() << WindowsProgramKind::X86;
+    QTest::newRow("PE32+ for the AMD64") << peExecutable(0x8664, 0x20B) << WindowsProgramKind::X64;
+    QTest::newRow("i386 with a 64-bit optional header")
+        << peExecutable(0x14C, 0x20B) << WindowsProgramKind::Other;
+    QTest::newRow("PE32+ for the ARM64")
+        << peExecutable(0xAA64, 0x20B) << WindowsProgramKind::Other;
+    QTest::newRow("nothing after the signature")
+        << mzExecutable(0x40, PeSignature) << WindowsProgramKind::Other;
+    QTest::newRow("cut in the file header")
+        << peExecutable().left(0x40 + 4 + 10) << WindowsProgramKind::Other;
+    QTest::newRow("a DOS program") << dosExecutable() << WindowsProgramKind::Other;
+}
+
+void TestToolRoute::windowsProgramKinds()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(WindowsProgramKind, kind);
+    m_folder->write(QStringLiteral("TOOL.EXE"), bytes);
+    QCOMPARE(windowsProgramKind(m_folder->filePath(QStringLiteral("TOOL.EXE"))), kind);
+}
+
+void TestToolRoute::wineWithAndWithoutIts32BitPart_data()
+{
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<QString>("launcher"); // in the layout's bin folder; empty for none
+    QTest::addColumn<bool>("runs32Bit");
+    QTest::newRow("Debian's wine with the 64-bit loader alone") << "Debian, 64-bit only"
+                                                                << "wine" << false;
+    QTest::newRow("Debian's wine with wine32") << "Debian with wine32"
+                                               << "wine" << true;
+    QTest::newRow("Debian's wine32 loader not executable") << "Debian, wine32 loader not executable"
+                                                           << "wine" << false;
+    QTest::newRow("wine as a script of another kind") << "a script of another kind"
+                                                      << "wine" << true;
+    QTest::newRow("wine as a 32-bit loader") << "32-bit loader"
+                                             << "wine" << true;
+    QTest::newRow("wine as one loader for both") << "one loader for both"
+                                                 << "wine" << true;
+    QTest::newRow("wine as a link to wine64") << "wine linked to wine64"
+                                              << "wine" << false;
+    QTest::newRow("wine64 alone") << "wine64 alone"
+                                  << "wine64" << false;
+    QTest::newRow("no Wine") << "none"
+                             << "" << false;
+}
+
+void TestToolRoute::wineWithAndWithoutIts32BitPart()
+{
+    QFETCH(QString, layout);
+    QFETCH(QString, launcher);
+    QFETCH(bool, runs32Bit);
+    layWine(QStringLiteral("usr"), layout);
+    const QString bin = m_folder->filePath(QStringLiteral("usr/bin"));
+    const ScopedEnvironment path("PATH", QFile::encodeName(bin));
+    const WineInstall wine = findWine();
+    QCOMPARE(wine.launcher, launcher.isEmpty() ? QString() : bin + u'/' + launcher);
+    QCOMPARE(wine.runs32Bit, runs32Bit);
+}
+
 void TestToolRoute::windowsToolsGoThroughWine()
 {
     const QString bin = m_folder->filePath(QStringLiteral("bin"));
     QDir().mkpath(bin);
     QVERIFY(QFile::copy(QStringLiteral(FAKETOOL_PATH), bin + QStringLiteral("/wine")));
     const ScopedEnvironment path("PATH", QFile::encodeName(bin));
-    m_folder->write(QStringLiteral("tools/TASM32.EXE"), mzExecutable(0x40, PeSignature));
+    const ScopedEnvironment locale("LC_ALL", "ru_RU.UTF-8");
+    m_folder->write(QStringLiteral("tools/TASM32.EXE"), peExecutable());
     m_folder->write(QStringLiteral("src/my prog.asm"), "nop");
     const QString tool = m_folder->filePath(QStringLiteral("tools/TASM32.EXE"));
     const QString src = m_folder->filePath(QStringLiteral("src"));
@@ -273,7 +397,11 @@ void TestToolRoute::windowsToolsGoThroughWine()
     QCOMPARE(choice.launch.program, bin + QStringLiteral("/wine"));
     QCOMPARE(choice.launch.arguments,
              QStringList({tool, QStringLiteral("/l"), QStringLiteral("my prog.asm")}));
-    QCOMPARE(choice.launch.environment.value(QStringLiteral("WINEDEBUG")), QStringLiteral("-all"));
+    // Wine's notes are left out, its word that it cannot load the program is not (a run that
+    // prints it fails); the output is read in Wine's ANSI code page.
+    QCOMPARE(choice.launch.environment.value(QStringLiteral("WINEDEBUG")),
+             QStringLiteral("-all,err+module"));
+    QCOMPARE(choice.launch.outputCodePage, QByteArray("windows-1251"));
 
     // The recording wine sees exactly that, in the source's folder.
     const QString log = m_folder->filePath(QStringLiteral("wine.log"));
@@ -292,21 +420,63 @@ void TestToolRoute::windowsToolsGoThroughWine()
              QVariantList({tool, QStringLiteral("/l"), QStringLiteral("my prog.asm")}));
 }
 
-void TestToolRoute::windowsToolsWithoutWine()
+void TestToolRoute::windowsToolsNeedTheirWine_data()
 {
-    QDir().mkpath(m_folder->filePath(QStringLiteral("empty")));
-    const ScopedEnvironment path("PATH",
-                                 QFile::encodeName(m_folder->filePath(QStringLiteral("empty"))));
-    m_folder->write(QStringLiteral("TLINK32.EXE"), mzExecutable(0x40, PeSignature));
+    QTest::addColumn<QByteArray>("tool");
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<QString>("error"); // %1 the tool; empty when it goes through Wine
+    const QByteArray tool32 = peExecutable();
+    const QByteArray tool64 = peExecutable(0x8664, 0x20B);
+    const QString install32 = QStringLiteral(
+        "sudo dpkg --add-architecture i386 && sudo apt update && sudo apt install wine32:i386");
+    const QString no32BitWine
+        = QStringLiteral("Программа «%1» 32-разрядная, а установленный Wine запускает только "
+                         "64-разрядные программы: нет его 32-разрядной части (пакет wine32). "
+                         "Установите её командами: ")
+          + install32;
+    QTest::newRow("32-bit tool, no Wine")
+        << tool32 << "none"
+        << QStringLiteral("Для запуска 32-разрядных программ Windows (TASM32, TLINK32) нужен Wine "
+                          "с 32-разрядной частью. Установите его командами: sudo dpkg "
+                          "--add-architecture i386 && sudo apt update && sudo apt install wine "
+                          "wine32:i386");
+    QTest::newRow("64-bit tool, no Wine")
+        << tool64 << "none"
+        << QStringLiteral("Для запуска программ Windows нужен Wine. Установите его командой: "
+                          "sudo apt install wine");
+    QTest::newRow("32-bit tool, Debian's 64-bit Wine")
+        << tool32 << "Debian, 64-bit only" << no32BitWine;
+    QTest::newRow("32-bit tool, wine64 alone") << tool32 << "wine64 alone" << no32BitWine;
+    QTest::newRow("64-bit tool, Debian's 64-bit Wine")
+        << tool64 << "Debian, 64-bit only" << QString();
+    QTest::newRow("64-bit tool, wine64 alone") << tool64 << "wine64 alone" << QString();
+    QTest::newRow("32-bit tool, Debian's Wine with wine32")
+        << tool32 << "Debian with wine32" << QString();
+}
+
+void TestToolRoute::windowsToolsNeedTheirWine()
+{
+    QFETCH(QByteArray, tool);
+    QFETCH(QString, layout);
+    QFETCH(QString, error);
+    layWine(QStringLiteral("usr"), layout);
+    const QString bin = m_folder->filePath(QStringLiteral("usr/bin"));
+    const ScopedEnvironment path("PATH", QFile::encodeName(bin));
+    m_folder->write(QStringLiteral("TLINK32.EXE"), tool);
     const ToolCommand command{QStringLiteral("TLINK32.EXE prog.obj"),
                               QStringLiteral("TLINK32.EXE"),
                               {QStringLiteral("prog.obj")}};
     const RouteChoice choice = chooseRoute(command, m_folder->path());
     QCOMPARE(choice.route, ToolRoute::Wine);
     QCOMPARE(choice.error,
-             QStringLiteral("Для запуска программ Windows нужен Wine. Установите его командой: "
-                            "sudo apt install wine"));
-    QVERIFY(choice.launch.program.isEmpty());
+             QString(error).replace(QStringLiteral("%1"), m_folder->filePath("TLINK32.EXE")));
+    if (error.isEmpty()) {
+        QCOMPARE(QFileInfo(choice.launch.program).path(), bin);
+        QCOMPARE(choice.launch.arguments,
+                 QStringList({m_folder->filePath("TLINK32.EXE"), QStringLiteral("prog.obj")}));
+    } else {
+        QVERIFY(choice.launch.program.isEmpty());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestToolRoute)

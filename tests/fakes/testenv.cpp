@@ -132,9 +132,15 @@ QByteArray mzExecutable(quint32 headerOffset, const QByteArray &tail)
     return bytes + tail;
 }
 
-QByteArray peExecutable()
+QByteArray peExecutable(quint16 machine, quint16 magic)
 {
-    return mzExecutable(0x40, QByteArray("PE\0\0", 4));
+    // The file header (machine, sections, time stamp, symbols, the optional header's size,
+    // characteristics), then the optional header's magic and zeros for the rest of it.
+    QByteArray header(20 + 0xE0, '\0');
+    qToLittleEndian<quint16>(machine, header.data());
+    qToLittleEndian<quint16>(quint16(magic == 0x20B ? 0xF0 : 0xE0), header.data() + 16);
+    qToLittleEndian<quint16>(magic, header.data() + 20);
+    return mzExecutable(0x40, QByteArray("PE\0\0", 4) + header);
 }
 
 QString systemErrorText(int errorNumber)

@@ -104,8 +104,10 @@ private:
 /// An MZ executable's first bytes with the header pointer at 0x3C set to `headerOffset`, then
 /// `tail`: with "PE\0\0" at that offset it is a Windows program, without it a DOS one.
 QByteArray mzExecutable(quint32 headerOffset, const QByteArray &tail = {});
-/// A Windows program's first bytes, as the route decides by them.
-QByteArray peExecutable();
+/// A Windows program's first bytes, as the route decides by them: the PE signature, a file
+/// header for `machine` and an optional header starting with `magic`. By default a 32-bit x86
+/// program (0x14C, PE32) as TASM32 is; 0x8664 with 0x20B is a 64-bit one.
+QByteArray peExecutable(quint16 machine = 0x14C, quint16 magic = 0x10B);
 /// The smallest whole DOS program: an MZ header whose image, one byte after the header, ends
 /// where the file does.
 QByteArray dosExecutable();

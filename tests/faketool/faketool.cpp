@@ -19,6 +19,7 @@
 // $FAKETOOL_MESSAGE_LINES=N prints N assembler errors "**Error** flood.asm(L) Undefined symbol:
 // AAA..." (L from 1 to 1000 in turn), each padded to $FAKETOOL_WIDTH characters like the lines of
 // $FAKETOOL_LINES, so that a flood of messages and one of plain lines are the same bytes.
+// $FAKETOOL_SAY=TEXT prints TEXT as a line of its own, before the lines above.
 //
 // As the assembler it also reads its source as a real one would: `include NAME` opens NAME from
 // its working folder, or else from each /i folder, and a message in it names the path by which
@@ -318,6 +319,8 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsSet("FAKETOOL_CHILD"))
         startHoldingChild(qEnvironmentVariable("FAKETOOL_CHILD"));
 
+    if (qEnvironmentVariableIsSet("FAKETOOL_SAY"))
+        std::printf("%s\n", qgetenv("FAKETOOL_SAY").constData());
     const int lines = qEnvironmentVariableIntValue("FAKETOOL_LINES");
     const int width = qEnvironmentVariableIntValue("FAKETOOL_WIDTH");
     for (int i = 1; i <= lines; ++i) {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "directrun.h"
 
+#include <algorithm>
+
 DirectRun::DirectRun(QObject *parent)
     : ToolProcess(parent)
 {
@@ -31,7 +33,11 @@ bool DirectRun::isRunning() const
 void DirectRun::start(const ProcessLaunch &launch)
 {
     m_stopping = false;
+    m_loaderFailed = false;
     m_decoder.flush();
+    m_decoder.setCodePage(launch.outputCodePage);
+    m_failureMark = launch.loaderFailureMark;
+    m_failure = launch.loaderFailure;
     m_process.setWorkingDirectory(launch.workingDirectory);
     m_process.setProcessEnvironment(launch.environment);
     m_process.setProgram(launch.program);
@@ -56,9 +62,19 @@ void DirectRun::kill()
 
 void DirectRun::readOutput()
 {
-    const QStringList lines = m_decoder.feed(m_process.readAllStandardOutput());
-    if (!lines.isEmpty())
-        emit outputLines(lines);
+    emitLines(m_decoder.feed(m_process.readAllStandardOutput()));
+}
+
+void DirectRun::emitLines(const QStringList &lines)
+{
+    if (lines.isEmpty())
+        return;
+    if (!m_failureMark.pattern().isEmpty() && !m_loaderFailed) {
+        m_loaderFailed = std::any_of(lines.begin(), lines.end(), [this](const QString &line) {
+            return m_failureMark.match(line).hasMatch();
+        });
+    }
+    emit outputLines(lines);
 }
 
 void DirectRun::ended()
@@ -67,9 +83,11 @@ void DirectRun::ended()
     readOutput();
     const QString rest = m_decoder.flush();
     if (!rest.isEmpty())
-        emit outputLines({rest});
+        emitLines({rest});
     Result result;
     result.started = true;
+    if (m_loaderFailed)
+        result.failure = m_failure;
     result.stopped = m_stopping;
     result.crashed = !m_stopping && m_process.exitStatus() == QProcess::CrashExit;
     result.exitCode = m_process.exitCode();

@@ -12,7 +12,8 @@
 /// argument list (never a shell), its standard input the null device, standard output and error
 /// read together, in a process group of its own so that stopping it ends everything it started.
 /// The run ends when the tool itself has ended and its output is read, whatever a process it
-/// started still holds open.
+/// started still holds open. Output lines that are not UTF-8 are read in the launch's code
+/// page; a line with the launch's loader failure mark makes the run fail.
 class DirectRun : public ToolProcess
 {
     Q_OBJECT
@@ -28,6 +29,7 @@ public:
 
 private:
     void readOutput();
+    void emitLines(const QStringList &lines);
     void ended();
     void failed(QProcess::ProcessError error);
     void kill();
@@ -35,5 +37,8 @@ private:
     QProcess m_process;
     ProcessGroup m_group;
     ToolOutputDecoder m_decoder;
+    QRegularExpression m_failureMark;
+    QString m_failure;
+    bool m_loaderFailed = false;
     bool m_stopping = false;
 };

@@ -81,12 +81,17 @@ void ToolOutputDecoder::takeLine(QStringList &lines, QByteArrayView line)
     lines << decode(line);
 }
 
-QString ToolOutputDecoder::decode(QByteArrayView line)
+void ToolOutputDecoder::setCodePage(const QByteArray &codePage)
+{
+    m_codePage = codePage.isEmpty() ? QByteArray(DosCodePage) : codePage;
+}
+
+QString ToolOutputDecoder::decode(QByteArrayView line) const
 {
     QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     const QString text = utf8.decode(line);
     if (!utf8.hasError())
         return text;
-    QStringDecoder dos("IBM866");
-    return dos.decode(line);
+    QStringDecoder own(m_codePage.constData());
+    return own.decode(line);
 }

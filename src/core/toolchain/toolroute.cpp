@@ -2,6 +2,9 @@
 #include "toolroute.h"
 
 #include "core/platform/paths.h"
+#include "core/toolchain/wine/wineinstall.h"
+#include "core/toolchain/wine/winelocale.h"
+#include "core/toolchain/wine/winepaths.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,17 +22,50 @@ constexpr qsizetype MzHeaderSize = 28;
 // How much of a file tells text from a program.
 constexpr qint64 TextProbeSize = 4096;
 
+// Where the PE header's offset stands in the MZ header.
+constexpr qsizetype PeOffsetField = 0x3C;
+// The PE signature, the file header (machine, sections, time stamp, symbols, the optional
+// header's size, characteristics) and the optional header's magic.
+constexpr qsizetype PeHeadSize = 4 + 20 + 2;
+// Wine's line when it cannot load a program or the DLLs it needs, after the number of the thread
+// that says it ("0024:err:module:import_dll Library X.dll ... not found"); WINEDEBUG keeps these
+// lines. A tool's own text that merely holds the words does not match.
+const QRegularExpression WineLoaderErrors(QStringLiteral("^[0-9a-f]+(:[0-9a-f]+)?:err:module:"));
+
+/// The PE header's first bytes (from its signature on), or fewer when the file holds no more.
+QByteArray peHead(QFile &file, const QByteArray &head)
+{
+    if (head.size() < PeOffsetField + 4)
+        return {};
+    const quint32 offset = qFromLittleEndian<quint32>(head.constData() + PeOffsetField);
+    if (qint64(offset) + 4 > file.size() || !file.seek(offset))
+        return {};
+    return file.read(PeHeadSize);
+}
+
 bool hasPeHeader(QFile &file, const QByteArray &head)
 {
-    if (head.size() < 0x40)
-        return false;
-    const quint32 offset = qFromLittleEndian<quint32>(head.constData() + 0x3C);
-    if (qint64(offset) + 4 > file.size() || !file.seek(offset))
-        return false;
-    return file.read(4) == QByteArray("PE\0\0", 4);
+    return peHead(file, head).startsWith(QByteArray("PE\0\0", 4));
 }
 
 } // namespace
+
+WindowsProgramKind windowsProgramKind(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return WindowsProgramKind::Other;
+    const QByteArray pe = peHead(file, file.read(0x40));
+    if (pe.size() < PeHeadSize || !pe.startsWith(QByteArray("PE\0\0", 4)))
+        return WindowsProgramKind::Other;
+    const quint16 machine = qFromLittleEndian<quint16>(pe.constData() + 4);
+    const quint16 magic = qFromLittleEndian<quint16>(pe.constData() + 24);
+    if (machine == 0x14C && magic == 0x10B)
+        return WindowsProgramKind::X86;
+    if (machine == 0x8664 && magic == 0x20B)
+        return WindowsProgramKind::X64;
+    return WindowsProgramKind::Other;
+}
 
 ExecutableKind executableKind(const QString &path)
 {
@@ -115,12 +151,6 @@ QString locateTool(const QString &program, const QString &currentDir)
     return file.isFile() ? file.absoluteFilePath() : QString();
 }
 
-QString wineMissingMessage()
-{
-    return QStringLiteral("Для запуска программ Windows нужен Wine. Установите его командой: "
-                          "sudo apt install wine");
-}
-
 RouteChoice chooseRoute(const ToolCommand &command, const QString &currentDir)
 {
     RouteChoice choice;
@@ -136,17 +166,27 @@ RouteChoice chooseRoute(const ToolCommand &command, const QString &currentDir)
         break;
     case ExecutableKind::Windows: {
         choice.route = ToolRoute::Wine;
-        const QString wine = QStandardPaths::findExecutable(QStringLiteral("wine"));
-        if (wine.isEmpty()) {
-            choice.error = wineMissingMessage();
+        const bool program32Bit = windowsProgramKind(choice.toolFile) == WindowsProgramKind::X86;
+        const WineInstall wine = findWine();
+        if (wine.launcher.isEmpty() || (program32Bit && !wine.runs32Bit)) {
+            choice.error = wine.launcher.isEmpty() ? wineMissingMessage(program32Bit)
+                                                   : wine32MissingMessage(choice.toolFile);
             choice.launch = {};
             break;
         }
-        choice.launch.program = wine;
+        QProcessEnvironment &environment = choice.launch.environment;
+        const WineDrives drives = WineDrives::ofPrefix(WineDrives::prefixOf(environment));
+        choice.launch.program = wine.launcher;
+        choice.launch.arguments = windowsArguments(command, currentDir, drives);
         choice.launch.arguments.prepend(choice.toolFile);
-        // Wine's own diagnostics would fill the tool output window.
-        if (!choice.launch.environment.contains(QStringLiteral("WINEDEBUG")))
-            choice.launch.environment.insert(QStringLiteral("WINEDEBUG"), QStringLiteral("-all"));
+        choice.launch.outputCodePage = windowsCodePageName(wineAnsiCodePage(environment));
+        choice.launch.loaderFailureMark = WineLoaderErrors;
+        choice.launch.loaderFailure = QStringLiteral("Wine не смог загрузить программу");
+        choice.mapBack = drives.nameMapper(currentDir);
+        // Wine's notes and warnings would fill the tool output window; its word that it cannot
+        // load the program stays.
+        if (!environment.contains(QStringLiteral("WINEDEBUG")))
+            environment.insert(QStringLiteral("WINEDEBUG"), QStringLiteral("-all,err+module"));
         break;
     }
     case ExecutableKind::Other:

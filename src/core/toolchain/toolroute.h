@@ -2,9 +2,11 @@
 #pragma once
 
 #include "core/toolchain/commandline.h"
+#include "core/toolchain/messages/messagefile.h"
 
 #include <QByteArrayView>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 
 /// What to start for a run: the program with its arguments (never a shell), its environment and
 /// the folder it runs in.
@@ -14,6 +16,13 @@ struct ProcessLaunch
     QStringList arguments;
     QProcessEnvironment environment;
     QString workingDirectory;
+    /// The code page of the output lines that are not UTF-8; empty for the DOS console's, 866.
+    QByteArray outputCodePage;
+    /// When valid, a line of the output that it matches is the loader's own word that it could
+    /// not run the program, whatever the exit code says: the run then fails, and
+    /// `loaderFailure` says why.
+    QRegularExpression loaderFailureMark;
+    QString loaderFailure;
 };
 
 /// What a program file holds, judged by its content.
@@ -22,6 +31,17 @@ enum class ExecutableKind {
     Windows, ///< a PE executable
     Other,   ///< anything else: a program of this system, a script, no file at all
 };
+
+/// What a Windows program needs of Wine, by its PE header.
+enum class WindowsProgramKind {
+    X86,   ///< a 32-bit x86 program (PE32 for the i386), as TASM32 and TLINK32 are
+    X64,   ///< a 64-bit x86 program (PE32+ for the AMD64)
+    Other, ///< another processor, or a header that says neither (Wine itself judges it)
+};
+
+/// Reads the machine field of a PE executable's file header and the magic of its optional
+/// header: 0x14C with PE32 (0x10B) is X86, 0x8664 with PE32+ (0x20B) is X64.
+WindowsProgramKind windowsProgramKind(const QString &path);
 
 /// Reads the first bytes of the file: "MZ" (or "ZM") with "PE\0\0" where the header's offset at
 /// 0x3C points is Windows, without it DOS. A file named .com that starts otherwise is DOS too
@@ -60,13 +80,19 @@ struct RouteChoice
     QString error;        ///< when not empty, nothing may be started and this says why
     /// When not empty, the tool's file is no program: the run fails to start, and this says why.
     QString notAProgram;
+    /// On the Wine route: maps the names the tool's messages give in Windows form (Z:\home\...)
+    /// back to the files on this machine. Empty on the other routes.
+    ToolNameMapper mapBack;
 };
 
 /// Chooses the route of a command run in `currentDir` by the content of its program file: DOS
 /// programs go to DOSBox (the caller prepares a DosSession), Windows programs through Wine when
 /// it is on the search path, everything else starts directly: the file found for the tool, or
 /// the command's program as it stands when none was found.
+///
+/// A Windows program is refused when no Wine is installed, or when it is a 32-bit program and
+/// the installed Wine has no 32-bit part (findWine), with the commands that install what is
+/// missing. It gets its file arguments as names it reads (windowsArguments), its output is
+/// decoded in the ANSI code page of Wine's locale, Wine's own word that it could not load the
+/// program makes the run fail, and its messages' names are mapped back (`mapBack`).
 RouteChoice chooseRoute(const ToolCommand &command, const QString &currentDir);
-
-/// The message shown when a Windows program is to be run and Wine is not installed.
-QString wineMissingMessage();

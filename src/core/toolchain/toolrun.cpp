@@ -63,10 +63,12 @@ ToolRun::Result ToolRun::run(const ToolCommand &command)
         }
         m_active = &m_dos;
         m_running = true;
+        m_nameMapper = {};
         emit runStarted(command.commandLine);
     } else {
         m_active = &m_direct;
         m_running = true;
+        m_nameMapper = choice.mapBack;
         emit runStarted(command.commandLine);
         // A file that is no program fails to start with a reason the user can act on.
         if (choice.notAProgram.isEmpty()) {

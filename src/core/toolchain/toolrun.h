@@ -41,6 +41,9 @@ public:
     /// nothing and shows nothing.
     Result run(const ToolCommand &command);
     bool isRunning() const { return m_running; }
+    /// How the names in the messages of the run that started last map back to this machine's
+    /// files, where its route has names of its own for them (Wine's Z:\home\...); empty else.
+    const ToolNameMapper &nameMapper() const { return m_nameMapper; }
     /// Ends a running tool and everything it started.
     void stop();
 
@@ -57,6 +60,7 @@ private:
     DosBoxRun m_dos;
     ToolProcess *m_active = nullptr;
     QString m_dosbox = QStringLiteral("dosbox");
+    ToolNameMapper m_nameMapper;
     bool m_running = false;
 };
 

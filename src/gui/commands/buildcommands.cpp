@@ -87,7 +87,7 @@ ToolRun::Result BuildCommands::runTool(const ToolCommand &command, int page)
         // output), so that a refused run leaves the last run's messages beside its output. The
         // tool runs in the current directory; its messages name files from there.
         QObject::connect(m_toolRun, &ToolRun::runStarted, &m_messages, [this] {
-            m_messages.beginRun(QDir::currentPath());
+            m_messages.beginRun(QDir::currentPath(), m_toolRun->nameMapper());
             m_messagesPage = m_commandPage;
             m_messagesFile = m_commandPage >= 0 ? m_pages.FileNames()[m_commandPage] : QString();
         });

@@ -4,10 +4,6 @@
 #include <QDir>
 #include <QFileInfo>
 
-namespace {
-
-/// The path with each part that does not exist as written replaced by the one entry of its
-/// folder that differs from it only in letter case; empty when there is no such single entry.
 QString matchLetterCase(const QString &path)
 {
     if (QFileInfo::exists(path))
@@ -40,6 +36,8 @@ QString matchLetterCase(const QString &path)
     current.chop(1);
     return current;
 }
+
+namespace {
 
 QString existingFile(const QString &path)
 {

@@ -5,10 +5,15 @@
 
 #include <functional>
 
-/// Maps a file name as a DOS tool wrote it (a short name the staging of the run gave the file)
-/// back to the real file on the host, absolute or relative to the run's folder; returns an
-/// empty string for a name it did not give out.
+/// Maps a file name as a tool wrote it (a short name the staging of a DOS run gave the file, a
+/// name in Wine's Windows form) back to the real file on the host, absolute or relative to the
+/// run's folder; returns an empty string for a name it does not know.
 using ToolNameMapper = std::function<QString(const QString &nameAsWritten)>;
+
+/// The path with each part that does not exist as written replaced by the one entry of its
+/// folder that differs from it only in letter case: the file a tool that ignores letter case
+/// (DOS, Windows) means. Empty when some part matches no entry, or several.
+QString matchLetterCase(const QString &path);
 
 /// The existing file a message names, as a clean absolute host path; empty when it names none.
 ///

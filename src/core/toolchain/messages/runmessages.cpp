@@ -48,12 +48,13 @@ RunMessages::RunMessages(QObject *parent)
     connect(&m_announce, &QTimer::timeout, this, &RunMessages::announce);
 }
 
-void RunMessages::beginRun(const QString &runFolder)
+void RunMessages::beginRun(const QString &runFolder, const ToolNameMapper &mapBack)
 {
     beginResetModel();
     m_announce.stop();
     m_parser.clear();
     m_runFolder = runFolder;
+    m_mapBack = mapBack;
     m_rows = 0;
     m_files.clear();
     m_filesRead = 0;
@@ -95,7 +96,7 @@ void RunMessages::announce()
 
 QString RunMessages::file(int row) const
 {
-    return resolveMessageFile(message(row).file, m_runFolder);
+    return resolveMessageFile(message(row).file, m_runFolder, m_mapBack);
 }
 
 RunMessages::FoundFile &RunMessages::foundFile(const QString &nameAsWritten) const
@@ -104,7 +105,7 @@ RunMessages::FoundFile &RunMessages::foundFile(const QString &nameAsWritten) con
     if (found != m_files.end())
         return *found;
     FoundFile file;
-    file.path = resolveMessageFile(nameAsWritten, m_runFolder);
+    file.path = resolveMessageFile(nameAsWritten, m_runFolder, m_mapBack);
     if (file.path.isEmpty()) {
         file.shown = nameAsWritten;
     } else {

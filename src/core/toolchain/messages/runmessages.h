@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "core/toolchain/messages/messagefile.h"
 #include "core/toolchain/messages/toolmessages.h"
 
 #include <QAbstractTableModel>
@@ -43,8 +44,9 @@ public:
     explicit RunMessages(QObject *parent = nullptr);
 
     /// Forgets the last run (the model is reset); `runFolder` is the folder the next one runs
-    /// in, against which the file names of its messages are taken.
-    void beginRun(const QString &runFolder);
+    /// in, against which the file names of its messages are taken, and `mapBack` maps the names
+    /// its route gives files (Wine's Z:\home\...) back to them (resolveMessageFile).
+    void beginRun(const QString &runFolder, const ToolNameMapper &mapBack = {});
     /// Reads the next lines of the run's output; their messages become rows within a moment.
     void addLines(const QStringList &lines);
     /// The output has ended: makes every message read a row at once.
@@ -98,6 +100,7 @@ private:
     ToolMessageParser m_parser;
     QTimer m_announce;
     QString m_runFolder;
+    ToolNameMapper m_mapBack;
     int m_rows = 0;
     int m_notListed = 0;
     mutable int m_filesRead = 0;

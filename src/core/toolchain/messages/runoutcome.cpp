@@ -21,6 +21,8 @@ RunOutcome runOutcome(const MessageCounts &counts, const ToolExit &exit)
             return {false, ended};
         return {false, ended + QStringLiteral(". ") + countsText(counts)};
     }
+    if (!exit.failure.isEmpty())
+        return {false, QStringLiteral("Ошибка: ") + exit.failure};
     if (counts.errors > 0)
         return {false, countsText(counts)};
     if (!exit.exitCodeKnown || exit.exitCode != 0) {

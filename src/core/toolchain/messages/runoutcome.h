@@ -15,6 +15,9 @@ struct ToolExit
     /// False where the route could not learn the code (DOS did not find the tool, or DOSBox
     /// ended before the tool did): the run did not end as it should.
     bool exitCodeKnown = true;
+    /// When not empty, the route's own word that the tool did not run, whatever its exit code
+    /// says ("Wine не смог загрузить программу"): the run failed.
+    QString failure;
 };
 
 /// The outcome of a run, for the end of the output and the output window's title.
@@ -33,5 +36,6 @@ struct RunOutcome
 /// warnings, "Успешно" for a clean run; a non-zero exit code with no error reported reads
 /// "Ошибка: код завершения N" (or "Ошибка: код завершения неизвестен" where the code could not
 /// be learnt), a run that did not start "Не удалось запустить", a stopped one "Прервано" and a
-/// crashed one "Аварийное завершение" (each with the counts that came before its end).
+/// crashed one "Аварийное завершение" (each with the counts that came before its end); a run
+/// whose route says the tool did not run reads "Ошибка: " and what the route says.
 RunOutcome runOutcome(const MessageCounts &counts, const ToolExit &exit);
