@@ -23,7 +23,9 @@
 //               processes, alternately);
 //   dosbox      the "Транслятор" button with the fake DOS assembler against the same DOSBox
 //               command started by hand (workbench), the same through the DOS route's runner
-//               alone, and DOSBox's own headless start (dosbench).
+//               alone, DOSBox's own headless start, and the DOSBox kept running between runs:
+//               an assembly in it against one in a DOSBox of its own, its processor time and
+//               memory while it waits (dosbench).
 // The in-process cases are run by workbench (and dosbench), which times both sides
 // alternately.
 //
@@ -857,7 +859,22 @@ bool dosboxCase(const Options &options, const fs::path &base, std::vector<Row> &
            && addRow(
                rows, r, "dosbox.button", "assembler button in DOSBox, ms", 1000, Goal::Ratio, 1.1)
            && addRow(rows, r, "dosbox.assemble", "  the route's runner alone, ms", 1000)
-           && addRow(rows, r, "dosbox.start", "  start alone / quick DOS program, ms", 1000);
+           && addRow(rows, r, "dosbox.start", "  start alone / quick DOS program, ms", 1000)
+           && addRow(rows,
+                     r,
+                     "dosbox.warm",
+                     "assembly, kept DOSBox / its own, ms",
+                     1000,
+                     Goal::Ratio,
+                     0.15)
+           && addRow(rows,
+                     r,
+                     "dosbox.idlecpu",
+                     "  kept DOSBox idle / at prompt, % core",
+                     1,
+                     Goal::Under,
+                     2)
+           && addRow(rows, r, "dosbox.rss", "  kept DOSBox / at prompt, RSS MiB", 1);
 }
 
 bool pagesCase(const Options &options, const fs::path &base, std::vector<Row> &rows)
@@ -991,7 +1008,9 @@ void printTable(const Options &options, const std::vector<Row> &rows)
                 "one page; assembler button,\nQProcess starting and waiting for the same program; "
                 "flood, QProcess reading the same\noutput and dropping it; messages, the same "
                 "press with the same bytes as plain lines;\nDOSBox, the same DOSBox command "
-                "started by hand (for the start, with a batch file that\nonly exits).\n");
+                "started by hand (for the start, with a batch file that\nonly exits); the kept "
+                "DOSBox, the same assembly in a DOSBox of its own, and for its\nidle cost a "
+                "headless DOSBox left at its prompt.\n");
 }
 
 } // namespace

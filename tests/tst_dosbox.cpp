@@ -2,7 +2,10 @@
 // The DOS route end to end with the real DOSBox and the DOS stand-ins of tests/dos: assembling
 // and linking a source whose name DOS cannot take, in a folder with a blank and Cyrillic
 // letters, running the result in a window (on an Xvfb of the test's own), exit codes, stopping
-// a tool that hangs, the longest command tail, and runs without a usable home folder.
+// a tool that hangs, the longest command tail, and runs without a usable home folder; and the
+// DOSBox kept running between runs: the same results as a DOSBox of their own, its drives
+// mounted afresh for each run, what it does after Stop, a hanging tool, its death and its idle
+// end, two programs with one each, and its end with the program.
 #include "core/toolchain/dos/dosboxrun.h"
 #include "core/toolchain/dos/dossession.h"
 #include "fakes/systemfixtures.h"
@@ -10,15 +13,40 @@
 #include "fakes/xvfbserver.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <csignal>
+
 namespace {
 
 constexpr int RunTimeoutMs = 60000;
+
+// How a run ended and what it printed, for comparing runs.
+struct RunRecord
+{
+    int exitCode = -2;
+    bool stopped = false;
+    QString error;
+    QStringList lines;
+    bool operator==(const RunRecord &other) const
+    {
+        return exitCode == other.exitCode && stopped == other.stopped && error == other.error
+               && lines == other.lines;
+    }
+};
+
+char *toString(const RunRecord &record)
+{
+    return qstrdup(qPrintable(QStringLiteral("code %1%2 %3\n%4")
+                                  .arg(record.exitCode)
+                                  .arg(record.stopped ? QStringLiteral(" stopped") : QString())
+                                  .arg(record.error, record.lines.join(QLatin1Char('\n')))));
+}
 
 } // namespace
 
@@ -33,6 +61,7 @@ private slots:
     void exitCodes_data();
     void exitCodes();
     void stopsAToolThatHangs();
+    void stopsAToolThatFloodsItsOutput_data();
     void stopsAToolThatFloodsItsOutput();
     void aRunEndedFromOutsideLeavesNothing_data();
     void aRunEndedFromOutsideLeavesNothing();
@@ -46,6 +75,12 @@ private slots:
     void refusesAToolFileThatCannotWork();
     void aToolDosCannotFindIsNoSuccess();
     void needsNoHomeFolder();
+    void keptRunsMatchRunsOfTheirOwn();
+    void aKeptDosBoxRecovers_data();
+    void aKeptDosBoxRecovers();
+    void twoProgramsKeepOneEach();
+    void aKeptDosBoxEndsWithTheProgram_data();
+    void aKeptDosBoxEndsWithTheProgram();
 
 private:
     QString path(const QString &name) const { return m_folder->filePath(name); }
@@ -55,27 +90,48 @@ private:
         const QString program = path(QStringLiteral("Borland TASM/BIN/") + exe);
         return {program + QLatin1Char(' ') + arguments.join(QLatin1Char(' ')), program, arguments};
     }
-    DosBoxRun::Result
-    run(const ToolCommand &command, const QString &folder, QStringList *lines = nullptr) const;
+    DosBoxRun::Result run(const ToolCommand &command,
+                          const QString &folder,
+                          QStringList *lines = nullptr,
+                          DosBoxRun *on = nullptr) const;
+    RunRecord record(DosBoxRun &dosbox, const ToolCommand &command, const QString &folder) const
+    {
+        RunRecord out;
+        const DosBoxRun::Result result = run(command, folder, &out.lines, &dosbox);
+        out.exitCode = result.exitCode;
+        out.stopped = result.stopped;
+        out.error = result.error;
+        return out;
+    }
+    /// The runs' private folders.
     QStringList sessionFolders() const
     {
-        return QDir(path(QStringLiteral("tmp"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        QStringList folders
+            = QDir(path(QStringLiteral("tmp"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        for (const QString &kept : warmFolders())
+            folders.removeOne(kept);
+        return folders;
     }
+    /// The folders of DOSBoxes kept running.
+    QStringList warmFolders() const
+    {
+        return QDir(path(QStringLiteral("tmp")))
+            .entryList({QStringLiteral("zelmar-dos-warm-*")}, QDir::Dirs);
+    }
+    /// Every file below the test's folder but the DOSBox folders and the tools, with its bytes.
+    QStringList filesAndBytes() const;
+    void writeLabTree() const;
 
     std::unique_ptr<TestFolder> m_folder;
-    QByteArray m_tmpdir;
-    QByteArray m_home;
-    QByteArray m_display;
+    std::unique_ptr<ScopedEnvironment> m_tmpdir;
 };
 
 void TestDosBox::init()
 {
     m_folder = std::make_unique<TestFolder>();
-    m_tmpdir = qgetenv("TMPDIR");
-    m_home = qgetenv("HOME");
-    m_display = qgetenv("DISPLAY");
     QDir().mkpath(path(QStringLiteral("tmp")));
-    qputenv("TMPDIR", QFile::encodeName(path(QStringLiteral("tmp"))));
+    m_tmpdir = std::make_unique<ScopedEnvironment>("TMPDIR",
+                                                   QFile::encodeName(path(QStringLiteral("tmp"))));
     QDir().mkpath(path(QStringLiteral("Borland TASM/BIN")));
     const QString standins = QStringLiteral(DOS_STANDINS);
     QVERIFY(QFile::copy(standins + QStringLiteral("/FAKEASM.EXE"),
@@ -86,25 +142,30 @@ void TestDosBox::init()
 
 void TestDosBox::cleanup()
 {
-    qputenv("TMPDIR", m_tmpdir);
-    qputenv("HOME", m_home);
-    if (m_display.isNull())
-        qunsetenv("DISPLAY");
-    else
-        qputenv("DISPLAY", m_display);
+    // No DOSBox the test started is left: a window ends by itself, a kept one with its owner.
+    bool known = false;
+    processesNaming(path(QStringLiteral("tmp")), &known);
+    if (known)
+        QTRY_COMPARE_WITH_TIMEOUT(
+            processesNaming(path(QStringLiteral("tmp"))), QList<qint64>(), RunTimeoutMs);
+    m_tmpdir.reset();
     QFile::setPermissions(path(QStringLiteral("home")),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     m_folder.reset();
 }
 
-DosBoxRun::Result
-TestDosBox::run(const ToolCommand &command, const QString &folder, QStringList *lines) const
+DosBoxRun::Result TestDosBox::run(const ToolCommand &command,
+                                  const QString &folder,
+                                  QStringList *lines,
+                                  DosBoxRun *on) const
 {
-    DosBoxRun dosbox;
+    DosBoxRun own;
+    DosBoxRun &dosbox = on ? *on : own;
     QStringList output;
-    connect(&dosbox, &DosBoxRun::outputLines, &dosbox, [&output](const QStringList &more) {
-        output << more;
-    });
+    const auto collect
+        = connect(&dosbox, &DosBoxRun::outputLines, &dosbox, [&output](const QStringList &more) {
+              output << more;
+          });
     QSignalSpy finished(&dosbox, &DosBoxRun::finished);
     DosBoxRun::Result result;
     if (!dosbox.start(command, folder, QStringLiteral(DOSBOX_PATH))) {
@@ -114,9 +175,42 @@ TestDosBox::run(const ToolCommand &command, const QString &folder, QStringList *
     } else {
         result = finished.takeFirst().at(0).value<DosBoxRun::Result>();
     }
+    disconnect(collect);
     if (lines)
         *lines = output;
     return result;
+}
+
+QStringList TestDosBox::filesAndBytes() const
+{
+    QStringList out;
+    QDirIterator it(m_folder->path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = QDir(m_folder->path()).relativeFilePath(it.next());
+        if (!file.startsWith(QLatin1String("tmp/")) && !file.startsWith(QLatin1String("Borland")))
+            out << file + QLatin1Char(' ') + QString::fromLatin1(m_folder->read(file).toHex());
+    }
+    out.sort();
+    return out;
+}
+
+void TestDosBox::writeLabTree() const
+{
+    QDir(path(QStringLiteral("Мои программы"))).removeRecursively();
+    QDir(path(QStringLiteral("src"))).removeRecursively();
+    QDir(path(QStringLiteral("other"))).removeRecursively();
+    write(QStringLiteral("Мои программы/лаба 1/my prog.asm"),
+          "; the program\r\ninclude macros.inc\r\ninclude \"io.inc\"\r\nnop ; WARNING here\r\n"
+          "; record\r\n");
+    write(QStringLiteral("Мои программы/лаба 1/macros.inc"), "nop\r\n");
+    // Two include folders with a file of the same name: a drive left as the last run mounted
+    // it gives the other one's message.
+    write(QStringLiteral("Мои программы/lib/io.inc"), "nop\r\nnop ; WARNING there\r\n");
+    write(QStringLiteral("Мои программы/lib2/io.inc"), "mov ax, ERROR\r\n");
+    write(QStringLiteral("src/prog.asm"), "nop\r\nmov ax, ERROR\r\n");
+    write(QStringLiteral("src/exit.asm"), "; exit 255\r\n");
+    write(QStringLiteral("src/другая.asm"), "; undefined\r\nnop\r\n; record\r\n");
+    write(QStringLiteral("other/PROG.ASM"), "nop ; WARNING\r\n");
 }
 
 void TestDosBox::buildsAndRunsAProgramWithALongName()
@@ -185,7 +279,7 @@ void TestDosBox::buildsAndRunsAProgramWithALongName()
     // The built program in a window, in its folder, with its parameters.
     XvfbServer xvfb;
     QVERIFY2(xvfb.start(), qPrintable(xvfb.error()));
-    qputenv("DISPLAY", xvfb.display().toLatin1());
+    const ScopedEnvironment display("DISPLAY", xvfb.display().toLatin1());
     DosSession window;
     DosSession::Options options;
     options.dosbox = QStringLiteral(DOSBOX_PATH);
@@ -269,13 +363,25 @@ void TestDosBox::stopsAToolThatHangs()
     QCOMPARE(sessionFolders(), QStringList());
 }
 
+void TestDosBox::stopsAToolThatFloodsItsOutput_data()
+{
+    QTest::addColumn<bool>("warm");
+    QTest::newRow("DOSBox of its own") << false;
+    QTest::newRow("kept DOSBox") << true;
+}
+
 void TestDosBox::stopsAToolThatFloodsItsOutput()
 {
+    QFETCH(bool, warm);
     // The tool's output goes to a file on the temporary folder's disk, which must not fill up.
     write(QStringLiteral("src/prog.asm"), "; flood\r\n");
     QStringList lines;
-    const DosBoxRun::Result result
-        = run(tool(QStringLiteral("TASM.EXE"), {"prog.asm"}), path(QStringLiteral("src")), &lines);
+    DosBoxRun dosbox;
+    dosbox.setKeepWarm(warm);
+    const DosBoxRun::Result result = run(tool(QStringLiteral("TASM.EXE"), {"prog.asm"}),
+                                         path(QStringLiteral("src")),
+                                         &lines,
+                                         &dosbox);
     QVERIFY2(result.error != QStringLiteral("DOSBox did not end"), "the flood was not stopped");
     QVERIFY(result.started);
     QVERIFY(result.stopped);
@@ -285,20 +391,28 @@ void TestDosBox::stopsAToolThatFloodsItsOutput()
                             "DOS пишется на диск временной папки."));
     QVERIFY(lines.contains(QStringLiteral("Flooding the output until stopped")));
     QCOMPARE(sessionFolders(), QStringList());
+    // The kept DOSBox was ended with the tool.
+    QCOMPARE(dosbox.warmProcessId(), qint64(0));
+    QCOMPARE(warmFolders(), QStringList());
 }
 
 void TestDosBox::aRunEndedFromOutsideLeavesNothing_data()
 {
     QTest::addColumn<EndRequest>("request");
-    QTest::newRow("SIGTERM") << EndRequest::Terminate;
-    QTest::newRow("SIGINT") << EndRequest::Interrupt;
-    QTest::newRow("SIGHUP") << EndRequest::Hangup;
-    QTest::newRow("SIGKILL") << EndRequest::Kill;
+    QTest::addColumn<bool>("warm"); // the DOSBox kept running, else one of the run's own
+    for (const bool warm : {true, false}) {
+        const char *dosbox = warm ? "kept DOSBox" : "DOSBox of its own";
+        QTest::addRow("SIGTERM, %s", dosbox) << EndRequest::Terminate << warm;
+        QTest::addRow("SIGINT, %s", dosbox) << EndRequest::Interrupt << warm;
+        QTest::addRow("SIGHUP, %s", dosbox) << EndRequest::Hangup << warm;
+        QTest::addRow("SIGKILL, %s", dosbox) << EndRequest::Kill << warm;
+    }
 }
 
 void TestDosBox::aRunEndedFromOutsideLeavesNothing()
 {
     QFETCH(EndRequest, request);
+    QFETCH(bool, warm);
     const QString tmp = path(QStringLiteral("tmp"));
     bool known = false;
     processesNaming(tmp, &known);
@@ -311,14 +425,17 @@ void TestDosBox::aRunEndedFromOutsideLeavesNothing()
 
     // The program running a headless assembly, ended from outside while the tool hangs.
     QProcess zelmar;
-    zelmar.start(QStringLiteral(TOOLRUNPROBE_PATH),
-                 {QStringLiteral(DOSBOX_PATH),
-                  src,
-                  path(QStringLiteral("Borland TASM/BIN/TASM.EXE")),
-                  QStringLiteral("my prog.asm")});
+    QStringList arguments{QStringLiteral(DOSBOX_PATH),
+                          src,
+                          path(QStringLiteral("Borland TASM/BIN/TASM.EXE")),
+                          QStringLiteral("my prog.asm")};
+    if (!warm)
+        arguments.prepend(QStringLiteral("--cold"));
+    zelmar.start(QStringLiteral(TOOLRUNPROBE_PATH), arguments);
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(src + QStringLiteral("/RECORD.TXT")), RunTimeoutMs);
     QCOMPARE(processesNaming(tmp).size(), 1);
     QCOMPARE(sessionFolders().size(), 1);
+    QCOMPARE(warmFolders().size(), warm ? 1 : 0);
     // The tool sees the old object under the short name, as the next run's name will be.
     const QStringList during = fileNamesIn(src);
     const QStringList shortNamed = during.filter(QRegularExpression(QStringLiteral("^ZS")));
@@ -326,6 +443,7 @@ void TestDosBox::aRunEndedFromOutsideLeavesNothing()
     // Another run's sweep leaves a live session alone.
     DosSession::sweep();
     QCOMPARE(sessionFolders().size(), 1);
+    QCOMPARE(warmFolders().size(), warm ? 1 : 0);
     QCOMPARE(fileNamesIn(src), during);
     QVERIFY(sendEndRequest(zelmar.processId(), request));
     QVERIFY(zelmar.waitForFinished(RunTimeoutMs));
@@ -336,6 +454,7 @@ void TestDosBox::aRunEndedFromOutsideLeavesNothing()
     if (request == EndRequest::Kill) {
         // Nothing could clean up: the next DOS run does, in the source folder too.
         QCOMPARE(sessionFolders().size(), 1);
+        QCOMPARE(warmFolders().size(), warm ? 1 : 0);
         QCOMPARE(fileNamesIn(src), during);
         DosSession::sweep();
     }
@@ -430,7 +549,7 @@ void TestDosBox::theProgramAndTheDebuggerGetTheirParametersAsTyped()
                         path(QStringLiteral("Borland TASM/BIN/TD.COM"))));
     XvfbServer xvfb;
     QVERIFY2(xvfb.start(), qPrintable(xvfb.error()));
-    qputenv("DISPLAY", xvfb.display().toLatin1());
+    const ScopedEnvironment display("DISPLAY", xvfb.display().toLatin1());
     DosSession::Options options;
     options.dosbox = QStringLiteral(DOSBOX_PATH);
     options.mode = DosSession::Mode::Visible;
@@ -587,10 +706,8 @@ void TestDosBox::needsNoHomeFolder()
     QDir().mkpath(path(QStringLiteral("home")));
     QFile::setPermissions(path(QStringLiteral("home")), QFile::ReadOwner | QFile::ExeOwner);
     for (bool unset : {true, false}) {
-        if (unset)
-            qunsetenv("HOME");
-        else
-            qputenv("HOME", QFile::encodeName(path(QStringLiteral("home"))));
+        const ScopedEnvironment home(
+            "HOME", unset ? QByteArray() : QFile::encodeName(path(QStringLiteral("home"))));
         const DosBoxRun::Result result
             = run(tool(QStringLiteral("TASM.EXE"), {"prog.asm"}), path(QStringLiteral("src")));
         QVERIFY2(result.error.isEmpty(), qPrintable(result.error));
@@ -599,6 +716,256 @@ void TestDosBox::needsNoHomeFolder()
                      .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList());
     }
+}
+
+void TestDosBox::keptRunsMatchRunsOfTheirOwn()
+{
+    bool known = false;
+    processesNaming(path(QStringLiteral("tmp")), &known);
+    // The runs of a week's lab: different folders, include folders that hold a file of the same
+    // name, names DOS cannot take, errors, warnings, exit codes, the linker.
+    const QString lab = path(QStringLiteral("Мои программы/лаба 1"));
+    const QString src = path(QStringLiteral("src"));
+    const QList<std::pair<ToolCommand, QString>> runs{
+        {tool(QStringLiteral("TASM.EXE"), {"/i..\\lib", "my prog.asm"}), lab},
+        {tool(QStringLiteral("TASM.EXE"), {"/i..\\lib2", "my prog.asm"}), lab},
+        {tool(QStringLiteral("TASM.EXE"), {"prog.asm"}), src},
+        {tool(QStringLiteral("TASM.EXE"), {"exit.asm"}), src},
+        {tool(QStringLiteral("TASM.EXE"), {"другая.asm"}), src},
+        {tool(QStringLiteral("TLINK.EXE"), {"другая.obj"}), src},
+        {tool(QStringLiteral("TASM.EXE"), {path(QStringLiteral("other/PROG.ASM"))}), lab},
+        {tool(QStringLiteral("TASM.EXE"), {"/i..\\lib", "/l", "my prog.asm"}), lab},
+        {tool(QStringLiteral("TLINK.EXE"), {"my prog.obj"}), lab},
+        {tool(QStringLiteral("TLINK.EXE"), {"exit.obj"}), src},
+    };
+
+    writeLabTree();
+    QList<RunRecord> cold;
+    QList<QStringList> coldFiles;
+    for (const auto &[command, folder] : runs) {
+        DosBoxRun own;
+        cold << record(own, command, folder);
+        coldFiles << filesAndBytes();
+    }
+    QCOMPARE(cold.at(0).exitCode, 0);
+    QCOMPARE(cold.at(1).exitCode, 1);
+    QCOMPARE(cold.at(3).exitCode, 255);
+    QCOMPARE(cold.at(5).exitCode, 2);
+
+    writeLabTree();
+    qint64 kept = 0;
+    {
+        DosBoxRun dosbox;
+        dosbox.setKeepWarm(true);
+        for (int i = 0; i < runs.size(); ++i) {
+            const RunRecord warm = record(dosbox, runs.at(i).first, runs.at(i).second);
+            QCOMPARE(warm, cold.at(i));
+            QCOMPARE(filesAndBytes(), coldFiles.at(i));
+            QCOMPARE(sessionFolders(), QStringList());
+            // One DOSBox, started by the first run, carries them all.
+            QVERIFY(dosbox.warmProcessId() != 0);
+            if (i == 0)
+                kept = dosbox.warmProcessId();
+            QCOMPARE(dosbox.warmProcessId(), kept);
+            QCOMPARE(warmFolders().size(), 1);
+        }
+        if (known)
+            QCOMPARE(processesNaming(path(QStringLiteral("tmp"))).size(), 1);
+    }
+    // It ends with its owner, and its folder goes.
+    if (known)
+        QCOMPARE(processesNaming(path(QStringLiteral("tmp"))), QList<qint64>());
+    QCOMPARE(QDir(path(QStringLiteral("tmp")))
+                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
+}
+
+void TestDosBox::aKeptDosBoxRecovers_data()
+{
+    QTest::addColumn<QString>("trouble");
+    QTest::newRow("Stop while the tool hangs") << QStringLiteral("stop");
+    QTest::newRow("DOSBox killed while it waits") << QStringLiteral("kill idle");
+    QTest::newRow("DOSBox killed during a run") << QStringLiteral("kill busy");
+    QTest::newRow("DOSBox frozen, taking no job") << QStringLiteral("freeze");
+    QTest::newRow("the idle time is up") << QStringLiteral("idle");
+}
+
+void TestDosBox::aKeptDosBoxRecovers()
+{
+    QFETCH(QString, trouble);
+    const QString tmp = path(QStringLiteral("tmp"));
+    bool known = false;
+    processesNaming(tmp, &known);
+    if (!known)
+        QSKIP("needs /proc to see DOSBox");
+    const QString src = path(QStringLiteral("src"));
+    write(QStringLiteral("src/prog.asm"), "nop ; WARNING\r\n");
+    write(QStringLiteral("src/hang.asm"), "; record\r\n; hang\r\n");
+    const ToolCommand assemble = tool(QStringLiteral("TASM.EXE"), {"prog.asm"});
+    {
+        DosBoxRun dosbox;
+        dosbox.setKeepWarm(true);
+        if (trouble == QLatin1String("idle"))
+            dosbox.setWarmIdleTimeout(300);
+        QStringList first;
+        QCOMPARE(run(assemble, src, &first, &dosbox).exitCode, 0);
+        const qint64 before = dosbox.warmProcessId();
+        QVERIFY(before != 0);
+
+        if (trouble == QLatin1String("kill idle")) {
+            QCOMPARE(::kill(pid_t(before), SIGKILL), 0);
+            QTRY_COMPARE_WITH_TIMEOUT(dosbox.warmProcessId(), qint64(0), RunTimeoutMs);
+        } else if (trouble == QLatin1String("idle")) {
+            // It ends by itself, and leaves nothing.
+            QTRY_COMPARE_WITH_TIMEOUT(dosbox.warmProcessId(), qint64(0), RunTimeoutMs);
+            QCOMPARE(processesNaming(tmp), QList<qint64>());
+            QCOMPARE(QDir(tmp).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                     QStringList());
+        } else if (trouble == QLatin1String("freeze")) {
+            // A DOSBox that does not take the job is ended; the run goes to one of its own.
+            QCOMPARE(::kill(pid_t(before), SIGSTOP), 0);
+            QStringList lines;
+            const DosBoxRun::Result result = run(assemble, src, &lines, &dosbox);
+            QCOMPARE(result.exitCode, 0);
+            QCOMPARE(lines, first);
+            QTRY_VERIFY_WITH_TIMEOUT(!processesNaming(tmp).contains(before), RunTimeoutMs);
+        } else {
+            QSignalSpy finished(&dosbox, &DosBoxRun::finished);
+            QVERIFY(dosbox.start(
+                tool(QStringLiteral("TASM.EXE"), {"hang.asm"}), src, QStringLiteral(DOSBOX_PATH)));
+            QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(src + QStringLiteral("/RECORD.TXT")),
+                                     RunTimeoutMs);
+            QCOMPARE(dosbox.warmProcessId(), before);
+            if (trouble == QLatin1String("stop"))
+                dosbox.stop();
+            else
+                QCOMPARE(::kill(pid_t(before), SIGKILL), 0);
+            QVERIFY(finished.wait(RunTimeoutMs));
+            const auto result = finished.takeFirst().at(0).value<DosBoxRun::Result>();
+            QCOMPARE(result.stopped, trouble == QLatin1String("stop"));
+            QCOMPARE(result.exitCode, -1);
+            QVERIFY(!result.exitCodeKnown);
+            QVERIFY(!dosbox.isRunning());
+            QCOMPARE(dosbox.warmProcessId(), qint64(0));
+            QCOMPARE(sessionFolders(), QStringList());
+            QVERIFY(QFile::remove(src + QStringLiteral("/RECORD.TXT")));
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(processesNaming(tmp), QList<qint64>(), RunTimeoutMs);
+        QCOMPARE(warmFolders(), QStringList());
+
+        // The next run starts a fresh DOSBox, and the one after runs in it.
+        for (int i = 0; i < 2; ++i) {
+            QStringList lines;
+            const DosBoxRun::Result again = run(assemble, src, &lines, &dosbox);
+            QVERIFY2(again.error.isEmpty(), qPrintable(again.error));
+            QCOMPARE(again.exitCode, 0);
+            QCOMPARE(lines, first);
+            QVERIFY(dosbox.warmProcessId() != 0);
+            QVERIFY(dosbox.warmProcessId() != before);
+        }
+        QCOMPARE(processesNaming(tmp).size(), 1);
+        QCOMPARE(fileNamesIn(src), QStringList({"hang.asm", "prog.asm", "prog.obj"}));
+    }
+    QCOMPARE(processesNaming(tmp), QList<qint64>());
+    QCOMPARE(QDir(tmp).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
+}
+
+void TestDosBox::twoProgramsKeepOneEach()
+{
+    const QString tmp = path(QStringLiteral("tmp"));
+    bool known = false;
+    processesNaming(tmp, &known);
+    writeLabTree();
+    const QString lab = path(QStringLiteral("Мои программы/лаба 1"));
+    const QString src = path(QStringLiteral("src"));
+    const ToolCommand first = tool(QStringLiteral("TASM.EXE"), {"/i..\\lib", "my prog.asm"});
+    const ToolCommand second = tool(QStringLiteral("TASM.EXE"), {"prog.asm"});
+    DosBoxRun own;
+    const RunRecord firstCold = record(own, first, lab);
+    const RunRecord secondCold = record(own, second, src);
+    {
+        // Two owners, as two copies of the program have, each with a DOSBox of its own kept.
+        DosBoxRun one;
+        DosBoxRun other;
+        one.setKeepWarm(true);
+        other.setKeepWarm(true);
+        QCOMPARE(record(one, first, lab), firstCold);
+        QCOMPARE(record(other, second, src), secondCold);
+        QVERIFY(one.warmProcessId() != other.warmProcessId());
+        QCOMPARE(warmFolders().size(), 2);
+        // Each one's sweep leaves the other's folder alone.
+        DosSession::sweep();
+        QCOMPARE(warmFolders().size(), 2);
+
+        // Both at once, each with its own drives.
+        QSignalSpy oneDone(&one, &DosBoxRun::finished);
+        QSignalSpy otherDone(&other, &DosBoxRun::finished);
+        QVERIFY(one.start(second, src, QStringLiteral(DOSBOX_PATH)));
+        QVERIFY(other.start(first, lab, QStringLiteral(DOSBOX_PATH)));
+        QVERIFY(oneDone.count() == 1 || oneDone.wait(RunTimeoutMs));
+        QVERIFY(otherDone.count() == 1 || otherDone.wait(RunTimeoutMs));
+        QCOMPARE(oneDone.takeFirst().at(0).value<DosBoxRun::Result>().exitCode, 1);
+        QCOMPARE(otherDone.takeFirst().at(0).value<DosBoxRun::Result>().exitCode, 0);
+        if (known)
+            QCOMPARE(processesNaming(tmp).size(), 2);
+    }
+    if (known)
+        QCOMPARE(processesNaming(tmp), QList<qint64>());
+    QCOMPARE(QDir(tmp).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
+}
+
+void TestDosBox::aKeptDosBoxEndsWithTheProgram_data()
+{
+    QTest::addColumn<int>("request"); // an EndRequest, or -1: the program ends by itself
+    QTest::newRow("the program ends") << -1;
+    QTest::newRow("SIGTERM") << int(EndRequest::Terminate);
+    QTest::newRow("SIGHUP") << int(EndRequest::Hangup);
+    QTest::newRow("SIGKILL") << int(EndRequest::Kill);
+}
+
+void TestDosBox::aKeptDosBoxEndsWithTheProgram()
+{
+    QFETCH(int, request);
+    const QString tmp = path(QStringLiteral("tmp"));
+    bool known = false;
+    processesNaming(tmp, &known);
+    if (!known)
+        QSKIP("needs /proc to see DOSBox");
+    const QString src = path(QStringLiteral("src"));
+    write(QStringLiteral("src/prog.asm"), "nop\r\n");
+
+    // The program after a run in the DOSBox it keeps, waiting for the next.
+    QProcess zelmar;
+    QStringList arguments{QStringLiteral(DOSBOX_PATH),
+                          src,
+                          path(QStringLiteral("Borland TASM/BIN/TASM.EXE")),
+                          QStringLiteral("prog.asm")};
+    if (request >= 0)
+        arguments.prepend(QStringLiteral("--stay"));
+    zelmar.start(QStringLiteral(TOOLRUNPROBE_PATH), arguments);
+    QByteArray said;
+    QTRY_VERIFY_WITH_TIMEOUT((said += zelmar.readAll()).contains("код завершения 0")
+                                 || zelmar.state() == QProcess::NotRunning,
+                             RunTimeoutMs);
+    said += zelmar.readAll();
+    QVERIFY2(said.contains("код завершения 0"), said.constData());
+    if (request >= 0) {
+        QCOMPARE(processesNaming(tmp).size(), 1);
+        QCOMPARE(warmFolders().size(), 1);
+        QVERIFY(sendEndRequest(zelmar.processId(), EndRequest(request)));
+    }
+    QVERIFY(zelmar.state() == QProcess::NotRunning || zelmar.waitForFinished(RunTimeoutMs));
+    QTRY_COMPARE_WITH_TIMEOUT(processesNaming(tmp), QList<qint64>(), RunTimeoutMs);
+    QCOMPARE(fileNamesIn(src), QStringList({"prog.asm", "prog.obj"}));
+    if (request == int(EndRequest::Kill)) {
+        // Nothing could clean up: the next DOS run does.
+        QCOMPARE(warmFolders().size(), 1);
+        DosSession::sweep();
+    }
+    QCOMPARE(QDir(tmp).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestDosBox)

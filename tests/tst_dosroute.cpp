@@ -5,6 +5,7 @@
 // server of the test's own), exit codes, a tool that hangs, and the runs refused before
 // anything starts.
 #include "core/toolchain/dos/dossession.h"
+#include "core/toolchain/dos/dosstaging.h"
 #include "core/toolchain/messages/runmessages.h"
 #include "fakes/formtestcase.h"
 #include "fakes/systemfixtures.h"
@@ -57,6 +58,8 @@ private slots:
     void refusedBeforeAnythingStarts_data();
     void refusedBeforeAnythingStarts();
     void aDosBoxThatCannotStartIsReported();
+    void oneDosBoxIsKeptUnlessTurnedOff_data();
+    void oneDosBoxIsKeptUnlessTurnedOff();
 
 private:
     QString path(const QString &name) const { return folder().filePath(name); }
@@ -71,9 +74,12 @@ private:
     {
         return form().buildCommands().toolOutput()->text().split(QLatin1Char('\n'));
     }
+    /// The runs' private folders, not the folder of the DOSBox kept running between runs.
     QStringList sessionFolders() const
     {
-        return QDir(path(QStringLiteral("tmp"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        const QStringList folders
+            = QDir(path(QStringLiteral("tmp"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        return folders.filter(QRegularExpression(QStringLiteral("^(?!zelmar-dos-warm-)")));
     }
     /// The program started again with a settings file whose key DosBox names `dosbox`.
     void restartWithDosBox(const QString &dosbox);
@@ -129,12 +135,27 @@ void TestDosRoute::cleanup()
 {
     // No test leaves a DOSBox behind, whatever it did: a window whose batch has ended may take a
     // moment to close, one still running after that is ended here so that the next test starts
-    // clean.
-    const bool ended = QTest::qWaitFor([this] { return dosBoxes().isEmpty(); }, LeftDosBoxWaitMs);
-    killDosBoxes();
-    QVERIFY2(ended, "a DOSBox was left running");
+    // clean. The DOSBox kept for the headless runs ends with the program.
+    const QString tmp = path(QStringLiteral("tmp"));
+    const QString keptName = tmp + QLatin1Char('/') + DosFolderPrefix + QStringLiteral("warm-");
+    const auto others = [this, &keptName] {
+        QList<qint64> found = dosBoxes();
+        for (const qint64 pid : processesNaming(keptName))
+            found.removeAll(pid);
+        return found;
+    };
+    const bool othersEnded
+        = QTest::qWaitFor([&others] { return others().isEmpty(); }, LeftDosBoxWaitMs);
+    for (const qint64 pid : others())
+        sendEndRequest(pid, EndRequest::Kill);
     m_tmpdir.reset();
     FormTestCase::cleanup();
+    const bool keptEnded
+        = QTest::qWaitFor([&tmp] { return processesNaming(tmp).isEmpty(); }, LeftDosBoxWaitMs);
+    for (const qint64 pid : processesNaming(tmp))
+        sendEndRequest(pid, EndRequest::Kill);
+    QVERIFY2(othersEnded, "a DOSBox was left running");
+    QVERIFY2(keptEnded, "the kept DOSBox outlived the program");
 }
 
 void TestDosRoute::killDosBoxes() const
@@ -453,6 +474,47 @@ void TestDosRoute::aDosBoxThatCannotStartIsReported()
              qPrintable(lines[1]));
     QCOMPARE(lines[2], QStringLiteral("Не удалось запустить"));
     QCOMPARE(fileNamesIn(path(QStringLiteral("src"))), QStringList{"prog.asm"});
+    QCOMPARE(sessionFolders(), QStringList());
+}
+
+void TestDosRoute::oneDosBoxIsKeptUnlessTurnedOff_data()
+{
+    QTest::addColumn<QByteArray>("setting"); // the Path section's DosBoxWarm line, or nothing
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("the default") << QByteArray() << true;
+    QTest::newRow("DosBoxWarm=0") << QByteArray("DosBoxWarm=0\r\n") << false;
+}
+
+void TestDosRoute::oneDosBoxIsKeptUnlessTurnedOff()
+{
+    QFETCH(QByteArray, setting);
+    QFETCH(bool, kept);
+    const QString warm = path(QStringLiteral("tmp/")) + DosFolderPrefix + QStringLiteral("warm-");
+    bool known = false;
+    processesNaming(warm, &known);
+    if (!known)
+        QSKIP("needs /proc to see DOSBox");
+    folder().write(QStringLiteral("zelmar.ini"), "[Path]\r\n" + setting);
+    const QString tasm = TasmPath;
+    restart({QStringLiteral("zelmar")});
+    TasmPath = tasm;
+    QCOMPARE(DosBoxWarm, kept);
+    open(QStringLiteral("src/prog.asm"), "nop\r\n");
+    qint64 first = 0;
+    for (int run = 0; run < 2; ++run) {
+        form().BitBtn3->click();
+        const QStringList lines = output();
+        QVERIFY2(lines.size() >= 2, qPrintable(lines.join('\n')));
+        QCOMPARE(lines.mid(lines.size() - 2),
+                 QStringList({QStringLiteral("код завершения 0"), QStringLiteral("Успешно")}));
+        // The DOSBox of the first run waits for the second, which runs in it.
+        const QList<qint64> waiting = processesNaming(warm);
+        QCOMPARE(waiting.size(), kept ? 1 : 0);
+        if (kept && run == 0)
+            first = waiting.constFirst();
+        if (kept)
+            QCOMPARE(waiting.constFirst(), first);
+    }
     QCOMPARE(sessionFolders(), QStringList());
 }
 

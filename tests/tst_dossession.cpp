@@ -89,8 +89,8 @@ private:
     }
 
     std::unique_ptr<TestFolder> m_folder;
-    QByteArray m_tmpdir;
-    QByteArray m_searchPath;
+    std::unique_ptr<ScopedEnvironment> m_log;
+    std::unique_ptr<ScopedEnvironment> m_tmpdir;
     QString m_dosbox;
     QString m_tool;
 };
@@ -98,11 +98,11 @@ private:
 void TestDosSession::init()
 {
     m_folder = std::make_unique<TestFolder>();
-    m_tmpdir = qgetenv("TMPDIR");
-    m_searchPath = qgetenv("PATH");
-    qputenv("FAKETOOL_LOG", QFile::encodeName(path(QStringLiteral("faketool.log"))));
+    m_log = std::make_unique<ScopedEnvironment>(
+        "FAKETOOL_LOG", QFile::encodeName(path(QStringLiteral("faketool.log"))));
     QDir().mkpath(path(QStringLiteral("tmp")));
-    qputenv("TMPDIR", QFile::encodeName(path(QStringLiteral("tmp"))));
+    m_tmpdir = std::make_unique<ScopedEnvironment>("TMPDIR",
+                                                   QFile::encodeName(path(QStringLiteral("tmp"))));
     QDir().mkpath(path(QStringLiteral("bin")));
     m_dosbox = path(QStringLiteral("bin/dosbox"));
     QVERIFY(QFile::copy(QStringLiteral(FAKETOOL_PATH), m_dosbox));
@@ -113,9 +113,8 @@ void TestDosSession::init()
 
 void TestDosSession::cleanup()
 {
-    qputenv("TMPDIR", m_tmpdir);
-    qputenv("PATH", m_searchPath);
-    qunsetenv("FAKETOOL_LOG");
+    m_tmpdir.reset();
+    m_log.reset();
     m_folder.reset();
 }
 
@@ -322,14 +321,16 @@ void TestDosSession::namesDosCannotTakeAreCopied()
                           "if not exist E:\\TASM.EXE goto missing",
                           session.dosCommandLine() + " > D:\\OUTPUT.TXT",
                           "set R=0"}));
+    // The batch file returns: the configuration ends DOSBox after it, a kept DOSBox's job marks
+    // the run's end.
     QCOMPARE(lines.mid(lines.size() - 8),
              QStringList({"if errorlevel 254 set R=254",
                           "if errorlevel 255 set R=255",
                           "echo %R%>D:\\STATUS.TXT",
-                          "exit",
+                          "goto end",
                           ":missing",
                           "echo DOS не нашёл программу E:\\TASM.EXE.>D:\\OUTPUT.TXT",
-                          "exit",
+                          ":end",
                           ""}));
     const QStringList settings = config(session).split('\n');
     const QStringList wanted{QStringLiteral("core=dynamic"),
@@ -340,7 +341,32 @@ void TestDosSession::namesDosCannotTakeAreCopied()
                              "mount D \"" + session.folder() + "\" > NUL"};
     for (const QString &line : wanted)
         QVERIFY2(settings.contains(line), qPrintable(line));
-    QCOMPARE(settings.mid(settings.size() - 2), QStringList({"D:\\ZELMAR.BAT", ""}));
+    QCOMPARE(settings.mid(settings.size() - 3), QStringList({"call D:\\ZELMAR.BAT", "exit", ""}));
+
+    // The same run in a kept DOSBox: whatever the last job mounted goes, the plan's drives come
+    // afresh, and the end mark is written after the batch file, last.
+    QStringList job = QString::fromUtf8(session.warmJob()).split("\r\n");
+    QStringList unmounts;
+    for (const char drive : QByteArray("CDEFGHIJKLMNOPQRSTUVWXY"))
+        unmounts << QStringLiteral("mount -u %1 > NUL").arg(QLatin1Char(drive));
+    QCOMPARE(job.mid(0, 1), QStringList{"@echo off"});
+    QCOMPARE(job.mid(1, unmounts.size()), unmounts);
+    QCOMPARE(job.mid(1 + unmounts.size()),
+             QStringList({"mount C \"" + path("src") + "\" > NUL",
+                          "mount E \"" + path("TASM tools") + "\" > NUL",
+                          "mount D \"" + session.folder() + "\" > NUL",
+                          "call D:\\ZELMAR.BAT",
+                          "echo done>D:\\DONE.TXT",
+                          ""}));
+    // The end mark counts only once it is written whole.
+    QVERIFY(!session.warmJobDone());
+    const QString done = QDir(session.folder()).filePath(QStringLiteral("DONE.TXT"));
+    for (const QByteArray &written : {QByteArray(), QByteArray("do"), QByteArray("done\r\n")}) {
+        QFile mark(done);
+        QVERIFY(mark.open(QIODevice::WriteOnly) && mark.write(written) == written.size());
+        mark.close();
+        QCOMPARE(session.warmJobDone(), written.size() > 2);
+    }
 
     const ProcessLaunch &launch = session.launch();
     QCOMPARE(launch.program, m_dosbox);
@@ -475,7 +501,7 @@ void TestDosSession::dosboxMissing()
     const QString install = QStringLiteral("Для запуска программ DOS нужен DOSBox. Установите его "
                                            "командой: sudo apt install dosbox");
     QDir().mkpath(path("empty"));
-    qputenv("PATH", QFile::encodeName(path("empty")));
+    const ScopedEnvironment searchPath("PATH", QFile::encodeName(path("empty")));
     // The default DOSBox off the search path, then another one the settings file names.
     const QList<std::pair<QString, QString>> cases{
         {QStringLiteral("dosbox"), install},
@@ -578,7 +604,7 @@ void TestDosSession::outputNamesTheRealFiles()
 
 void TestDosSession::visibleSessions()
 {
-    qunsetenv("SDL_VIDEODRIVER");
+    const ScopedEnvironment videoDriver("SDL_VIDEODRIVER", QByteArray());
     write(QStringLiteral("src/my prog.exe"), dosExecutable());
     const ToolCommand program{"my prog.exe a b", path("src/my prog.exe"), {"a", "b"}};
     DosSession::Options options;
@@ -672,10 +698,12 @@ void TestDosSession::aClosedWindowsFolderGoesWithItsDosBox()
 {
     // The fake DOSBox keeps its window open until it is ended, as by the window's close box,
     // which ends DOSBox without the batch file's last line.
-    qputenv("FAKETOOL_HANG", "1");
     DosSession window;
-    const bool prepared = prepare(window, {}, "src", DosSession::Mode::Visible, false);
-    qunsetenv("FAKETOOL_HANG");
+    bool prepared = false;
+    {
+        const ScopedEnvironment hang("FAKETOOL_HANG", "1");
+        prepared = prepare(window, {}, "src", DosSession::Mode::Visible, false);
+    }
     QVERIFY2(prepared, qPrintable(window.error()));
     const QString folder = window.folder();
     QVERIFY(window.startDetached());

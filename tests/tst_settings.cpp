@@ -388,19 +388,29 @@ void TestSettings::savedSettingsComeBack()
 
 void TestSettings::dosboxKey_data()
 {
-    QTest::addColumn<QByteArray>("stored"); // the Path section's DosBox line, or nothing
+    QTest::addColumn<QByteArray>("stored"); // the Path section's DosBox lines, or nothing
     QTest::addColumn<QString>("dosbox");
+    QTest::addColumn<bool>("warm");
     tableRow("another DOSBox",
              QByteArray("DosBox=/opt/dosbox-x/bin/dosbox-x\r\n"),
-             QStringLiteral("/opt/dosbox-x/bin/dosbox-x"));
-    tableRow("the default, stored", QByteArray("dosbox = dosbox\r\n"), QStringLiteral("dosbox"));
-    tableRow("empty", QByteArray("DosBox=\r\n"), QStringLiteral("dosbox"));
+             QStringLiteral("/opt/dosbox-x/bin/dosbox-x"),
+             true);
+    tableRow(
+        "the default, stored", QByteArray("dosbox = dosbox\r\n"), QStringLiteral("dosbox"), true);
+    tableRow("empty", QByteArray("DosBox=\r\n"), QStringLiteral("dosbox"), true);
+    tableRow(
+        "no DOSBox kept running", QByteArray("DosBoxWarm=0\r\n"), QStringLiteral("dosbox"), false);
+    tableRow("one kept, stored",
+             QByteArray("DosBox=/usr/bin/dosbox\r\nDosBoxWarm=1\r\n"),
+             QStringLiteral("/usr/bin/dosbox"),
+             true);
 }
 
 void TestSettings::dosboxKey()
 {
     QFETCH(QByteArray, stored);
     QFETCH(QString, dosbox);
+    QFETCH(bool, warm);
     TestFolder folder;
     const QByteArray file = "[Path]\r\n" + stored + "Tasm=t\r\n";
     folder.write(QStringLiteral("zelmar.ini"), file);
@@ -408,6 +418,7 @@ void TestSettings::dosboxKey()
         ScriptedPrompts prompts;
         ZelmarWindows windows(prompts, {QStringLiteral("zelmar")});
         QCOMPARE(DosBoxPath, dosbox);
+        QCOMPARE(DosBoxWarm, warm);
         QVERIFY(windows.main->close());
         QVERIFY(prompts.asked().isEmpty());
         // The line stays where and as it was, and reads the same at the next start.

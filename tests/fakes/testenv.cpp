@@ -83,6 +83,7 @@ void resetProgramGlobals()
     TasmPath.clear();
     TlinkPath.clear();
     DosBoxPath = DosBoxDefault;
+    DosBoxWarm = true;
     IniFileName.clear();
     WorkDirReadOnly = false;
 }

@@ -32,6 +32,16 @@ bool isSameFile(const QString &a, const QString &b);
 /// links or the link cannot be made.
 bool makeHardLink(const QString &existing, const QString &link);
 
+/// Makes a named pipe at `path`. A program that opens it for reading waits there, using no
+/// processor time, until another opens it for writing (wakeReader). False where the system has
+/// no such pipes or it cannot be made.
+bool makeNamedPipe(const QString &path);
+
+/// Opens the named pipe for writing without waiting, and closes it again: a program waiting in
+/// its open for reading goes on, and reads its end. False when no program had it open for
+/// reading, so that nothing was woken.
+bool wakeReader(const QString &path);
+
 /// True when the file or folder belongs to the user this program runs as, so that nothing found
 /// in a shared folder (the temporary folder) is acted on unless this user made it.
 bool isOwnedByThisUser(const QString &path);

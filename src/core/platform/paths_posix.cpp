@@ -7,6 +7,7 @@
 #include <QStringDecoder>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -60,6 +61,21 @@ bool makeHardLink(const QString &existing, const QString &link)
 {
     return ::link(QFile::encodeName(existing).constData(), QFile::encodeName(link).constData())
            == 0;
+}
+
+bool makeNamedPipe(const QString &path)
+{
+    return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+}
+
+bool wakeReader(const QString &path)
+{
+    // Without a reader, an open for writing that does not wait fails (ENXIO).
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
 }
 
 bool isOwnedByThisUser(const QString &path)

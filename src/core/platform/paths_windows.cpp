@@ -40,6 +40,17 @@ bool makeHardLink(const QString &existing, const QString &link)
            != 0;
 }
 
+bool makeNamedPipe(const QString &)
+{
+    // Windows' named pipes live in a namespace of their own, which DOSBox cannot open as a file.
+    return false;
+}
+
+bool wakeReader(const QString &)
+{
+    return false;
+}
+
 bool isOwnedByThisUser(const QString &)
 {
     // The temporary folder is each user's own on Windows.

@@ -14,6 +14,8 @@ struct ProcessValues
     QString &tlinkPath;
     /// The DOSBox that runs DOS tools, read from the settings file at start.
     QString &dosboxPath;
+    /// Whether one DOSBox is kept running for the DOS tools, read from the settings file at start.
+    bool &dosboxWarm;
     /// The settings file: the start directory followed by "/zelmar.ini".
     const QString &iniFileName;
     /// True when no file could be created in the start directory: nothing is written then.

@@ -12,6 +12,7 @@ const QString AssemblerPathKey = QStringLiteral("Tasm");
 const QString LinkerPathKey = QStringLiteral("Tlink");
 const QString DebuggerPathKey = QStringLiteral("Debug");
 const QString DosBoxKey = QStringLiteral("DosBox");
+const QString DosBoxWarmKey = QStringLiteral("DosBoxWarm");
 const QString FindToolsKey = QStringLiteral("FindTools");
 
 const QString RunSection = QStringLiteral("Add");
@@ -106,6 +107,17 @@ void writeDosBox(TIniFile &ini, const QString &dosbox)
 {
     if (dosbox != DosBoxDefault)
         ini.WriteString(PathSection, DosBoxKey, dosbox);
+}
+
+bool readDosBoxWarm(const TIniFile &ini)
+{
+    return ini.ReadBool(PathSection, DosBoxWarmKey, true);
+}
+
+void writeDosBoxWarm(TIniFile &ini, bool warm)
+{
+    if (!warm)
+        ini.WriteBool(PathSection, DosBoxWarmKey, false);
 }
 
 ToolSwitches readToolSwitches(const TIniFile &ini, const SwitchTable &table)

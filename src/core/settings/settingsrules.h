@@ -42,6 +42,11 @@ QString readDosBox(const TIniFile &ini);
 /// it stays as it is.
 void writeDosBox(TIniFile &ini, const QString &dosbox);
 
+/// Whether one DOSBox is kept running for the DOS runs of a session: key DosBoxWarm of section
+/// Path, on unless it says 0. Written (as 0) only when it is off.
+bool readDosBoxWarm(const TIniFile &ini);
+void writeDosBoxWarm(TIniFile &ini, bool warm);
+
 /// Whether the program may look for TASM, TLINK and TD where courses put them when no tool path
 /// is set: key FindTools of section Path, written (as 0) only once the user has declined.
 bool readFindTools(const TIniFile &ini);

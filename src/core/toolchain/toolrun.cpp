@@ -14,6 +14,7 @@ ToolRun::ToolRun(QObject *parent)
 {
     connect(&m_direct, &ToolProcess::outputLines, this, &ToolRun::outputLines);
     connect(&m_dos, &ToolProcess::outputLines, this, &ToolRun::outputLines);
+    m_dos.setKeepWarm(true);
     // A request to end the program stops the run, which is then cleaned up before it ends.
     connect(&TerminationSignals::instance(), &TerminationSignals::received, this, &ToolRun::stop);
 }

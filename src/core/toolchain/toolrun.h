@@ -14,9 +14,10 @@
 ///
 /// How the tool is started follows its program file's content (chooseRoute): a DOS program runs
 /// in DOSBox without a window (DosBoxRun: its output read from the file DOS writes, its exit code
-/// from ERRORLEVEL), a Windows program through Wine and anything else directly, each in its own
-/// process group (DirectRun). Every route reports through the same ToolProcess signals and ends
-/// with the same result, which one wait loop waits for.
+/// from ERRORLEVEL; one DOSBox is kept running for the runs after the first), a Windows program
+/// through Wine and anything else directly, each in its own process group (DirectRun). Every route
+/// reports through the same ToolProcess signals and ends with the same result, which one wait loop
+/// waits for.
 class ToolRun : public QObject
 {
     Q_OBJECT
@@ -30,6 +31,9 @@ public:
 
     /// The DOSBox that runs DOS tools: a bare name looked up on the search path, or a path.
     void setDosBox(const QString &dosbox) { m_dosbox = dosbox; }
+    /// Whether DOS tools run in one DOSBox kept running between runs (on at first), or each in a
+    /// DOSBox of its own.
+    void setDosBoxWarm(bool warm) { m_dos.setKeepWarm(warm); }
 
     /// Starts the command and returns when it has ended (or could not be started). The run ends
     /// when the tool itself has ended and its output is read, whatever a process it started

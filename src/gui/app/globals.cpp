@@ -8,6 +8,7 @@ TfrmOptions *frmOptions = nullptr;
 QString TasmPath;
 QString TlinkPath;
 QString DosBoxPath = DosBoxDefault;
+bool DosBoxWarm = true;
 
 QString IniFileName;
 bool WorkDirReadOnly = false;
@@ -17,5 +18,5 @@ QString ApplicationHelpFile;
 
 ProcessValues processValues()
 {
-    return {TasmPath, TlinkPath, DosBoxPath, IniFileName, WorkDirReadOnly};
+    return {TasmPath, TlinkPath, DosBoxPath, DosBoxWarm, IniFileName, WorkDirReadOnly};
 }

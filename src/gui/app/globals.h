@@ -21,6 +21,8 @@ extern QString TasmPath;
 extern QString TlinkPath;
 /// The DOSBox that runs the DOS tools and programs: read from the settings file at start.
 extern QString DosBoxPath;
+/// Whether one DOSBox is kept running for the DOS tools: read from the settings file at start.
+extern bool DosBoxWarm;
 
 /// The settings file: the start directory followed by "/zelmar.ini"; never changes afterwards.
 extern QString IniFileName;
@@ -33,6 +35,6 @@ extern const QString ApplicationTitle;
 /// The application's help file setting, set at start.
 extern QString ApplicationHelpFile;
 
-/// TasmPath, TlinkPath, DosBoxPath, IniFileName and WorkDirReadOnly, as the parts below the
-/// application get them.
+/// TasmPath, TlinkPath, DosBoxPath, DosBoxWarm, IniFileName and WorkDirReadOnly, as the parts below
+/// the application get them.
 ProcessValues processValues();

@@ -41,6 +41,7 @@ void TMainForm::LoadSettings()
     TasmPath = paths.assembler;
     TlinkPath = paths.linker;
     DosBoxPath = readDosBox(ini);
+    DosBoxWarm = readDosBoxWarm(ini);
 
     const QString main = QStringLiteral("Main");
     if (ini.ReadInteger(main, QStringLiteral("WindowState"), WindowStateNormal)
@@ -80,6 +81,7 @@ void TMainForm::SaveSettings()
     if (m_options) {
         m_options->writePaths(ini);
         writeDosBox(ini, DosBoxPath);
+        writeDosBoxWarm(ini, DosBoxWarm);
         m_options->writeOptions(ini);
     }
 

@@ -106,6 +106,7 @@ ToolRun::Result BuildCommands::runTool(const ToolCommand &command, int page)
     // Beside the main window where it is now, and never over the tool buttons.
     m_toolOutput->placeBeside(m_window, onScreen(m_assembleButton).united(onScreen(m_linkButton)));
     m_toolRun->setDosBox(m_values.dosboxPath);
+    m_toolRun->setDosBoxWarm(m_values.dosboxWarm);
     ToolRun::Result result;
     {
         // The window keeps painting while the tool runs, but takes no input and runs no command;

@@ -11,6 +11,8 @@ namespace {
 // DOSBox writes the tool's redirected output through its own buffer, so the file grows in
 // steps; a short poll shows each step soon.
 constexpr int PollMs = 100;
+// In a kept DOSBox a run ends with its end mark, which a short poll sees soon.
+constexpr int WarmPollMs = 10;
 constexpr int KillAfterMs = 3000;
 constexpr qint64 ReadLimit = 1 << 20;
 
@@ -23,11 +25,10 @@ DosBoxRun::DosBoxRun(QObject *parent)
     m_process.setStandardOutputFile(QProcess::nullDevice());
     m_process.setStandardErrorFile(QProcess::nullDevice());
     m_group.prepare(m_process);
-    m_poll.setInterval(PollMs);
     m_kill.setSingleShot(true);
     m_kill.setInterval(KillAfterMs);
     connect(&m_process, &QProcess::started, this, [this] { m_group.started(m_process); });
-    connect(&m_poll, &QTimer::timeout, this, &DosBoxRun::readOutput);
+    connect(&m_poll, &QTimer::timeout, this, &DosBoxRun::poll);
     connect(&m_kill, &QTimer::timeout, this, &DosBoxRun::kill);
     connect(&m_process, &QProcess::finished, this, &DosBoxRun::ended);
     connect(&m_process, &QProcess::errorOccurred, this, &DosBoxRun::failedToStart);
@@ -36,16 +37,35 @@ DosBoxRun::DosBoxRun(QObject *parent)
 DosBoxRun::~DosBoxRun()
 {
     m_process.disconnect(this);
-    if (isRunning()) {
-        kill();
+    const bool running = isRunning();
+    // A kept DOSBox ends with the runs it was kept for.
+    m_warm.reset();
+    if (m_process.state() != QProcess::NotRunning) {
+        m_group.terminate();
+        m_process.kill();
         m_process.waitForFinished(5000);
-        m_session.finish();
     }
+    if (running)
+        m_session.finish();
+}
+
+void DosBoxRun::setKeepWarm(bool keep)
+{
+    m_keepWarm = keep;
+    if (!keep && !m_warmRun)
+        m_warm.reset();
+}
+
+void DosBoxRun::setWarmIdleTimeout(int ms)
+{
+    m_warmIdleTimeout = ms;
+    if (m_warm)
+        m_warm->setIdleTimeout(ms);
 }
 
 bool DosBoxRun::isRunning() const
 {
-    return m_process.state() != QProcess::NotRunning;
+    return m_warmRun || m_process.state() != QProcess::NotRunning;
 }
 
 bool DosBoxRun::start(const ToolCommand &command, const QString &currentDir, const QString &dosbox)
@@ -60,14 +80,47 @@ bool DosBoxRun::start(const ToolCommand &command, const QString &currentDir, con
     m_stopping = false;
     m_overflow = false;
     m_decoder.flush();
+    if (!m_keepWarm)
+        m_warm.reset();
+    // The one place where a session is given to the kept DOSBox or to a DOSBox of its own.
+    if (m_keepWarm && !m_warmRefused)
+        startWarm();
+    else
+        startOwn();
+    return true;
+}
+
+void DosBoxRun::startOwn()
+{
     const ProcessLaunch &launch = m_session.launch();
     m_process.setProgram(launch.program);
     m_process.setArguments(launch.arguments);
     m_process.setProcessEnvironment(launch.environment);
     m_process.setWorkingDirectory(launch.workingDirectory);
     m_process.start(QIODevice::ReadOnly);
-    m_poll.start();
-    return true;
+    m_poll.start(PollMs);
+}
+
+void DosBoxRun::startWarm()
+{
+    if (!m_warm) {
+        m_warm = std::make_unique<WarmDosBox>();
+        m_warm->setIdleTimeout(m_warmIdleTimeout);
+        connect(m_warm.get(), &WarmDosBox::ended, this, &DosBoxRun::warmEnded);
+        connect(m_warm.get(), &WarmDosBox::failedToStart, this, [this](auto &program, auto &why) {
+            if (m_warmRun)
+                reportStartFailure(program, why);
+        });
+    }
+    const ProcessLaunch &launch = m_session.launch();
+    m_warmRun = true;
+    if (!m_warm->submit(launch.program, launch.environment, m_session.warmJob())) {
+        // Where no DOSBox can be kept, the run goes as it always went.
+        m_warmRun = false;
+        startOwn();
+        return;
+    }
+    m_poll.start(WarmPollMs);
 }
 
 void DosBoxRun::stop()
@@ -75,14 +128,29 @@ void DosBoxRun::stop()
     if (!isRunning())
         return;
     m_stopping = true;
+    if (m_warmRun) {
+        m_warm->stop();
+        return;
+    }
     m_process.terminate();
     m_kill.start();
 }
 
 void DosBoxRun::kill()
 {
+    if (m_warmRun) {
+        m_warm->kill();
+        return;
+    }
     m_group.terminate();
     m_process.kill();
+}
+
+void DosBoxRun::poll()
+{
+    readOutput();
+    if (m_warmRun && m_session.warmJobDone())
+        finishRun();
 }
 
 void DosBoxRun::readOutput()
@@ -109,6 +177,29 @@ void DosBoxRun::readOutput()
 
 void DosBoxRun::ended()
 {
+    m_group.release();
+    finishRun();
+}
+
+void DosBoxRun::warmEnded(bool duringJob)
+{
+    if (!m_warmRun || !duringJob)
+        return;
+    if (!m_stopping && !m_session.warmJobDone() && !m_warm->jobTaken()) {
+        // Nothing of the run has happened yet: it goes to a DOSBox of its own. A DOSBox started
+        // for it that did not take it will not do better next time.
+        if (m_warm->startedForJob())
+            m_warmRefused = true;
+        m_warmRun = false;
+        m_poll.stop();
+        startOwn();
+        return;
+    }
+    finishRun();
+}
+
+void DosBoxRun::finishRun()
+{
     m_poll.stop();
     m_kill.stop();
     qint64 before = -1;
@@ -116,7 +207,6 @@ void DosBoxRun::ended()
         before = m_read;
         readOutput();
     }
-    m_group.release();
     const QString rest = m_decoder.flush();
     if (!rest.isEmpty())
         emit outputLines({m_session.toUserNames(rest)});
@@ -135,6 +225,10 @@ void DosBoxRun::ended()
     const QStringList problems = m_session.finish();
     if (!problems.isEmpty())
         emit outputLines(problems);
+    if (m_warmRun) {
+        m_warmRun = false;
+        m_warm->jobDone();
+    }
     emit finished(result);
 }
 
@@ -142,13 +236,18 @@ void DosBoxRun::failedToStart(QProcess::ProcessError error)
 {
     if (error != QProcess::FailedToStart)
         return;
-    m_poll.stop();
     m_group.release();
+    reportStartFailure(m_process.program(), m_process.errorString());
+}
+
+void DosBoxRun::reportStartFailure(const QString &program, const QString &reason)
+{
+    m_poll.stop();
+    m_warmRun = false;
     m_session.finish();
     Result result;
     result.exitCode = -1;
     result.exitCodeKnown = false;
-    result.error = QStringLiteral("DOSBox «%1»: %2")
-                       .arg(QDir::toNativeSeparators(m_process.program()), m_process.errorString());
+    result.error = QStringLiteral("DOSBox «%1»: %2").arg(QDir::toNativeSeparators(program), reason);
     emit finished(result);
 }

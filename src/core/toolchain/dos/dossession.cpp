@@ -155,6 +155,19 @@ int DosSession::exitCode() const
     return ok && code >= 0 && code <= 255 ? code : -1;
 }
 
+QByteArray DosSession::warmJob() const
+{
+    return warmDosBoxJob(m_plan, folder());
+}
+
+bool DosSession::warmJobDone() const
+{
+    QFile done(QDir(folder()).filePath(DosFiles::Done));
+    // DOS makes the file before it writes the mark, so an empty or partial one is no end yet.
+    return !folder().isEmpty() && done.open(QIODevice::ReadOnly)
+           && done.read(16).trimmed() == QByteArray(WarmFiles::DoneText.data());
+}
+
 QString DosSession::toUserNames(const QString &text) const
 {
     return m_names.toUserNames(text, HostDisk());

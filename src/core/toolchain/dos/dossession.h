@@ -52,6 +52,12 @@ public:
     QString outputFile() const;
     /// The exit code (0–255) the batch file recorded, or -1 when it recorded none.
     int exitCode() const;
+    /// What a kept DOSBox runs for this headless session (WarmDosBox): the plan's drives, the
+    /// batch file, and the end mark after it.
+    QByteArray warmJob() const;
+    /// True once a kept DOSBox's job has written its end mark whole; the exit code and the
+    /// output are complete then.
+    bool warmJobDone() const;
 
     /// The text with the names DOS knows replaced by the names the user knows: the short names
     /// of copies ("D:\ZS123ABC.ASM(12)" becomes "my prog.asm(12)") and of sources an object file
