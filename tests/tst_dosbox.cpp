@@ -20,8 +20,6 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include <csignal>
-
 namespace {
 
 constexpr int RunTimeoutMs = 60000;
@@ -813,7 +811,7 @@ void TestDosBox::aKeptDosBoxRecovers()
         QVERIFY(before != 0);
 
         if (trouble == QLatin1String("kill idle")) {
-            QCOMPARE(::kill(pid_t(before), SIGKILL), 0);
+            QVERIFY(sendEndRequest(before, EndRequest::Kill));
             QTRY_COMPARE_WITH_TIMEOUT(dosbox.warmProcessId(), qint64(0), RunTimeoutMs);
         } else if (trouble == QLatin1String("idle")) {
             // It ends by itself, and leaves nothing.
@@ -823,7 +821,8 @@ void TestDosBox::aKeptDosBoxRecovers()
                      QStringList());
         } else if (trouble == QLatin1String("freeze")) {
             // A DOSBox that does not take the job is ended; the run goes to one of its own.
-            QCOMPARE(::kill(pid_t(before), SIGSTOP), 0);
+            if (!freezeProcess(before))
+                QSKIP("this system cannot freeze a process");
             QStringList lines;
             const DosBoxRun::Result result = run(assemble, src, &lines, &dosbox);
             QCOMPARE(result.exitCode, 0);
@@ -839,7 +838,7 @@ void TestDosBox::aKeptDosBoxRecovers()
             if (trouble == QLatin1String("stop"))
                 dosbox.stop();
             else
-                QCOMPARE(::kill(pid_t(before), SIGKILL), 0);
+                QVERIFY(sendEndRequest(before, EndRequest::Kill));
             QVERIFY(finished.wait(RunTimeoutMs));
             const auto result = finished.takeFirst().at(0).value<DosBoxRun::Result>();
             QCOMPARE(result.stopped, trouble == QLatin1String("stop"));

@@ -72,6 +72,9 @@ bool runsAsRoot();
 enum class EndRequest { Terminate, Interrupt, Hangup, Kill };
 /// Sends the request to the process; false where it could not be sent.
 bool sendEndRequest(qint64 pid, EndRequest request);
+/// Stops the process where it stands, as a stuck program: it neither runs nor ends until it is
+/// killed. False where the system cannot.
+bool freezeProcess(qint64 pid);
 /// The processes whose arguments hold `text`, where the system shows them (/proc); nothing
 /// elsewhere. `known` says whether it could look.
 QList<qint64> processesNaming(const QString &text, bool *known = nullptr);

@@ -145,6 +145,11 @@ bool sendEndRequest(qint64 pid, EndRequest request)
     return ::kill(pid_t(pid), numbers[int(request)]) == 0;
 }
 
+bool freezeProcess(qint64 pid)
+{
+    return ::kill(pid_t(pid), SIGSTOP) == 0;
+}
+
 QList<qint64> runningChildren()
 {
     const QDir proc(QStringLiteral("/proc"));

@@ -56,6 +56,11 @@ bool sendEndRequest(qint64, EndRequest)
     return false;
 }
 
+bool freezeProcess(qint64)
+{
+    return false;
+}
+
 QList<qint64> runningChildren()
 {
     return {};
