@@ -141,13 +141,16 @@ bool changeOwner(const QString &fileName, uint owner, uint group)
 
 bool sendEndRequest(qint64 pid, EndRequest request)
 {
+    // Never 0 or below, which would reach a whole process group: every test CTest runs beside.
+    if (pid <= 0)
+        return false;
     const int numbers[] = {SIGTERM, SIGINT, SIGHUP, SIGKILL};
     return ::kill(pid_t(pid), numbers[int(request)]) == 0;
 }
 
 bool freezeProcess(qint64 pid)
 {
-    return ::kill(pid_t(pid), SIGSTOP) == 0;
+    return pid > 0 && ::kill(pid_t(pid), SIGSTOP) == 0;
 }
 
 QList<qint64> runningChildren()
