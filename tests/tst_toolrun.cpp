@@ -117,6 +117,7 @@ private slots:
     void placement_data();
     void placement();
     void placedAgainWhereTheWindowManagerPutItElsewhere();
+    void placedBesideTheMainWindowWhereItWasMovedMeanwhile();
     void placedAtTheUsersSizeNotAtACutOne();
     void startedProgramsGetTheDefaultFileSizeSignal_data();
     void startedProgramsGetTheDefaultFileSizeSignal();
@@ -622,6 +623,38 @@ void TestToolRun::placedAgainWhereTheWindowManagerPutItElsewhere()
     m_window->windowHandle()->setFramePosition(QPoint(10, 20));
     QTRY_COMPARE(m_window->frameGeometry().topLeft(), QPoint(10, 20));
     QVERIFY(!m_window->placementPending());
+}
+
+void TestToolRun::placedBesideTheMainWindowWhereItWasMovedMeanwhile()
+{
+    QWidget owner;
+    showOwner(owner, QRect(100, 100, 200, 150));
+    // Under load the window manager places the main window only after the run began: by the
+    // time the output window is shown, the main window and its buttons are elsewhere.
+    m_window->winId();
+    bool moved = false;
+    auto *manager = new EventFilter(m_window->windowHandle(), [&](QEvent *event) {
+        if (event->type() == QEvent::Expose && !moved) {
+            owner.move(owner.pos() + QPoint(300, 200));
+            moved = true;
+        }
+    });
+    runBeside(owner);
+    delete manager;
+    QVERIFY(moved);
+    const QRect placed = m_window->frameGeometry();
+    const QMargins frame(m_window->geometry().left() - placed.left(),
+                         m_window->geometry().top() - placed.top(),
+                         placed.right() - m_window->geometry().right(),
+                         placed.bottom() - m_window->geometry().bottom());
+    QCOMPARE(placed,
+             ToolOutputWindow::placement(
+                 owner.frameGeometry(),
+                 QRect(owner.geometry().topLeft() + QPoint(20, 20), QSize(80, 20)),
+                 QSize(640, 360).grownBy(frame),
+                 ToolOutputWindow::LeastFrame,
+                 m_window->screen()->availableGeometry()));
+    QVERIFY(!placed.intersects(owner.frameGeometry()));
 }
 
 void TestToolRun::placedAtTheUsersSizeNotAtACutOne()

@@ -440,6 +440,7 @@ void ToolOutputWindow::placeBeside(const QWidget *owner, const QRect &keepClear)
     const QScreen *screen = owner->screen() ? owner->screen() : this->screen();
     if (!screen)
         return;
+    m_owner = owner;
     m_ownerClient = owner->geometry();
     m_ownerMargins = knownMargins(owner);
     m_screen = screen->availableGeometry();
@@ -494,8 +495,17 @@ void ToolOutputWindow::confirmPlacement()
 {
     if (!m_placing)
         return;
-    // Aimed again with what is known of the frames now that the window has one; while neither
-    // frame is known, looked at again a little later.
+    // Aimed again with what is known of the frames now that the window has one, and at where the
+    // owner is now: under load the window manager may place or move the main window only after
+    // the run began, and the buttons move with it. While neither frame is known, looked at
+    // again a little later.
+    if (m_owner) {
+        const QRect owner = m_owner->geometry();
+        m_keepClear.translate(owner.topLeft() - m_ownerClient.topLeft());
+        m_ownerClient = owner;
+        if (const std::optional<QMargins> margins = knownMargins(m_owner))
+            m_ownerMargins = margins;
+    }
     bool known = false;
     decoration(&known);
     const QRect target = placementTarget();

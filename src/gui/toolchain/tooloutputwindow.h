@@ -145,9 +145,11 @@ private:
     bool m_followEnd = true;
     QString m_commandLine;
 
-    // Placement: the owner's place and the buttons at the run, the client size the window is
-    // placed at (its first size, or the user's), the client rectangle last set, and the check
-    // that follows the window manager's showing of it.
+    // Placement: the owner, its place and the buttons at the run (read again at each check, the
+    // window manager may still be placing the owner), the client size the window is placed at
+    // (its first size, or the user's), the client rectangle last set, and the check that follows
+    // the window manager's showing of it.
+    QPointer<const QWidget> m_owner;
     QRect m_ownerClient;
     std::optional<QMargins> m_ownerMargins;
     QRect m_screen;
