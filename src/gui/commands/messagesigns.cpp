@@ -10,6 +10,7 @@
 #include "gui/toolchain/tooloutputwindow.h"
 
 #include <QApplication>
+#include <QSet>
 #include <QStyle>
 
 #include <algorithm>
@@ -63,7 +64,7 @@ void MessageSigns::clear()
 void MessageSigns::addRows(int first, int last)
 {
     const RunMessages &messages = m_build.messages();
-    QHash<QString, QList<int>> touched; // file, lines
+    QHash<QString, QSet<int>> touched; // file, lines
     for (int row = first; row <= last; ++row) {
         const ToolMessage &message = messages.message(row);
         if (message.tool != MessageTool::Assembler || !message.hasLocation())
@@ -72,16 +73,9 @@ void MessageSigns::addRows(int first, int last)
         if (file.isEmpty())
             continue;
         Sign &sign = m_signs[file][message.line - 1];
-        if (sign.row < 0)
-            sign.row = row;
+        sign.rows.append(row);
         sign.error = sign.error || message.isError();
-        if (!sign.toolTip.isEmpty())
-            sign.toolTip += QStringLiteral("\n\n");
-        sign.toolTip += messageKindText(message.kind) + QStringLiteral(": ") + messages.text(row);
-        const QString explanation = messages.explanation(row);
-        if (!explanation.isEmpty())
-            sign.toolTip += QLatin1Char('\n') + explanation;
-        touched[file].append(message.line - 1);
+        touched[file].insert(message.line - 1);
     }
     for (auto file = touched.cbegin(); file != touched.cend(); ++file) {
         for (int page = 0; page < SlotCount; ++page) {
@@ -129,7 +123,23 @@ void MessageSigns::showSign(int page, int line, const Sign &sign)
     const int at = std::min(line, m_pages.Memos()[page]->document()->blockCount() - 1);
     const QIcon icon = QApplication::style()->standardIcon(
         sign.error ? QStyle::SP_MessageBoxCritical : QStyle::SP_MessageBoxWarning);
-    gutter->setSign(at, icon, sign.toolTip, sign.row);
+    gutter->setSign(at, icon, toolTipOf(sign), sign.rows.value(0, -1));
+}
+
+QString MessageSigns::toolTipOf(const Sign &sign) const
+{
+    const RunMessages &messages = m_build.messages();
+    QString toolTip;
+    for (const int row : sign.rows) {
+        if (!toolTip.isEmpty())
+            toolTip += QStringLiteral("\n\n");
+        toolTip += messageKindText(messages.message(row).kind) + QStringLiteral(": ")
+                   + messages.text(row);
+        const QString explanation = messages.explanation(row);
+        if (!explanation.isEmpty())
+            toolTip += QLatin1Char('\n') + explanation;
+    }
+    return toolTip;
 }
 
 int MessageSigns::messageAt(int page, int line) const

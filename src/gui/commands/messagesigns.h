@@ -29,10 +29,12 @@ public:
 private:
     struct Sign
     {
-        int row = -1; ///< the line's first message, which a click selects
+        /// The line's messages, the first of them the one a click selects. The tooltip is made
+        /// from them only when the sign is put on a page: most files a run names are on none.
+        QList<int> rows;
         bool error = false;
-        QString toolTip;
     };
+    QString toolTipOf(const Sign &sign) const;
     /// The signs of one file, by line (from 0).
     using FileSigns = QHash<int, Sign>;
 
