@@ -101,6 +101,13 @@ private:
         out.error = result.error;
         return out;
     }
+    /// Whether the system shows the processes' arguments, by which the tests find DOSBox.
+    static bool seesProcesses()
+    {
+        bool known = false;
+        processesNaming(QStringLiteral("/"), &known);
+        return known;
+    }
     /// The runs' private folders.
     QStringList sessionFolders() const
     {
@@ -412,9 +419,7 @@ void TestDosBox::aRunEndedFromOutsideLeavesNothing()
     QFETCH(EndRequest, request);
     QFETCH(bool, warm);
     const QString tmp = path(QStringLiteral("tmp"));
-    bool known = false;
-    processesNaming(tmp, &known);
-    if (!known)
+    if (!seesProcesses())
         QSKIP("needs /proc to see DOSBox");
     const QString src = path(QStringLiteral("src"));
     write(QStringLiteral("src/my prog.asm"), "; record\r\n; hang\r\n");
@@ -792,9 +797,7 @@ void TestDosBox::aKeptDosBoxRecovers()
 {
     QFETCH(QString, trouble);
     const QString tmp = path(QStringLiteral("tmp"));
-    bool known = false;
-    processesNaming(tmp, &known);
-    if (!known)
+    if (!seesProcesses())
         QSKIP("needs /proc to see DOSBox");
     const QString src = path(QStringLiteral("src"));
     write(QStringLiteral("src/prog.asm"), "nop ; WARNING\r\n");
@@ -873,8 +876,6 @@ void TestDosBox::aKeptDosBoxRecovers()
 void TestDosBox::twoProgramsKeepOneEach()
 {
     const QString tmp = path(QStringLiteral("tmp"));
-    bool known = false;
-    processesNaming(tmp, &known);
     writeLabTree();
     const QString lab = path(QStringLiteral("Мои программы/лаба 1"));
     const QString src = path(QStringLiteral("src"));
@@ -906,10 +907,10 @@ void TestDosBox::twoProgramsKeepOneEach()
         QVERIFY(otherDone.count() == 1 || otherDone.wait(RunTimeoutMs));
         QCOMPARE(oneDone.takeFirst().at(0).value<DosBoxRun::Result>().exitCode, 1);
         QCOMPARE(otherDone.takeFirst().at(0).value<DosBoxRun::Result>().exitCode, 0);
-        if (known)
+        if (seesProcesses())
             QCOMPARE(processesNaming(tmp).size(), 2);
     }
-    if (known)
+    if (seesProcesses())
         QCOMPARE(processesNaming(tmp), QList<qint64>());
     QCOMPARE(QDir(tmp).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList());
@@ -928,9 +929,7 @@ void TestDosBox::aKeptDosBoxEndsWithTheProgram()
 {
     QFETCH(int, request);
     const QString tmp = path(QStringLiteral("tmp"));
-    bool known = false;
-    processesNaming(tmp, &known);
-    if (!known)
+    if (!seesProcesses())
         QSKIP("needs /proc to see DOSBox");
     const QString src = path(QStringLiteral("src"));
     write(QStringLiteral("src/prog.asm"), "nop\r\n");
