@@ -225,6 +225,26 @@ void activate(QWidget &window, QWidget &focus)
 
 // ---------------------------------------------------------------------------------------------
 
+/// A bare QPlainTextEdit as the central widget of `bare`, with the memo's font, line mode,
+/// scroll bars and size and, when given, its text, shown: the baseline of the editor's rows.
+QPlainTextEdit *
+showBareEditorLike(QMainWindow &bare, const QPlainTextEdit *memo, const QString &text = QString())
+{
+    auto *edit = new QPlainTextEdit;
+    bare.setCentralWidget(edit);
+    setMemoFont(edit, memo->font());
+    edit->setLineWrapMode(memo->lineWrapMode());
+    edit->setHorizontalScrollBarPolicy(memo->horizontalScrollBarPolicy());
+    edit->setVerticalScrollBarPolicy(memo->verticalScrollBarPolicy());
+    if (!text.isNull())
+        edit->setPlainText(text);
+    bare.resize(memo->size());
+    bare.show();
+    if (!QTest::qWaitForWindowExposed(&bare))
+        fail(QStringLiteral("the baseline window was not shown"));
+    return edit;
+}
+
 int openSave(int iterations)
 {
     const QByteArray bytes = sampleSource();
@@ -296,17 +316,8 @@ int openSave(int iterations)
     // Open against bare Qt doing what opening needs: the bytes read, decoded in their encoding
     // and put into a plain-text editor of the memo's size and font, shown as the memo is.
     QMainWindow bare;
-    auto *edit = new QPlainTextEdit;
-    bare.setCentralWidget(edit);
     QPlainTextEdit *memo = z.form.pages().currentMemo();
-    setMemoFont(edit, memo->font());
-    edit->setLineWrapMode(memo->lineWrapMode());
-    edit->setHorizontalScrollBarPolicy(memo->horizontalScrollBarPolicy());
-    edit->setVerticalScrollBarPolicy(memo->verticalScrollBarPolicy());
-    bare.resize(memo->size());
-    bare.show();
-    if (!QTest::qWaitForWindowExposed(&bare))
-        fail(QStringLiteral("the baseline window was not shown"));
+    QPlainTextEdit *edit = showBareEditorLike(bare, memo);
     const struct
     {
         const char *id;
@@ -366,16 +377,7 @@ int openShown(int iterations)
     QPlainTextEdit *memo = z.form.pages().currentMemo();
     // The baseline: a bare editor of the memo's size, font, line mode and scroll bars.
     QMainWindow bare;
-    auto *edit = new QPlainTextEdit;
-    bare.setCentralWidget(edit);
-    setMemoFont(edit, memo->font());
-    edit->setLineWrapMode(memo->lineWrapMode());
-    edit->setHorizontalScrollBarPolicy(memo->horizontalScrollBarPolicy());
-    edit->setVerticalScrollBarPolicy(memo->verticalScrollBarPolicy());
-    bare.resize(memo->size());
-    bare.show();
-    if (!QTest::qWaitForWindowExposed(&bare))
-        fail(QStringLiteral("the baseline window was not shown"));
+    QPlainTextEdit *edit = showBareEditorLike(bare, memo);
 
     Pair total, loaded, painted;
     const int warmup = 3;
@@ -429,17 +431,7 @@ int keystroke(int iterations)
     // the memo's size, font, line mode and scroll bars, so that the editor does the same work
     // (a narrower editor scrolls sideways sooner) and only Zelmar's handling differs.
     QMainWindow bare;
-    auto *edit = new QPlainTextEdit;
-    bare.setCentralWidget(edit);
-    setMemoFont(edit, memo->font());
-    edit->setLineWrapMode(memo->lineWrapMode());
-    edit->setHorizontalScrollBarPolicy(memo->horizontalScrollBarPolicy());
-    edit->setVerticalScrollBarPolicy(memo->verticalScrollBarPolicy());
-    edit->setPlainText(memoText(memo));
-    bare.resize(memo->size());
-    bare.show();
-    if (!QTest::qWaitForWindowExposed(&bare))
-        fail(QStringLiteral("the baseline window was not shown"));
+    QPlainTextEdit *edit = showBareEditorLike(bare, memo, memoText(memo));
 
     Pair handling, frame;
     // In blocks, each editor's window active in turn; between blocks the typed characters are

@@ -229,6 +229,9 @@ private:
     bool classify();
     QString stage(const QString &host, const QString &userText);
     QString stagedName(const QString &realFile, const QString &extension) const;
+    /// The sources beside `file` with its base name and the extension .asm that DOS cannot
+    /// reach by their own names.
+    QStringList unreachableSourcesOf(const QFileInfo &file) const;
     void stageSourceOf(const QString &program);
     void nameSourceOf(const QString &object);
     void showResults();
@@ -354,6 +357,21 @@ QString Planner::stage(const QString &host, const QString &userText)
     return QStringLiteral("D:\\") + m_plan.copies.last().fileName;
 }
 
+QStringList Planner::unreachableSourcesOf(const QFileInfo &file) const
+{
+    QStringList found;
+    const QString folder = file.absolutePath();
+    for (const QString &entry : m_disk.entries(folder)) {
+        const QFileInfo source(entry);
+        const QString path = joinPath(folder, entry);
+        if (source.completeBaseName() == file.completeBaseName()
+            && source.suffix().compare(QLatin1String("asm"), Qt::CaseInsensitive) == 0
+            && !reachesByName(m_disk, folder, entry) && m_disk.isFile(path))
+            found << path;
+    }
+    return found;
+}
+
 // For a program the debugger gets under a short name: its source (the same base name, extension
 // .asm) under the short name the assembler read it by, so that the debugger can show it.
 void Planner::stageSourceOf(const QString &program)
@@ -362,16 +380,8 @@ void Planner::stageSourceOf(const QString &program)
     const QString suffix = file.suffix().toLower();
     if (suffix != QLatin1String("exe") && suffix != QLatin1String("com"))
         return;
-    const QString folder = file.absolutePath();
-    for (const QString &entry : m_disk.entries(folder)) {
-        const QFileInfo source(entry);
-        const QString path = joinPath(folder, entry);
-        if (source.completeBaseName() != file.completeBaseName()
-            || source.suffix().compare(QLatin1String("asm"), Qt::CaseInsensitive) != 0
-            || reachesByName(m_disk, folder, entry) || !m_disk.isFile(path))
-            continue;
-        addCopy(path, entry);
-    }
+    for (const QString &path : unreachableSourcesOf(file))
+        addCopy(path, QFileInfo(path).fileName());
 }
 
 // For an object file that DOS gets under a short name: the assembler wrote its module's name,
@@ -383,13 +393,8 @@ void Planner::nameSourceOf(const QString &object)
     if (file.suffix().compare(QLatin1String("obj"), Qt::CaseInsensitive) != 0)
         return;
     const QString folder = file.absolutePath();
-    for (const QString &entry : m_disk.entries(folder)) {
-        const QFileInfo source(entry);
-        const QString path = joinPath(folder, entry);
-        if (source.completeBaseName() != file.completeBaseName()
-            || source.suffix().compare(QLatin1String("asm"), Qt::CaseInsensitive) != 0
-            || reachesByName(m_disk, folder, entry) || !m_disk.isFile(path))
-            continue;
+    for (const QString &path : unreachableSourcesOf(file)) {
+        const QFileInfo source(path);
         const QString base = shortBase(path, 0);
         m_plan.earlierNames.append({base,
                                     base + QLatin1Char('.') + source.suffix().toUpper(),
