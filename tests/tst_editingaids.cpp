@@ -59,7 +59,6 @@ private slots:
     void realFontDialogOpensOnTheShownFace();
 
 private:
-    TMainForm &shownForm();
     /// The current memo with `text` and the caret (or a selection from `anchor`) placed.
     QPlainTextEdit *place(const QString &text, int position, int anchor = -1);
     QString panels() const;
@@ -69,14 +68,6 @@ void TestEditingAids::init()
 {
     FormTestCase::init();
     QGuiApplication::clipboard()->clear();
-}
-
-TMainForm &TestEditingAids::shownForm()
-{
-    form().show();
-    if (!QTest::qWaitForWindowActive(&form()))
-        QTest::qFail("the main window did not become active", __FILE__, __LINE__);
-    return form();
 }
 
 QPlainTextEdit *TestEditingAids::place(const QString &text, int position, int anchor)

@@ -102,44 +102,12 @@ private slots:
     void undoAndRedoKeys();
 
 private:
-    TMainForm &shownForm();
     MemoEdit *memo(int index = 0) const;
-    /// The current memo holding `text`, the caret at `position` (a selection from `anchor`),
-    /// the keyboard in it.
-    MemoEdit *place(const QString &text, int position, int anchor = -1);
-    /// A key as the window system delivers it: to the window, whose focus widget and shortcuts
-    /// take it.
-    void windowKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 };
-
-TMainForm &TestEditor::shownForm()
-{
-    form().show();
-    if (!QTest::qWaitForWindowActive(&form()))
-        QTest::qFail("the main window did not become active", __FILE__, __LINE__);
-    return form();
-}
 
 MemoEdit *TestEditor::memo(int index) const
 {
     return qobject_cast<MemoEdit *>(pages().Memos()[index]);
-}
-
-MemoEdit *TestEditor::place(const QString &text, int position, int anchor)
-{
-    MemoEdit *edit = qobject_cast<MemoEdit *>(pages().currentMemo());
-    pages().load(pages().current(), text);
-    QTextCursor cursor(edit->document());
-    cursor.setPosition(anchor < 0 ? position : anchor);
-    cursor.setPosition(position, QTextCursor::KeepAnchor);
-    edit->setTextCursor(cursor);
-    edit->setFocus();
-    return edit;
-}
-
-void TestEditor::windowKey(Qt::Key key, Qt::KeyboardModifiers modifiers)
-{
-    QTest::keyClick(form().windowHandle(), key, modifiers);
 }
 
 void TestEditor::everyPageHasItsLineNumbers()

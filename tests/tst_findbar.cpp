@@ -35,40 +35,12 @@ private slots:
     void everyControlHasAName();
 
 private:
-    TMainForm &shownForm();
     FindBar &bar() const { return form().searchCommands().bar(); }
     QLineEdit *field(const char *name) const { return control<QLineEdit>(bar(), name); }
     QString status() const { return control<QLabel>(bar(), "FindStatus")->text(); }
-    MemoEdit *place(const QString &text, int position, int anchor = -1);
-    void windowKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     /// The selection of the current page as "start+length".
     QString selection() const;
 };
-
-TMainForm &TestFindBar::shownForm()
-{
-    form().show();
-    if (!QTest::qWaitForWindowActive(&form()))
-        QTest::qFail("the main window did not become active", __FILE__, __LINE__);
-    return form();
-}
-
-MemoEdit *TestFindBar::place(const QString &text, int position, int anchor)
-{
-    auto *edit = qobject_cast<MemoEdit *>(pages().currentMemo());
-    pages().load(pages().current(), text);
-    QTextCursor cursor(edit->document());
-    cursor.setPosition(anchor < 0 ? position : anchor);
-    cursor.setPosition(position, QTextCursor::KeepAnchor);
-    edit->setTextCursor(cursor);
-    edit->setFocus();
-    return edit;
-}
-
-void TestFindBar::windowKey(Qt::Key key, Qt::KeyboardModifiers modifiers)
-{
-    QTest::keyClick(form().windowHandle(), key, modifiers);
-}
 
 QString TestFindBar::selection() const
 {

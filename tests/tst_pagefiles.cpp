@@ -52,19 +52,6 @@ const QString RussianSource = QStringLiteral("; Вывод приветстви�
                                              "        lea dx, Msg\n"
                                              "        int 21h\n");
 
-/// Every byte once, each line break CR LF.
-QByteArray everyByteInLines()
-{
-    QByteArray bytes;
-    for (int b = 0; b < 256; ++b) {
-        if (b != '\r' && b != '\n')
-            bytes.append(char(b));
-        if (b % 32 == 31)
-            bytes.append("\r\n");
-    }
-    return bytes;
-}
-
 } // namespace
 
 class TestPageFiles : public FormTestCase
@@ -94,7 +81,6 @@ private slots:
     void recentFilesInTheSettingsFile();
 
 private:
-    TMainForm &shownForm();
     QToolButton *encodingButton() const;
     /// Opens a menu with `open` (a real click, which may enter the menu's own event loop) and
     /// walks `path`: in each menu the arrow keys to its action and then Right for a sub-menu or
@@ -119,14 +105,6 @@ void TestPageFiles::init()
     QDir().mkpath(folder().filePath(QStringLiteral("tools")));
     QFile::copy(QStringLiteral(FAKETOOL_PATH), folder().filePath(QStringLiteral("tools/TASM")));
     TasmPath = folder().filePath(QStringLiteral("tools/TASM"));
-}
-
-TMainForm &TestPageFiles::shownForm()
-{
-    form().show();
-    if (!QTest::qWaitForWindowActive(&form()))
-        QTest::qFail("the main window did not become active", __FILE__, __LINE__);
-    return form();
 }
 
 QToolButton *TestPageFiles::encodingButton() const

@@ -87,19 +87,6 @@ QByteArray everyPairOfBytes()
     return bytes;
 }
 
-/// Every byte once, each line break as CR LF: the one form of line break a page keeps.
-QByteArray everyByteInLines()
-{
-    QByteArray bytes;
-    for (int b = 0; b < 256; ++b) {
-        if (b != '\r' && b != '\n')
-            bytes.append(char(b));
-        if (b % 32 == 31)
-            bytes.append("\r\n");
-    }
-    return bytes;
-}
-
 } // namespace
 
 class TestSourceEncoding : public QObject

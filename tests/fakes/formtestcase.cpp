@@ -6,9 +6,11 @@
 #include "core/platform/processsignals.h"
 #include "gui/app/mainform.h"
 #include "gui/app/startup.h"
+#include "gui/pages/memoedit.h"
 #include "gui/pages/pageslots.h"
 
 #include <QTest>
+#include <QTextCursor>
 
 FormTestCase::FormTestCase(bool windows)
     : m_withWindows(windows)
@@ -69,6 +71,31 @@ void FormTestCase::cleanup()
     for (const qint64 pid : left)
         sendEndRequest(pid, EndRequest::Kill);
     QVERIFY2(left.isEmpty(), "a process the test started is still running");
+}
+
+TMainForm &FormTestCase::shownForm()
+{
+    form().show();
+    if (!QTest::qWaitForWindowActive(&form()))
+        QTest::qFail("the main window did not become active", __FILE__, __LINE__);
+    return form();
+}
+
+MemoEdit *FormTestCase::place(const QString &text, int position, int anchor)
+{
+    auto *edit = qobject_cast<MemoEdit *>(pages().currentMemo());
+    pages().load(pages().current(), text);
+    QTextCursor cursor(edit->document());
+    cursor.setPosition(anchor < 0 ? position : anchor);
+    cursor.setPosition(position, QTextCursor::KeepAnchor);
+    edit->setTextCursor(cursor);
+    edit->setFocus();
+    return edit;
+}
+
+void FormTestCase::windowKey(Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    QTest::keyClick(form().windowHandle(), key, modifiers);
 }
 
 QStringList visibleTabs(const PageSlots &pages)

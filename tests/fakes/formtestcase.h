@@ -10,6 +10,7 @@
 
 #include <memory>
 
+class MemoEdit;
 class PageSlots;
 class TMainForm;
 class TfrmOptions;
@@ -35,6 +36,14 @@ protected:
     TMainForm &form() const;
     TfrmOptions &options() const;
     PageSlots &pages() const;
+    /// The main window shown and active, as the user has it.
+    TMainForm &shownForm();
+    /// The current memo holding `text`, the caret at `position` (a selection from `anchor`),
+    /// the keyboard in it.
+    MemoEdit *place(const QString &text, int position, int anchor = -1);
+    /// A key as the window system delivers it: to the window, whose focus widget and shortcuts
+    /// take it.
+    void windowKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     ScriptedPrompts &prompts() const { return *m_prompts; }
     TestFolder &folder() const { return *m_folder; }
     /// The windows made again with this argument list (the program's own name first), in the

@@ -163,3 +163,15 @@ QStringList fileNamesIn(const QString &folder)
 {
     return QDir(folder).entryList(QDir::Files, QDir::Name);
 }
+
+QByteArray everyByteInLines()
+{
+    QByteArray bytes;
+    for (int b = 0; b < 256; ++b) {
+        if (b != '\r' && b != '\n')
+            bytes.append(char(b));
+        if (b % 32 == 31)
+            bytes.append("\r\n");
+    }
+    return bytes;
+}

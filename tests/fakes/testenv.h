@@ -112,6 +112,10 @@ QByteArray peExecutable(quint16 machine = 0x14C, quint16 magic = 0x10B);
 /// where the file does.
 QByteArray dosExecutable();
 
+/// Every byte value once, in lines of 32 with CR LF between them (CR and LF themselves only as
+/// the line breaks).
+QByteArray everyByteInLines();
+
 /// Puts the process-wide values (tool paths, settings file name, window pointers) back to how a
 /// new process has them.
 void resetProgramGlobals();
